@@ -1,0 +1,3 @@
+#include "core/CalcParams.h"
+
+TCalcParams CalcParams;
