@@ -1,0 +1,18 @@
+#include "core/CalcField.h"
+
+#include "core/NumberFormat.h"
+
+namespace calc {
+
+long double ReadBack(long double written, const FieldFormat& format) {
+    if (format.hideZero && written == 0) return 0;
+    // Formatting and parsing again is exactly what the field does: its text is the only state.
+    return ParseValueText(FormatNumberAscii(written, format.showThousands, format.decimals), true);
+}
+
+std::string FieldText(long double written, const FieldFormat& format) {
+    if (format.hideZero && written == 0) return {};
+    return FormatNumberAscii(written, format.showThousands, format.decimals);
+}
+
+}  // namespace calc
