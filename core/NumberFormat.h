@@ -1,5 +1,7 @@
 #pragma once
 // The program's number texts: the fixed-decimals number format, the general format and the parser.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,3 +20,18 @@ long double ParseValueText(std::string_view text, bool stripCommas);
 // The number syntax alone (no trimming beyond trailing spaces, no comma removal):
 // true and the value when `text` is a number.
 bool TryParseNumber(std::u16string_view text, long double& value);
+
+// |x| to 18 significant decimal digits, rounded to nearest (a tie away from zero):
+// |x| ~ digits * 10^-decimals with digits in [10^17, 10^18), or digits 0 for a zero.
+// `decimals` is negative from 10^18 up. x must be finite.
+struct TDecimal18 {
+    std::uint64_t digits = 0;
+    int decimals = 0;
+};
+TDecimal18 Decimal18(long double x);
+
+// FormatNumberAscii / FormatGeneral into a caller's buffer of at least kNumberTextMax bytes,
+// without allocating; returns the length (no terminating zero).
+inline constexpr std::size_t kNumberTextMax = 320;
+std::size_t FormatNumberTo(char* out, long double x, bool showThousands, int decimalPlaces);
+std::size_t FormatGeneralTo(char* out, long double x);
