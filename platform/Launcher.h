@@ -1,0 +1,20 @@
+#pragma once
+// Starting outside programs and opening web addresses, in place of the shell's "open".
+#include <QString>
+#include <QUrl>
+
+namespace platform {
+
+// The running program's folder, absolute.
+QString ProgramDir();
+
+// Starts `fileName` from the program's own folder by absolute path, detached, with no shell and
+// no arguments, whatever the current directory is. The result is not examined by callers; it is
+// returned for tests.
+bool StartFromProgramDir(const QString& fileName);
+
+// Hands a web address (http or https only) to the desktop's default browser. Any other scheme is
+// refused, so pages cannot reach local files or other handlers through it.
+bool OpenWebAddress(const QUrl& url);
+
+} // namespace platform
