@@ -1,0 +1,101 @@
+#include "controls/PaintControl.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+// The classic button-face grey the panel starts with.
+static const QColor kBtnFace(240, 240, 240);
+
+TPaintControl::TPaintControl(QWidget* parent)
+    : QWidget(parent), FColor(kBtnFace), FAligner(new platform::ChildAligner(this))
+{
+}
+
+void TPaintControl::SetColor(const QColor& value)
+{
+    if (value == FColor)
+        return;
+    FColor = value;
+    update();
+}
+
+void TPaintControl::SetBorderStyle(TBorderStyle value)
+{
+    if (value == FBorderStyle)
+        return;
+    FBorderStyle = value;
+    Realign();
+    update();
+}
+
+void TPaintControl::SetBorderWidth(int value)
+{
+    if (value < 0 || value == FBorderWidth)
+        return;
+    FBorderWidth = value;
+    Realign();
+    update();
+}
+
+void TPaintControl::SetBorderColor(const QColor& value)
+{
+    if (value == FBorderColor)
+        return;
+    FBorderColor = value;
+    update();
+}
+
+QRect TPaintControl::AdjustClientRect(QRect rect) const
+{
+    return rect.adjusted(FBorderWidth, FBorderWidth, -FBorderWidth, -FBorderWidth);
+}
+
+void TPaintControl::Realign()
+{
+    const QMargins inset(FBorderWidth, FBorderWidth, FBorderWidth, FBorderWidth);
+    setContentsMargins(inset);
+    FAligner->SetBorder(inset);
+}
+
+void TPaintControl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect r = rect();
+    painter.fillRect(r, FColor);
+    if (FBorderStyle != bsNone) {
+        // Like the platform's rectangle: the pen is centred on the outermost pixels (a width of 0
+        // still draws one pixel) and what falls outside is clipped.
+        QPen pen(FBorderColor);
+        pen.setWidth(std::max(FBorderWidth, 1));
+        pen.setJoinStyle(Qt::MiterJoin);
+        pen.setCapStyle(Qt::SquareCap);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        if (pen.width() == 1)
+            painter.drawRect(r.adjusted(0, 0, -1, -1));
+        else
+            painter.drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    if (OnPaint) {
+        struct CanvasScope {
+            QPainter*& slot;
+            ~CanvasScope() { slot = nullptr; }
+        } scope{FCanvas};
+        FCanvas = &painter;
+        OnPaint(this);
+    }
+}
+
+void TPaintControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
+        OnClick(this);
+}
+
+void TPaintControl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && OnDblClick)
+        OnDblClick(this);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// A container that fills itself with its colour and can draw a one-colour frame inside its edge.
+// Children are placed inside BorderWidth on every side, framed or not.
+#include "platform/Align.h"
+
+#include <QColor>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+class QPainter;
+
+enum TBorderStyle : std::uint8_t { bsNone = 0, bsSingle = 1 };
+
+class TPaintControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPaintControl(QWidget* parent = nullptr);
+
+    // Called after the fill and the frame; Canvas() is the painter while it runs.
+    std::function<void(QObject* sender)> OnPaint;
+    std::function<void(QObject* sender)> OnClick;
+    std::function<void(QObject* sender)> OnDblClick;
+
+    QColor Color() const { return FColor; }
+    void SetColor(const QColor& value);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle value);
+    int BorderWidth() const { return FBorderWidth; }
+    void SetBorderWidth(int value);
+    QColor BorderColor() const { return FBorderColor; }
+    void SetBorderColor(const QColor& value);
+
+    // The painter of the paint in progress, else null.
+    QPainter* Canvas() const { return FCanvas; }
+    // The area aligned children occupy: the client rectangle less BorderWidth on each side.
+    QRect AdjustClientRect(QRect rect) const;
+    QRect ClientRectForChildren() const { return AdjustClientRect(rect()); }
+    // Places aligned and anchored children inside the border; Qt layouts use the same inset
+    // through the contents margins.
+    platform::ChildAligner& Aligner() { return *FAligner; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void Realign();
+
+    QColor FColor;
+    TBorderStyle FBorderStyle = bsNone;
+    int FBorderWidth = 0;
+    QColor FBorderColor = QColor(0, 0, 0);
+    QPainter* FCanvas = nullptr;
+    platform::ChildAligner* FAligner; // owned as a QObject child
+};
