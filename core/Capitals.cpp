@@ -1,0 +1,145 @@
+#include "core/Capitals.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/NumberFormat.h"
+
+namespace {
+
+constexpr char16_t kCapitalDigits[10] = {u'零', u'壹', u'贰', u'叁', u'肆',
+                                         u'伍', u'陆', u'柒', u'捌', u'玖'};
+constexpr char16_t kPlaceUnits[4] = {0, u'仟', u'佰', u'拾'};  // by position 1..3
+constexpr char16_t kGroupUnits[6] = {0, u'元', u'万', u'亿', u'兆', u'京'};  // by group 1..5
+
+constexpr std::uint64_t kPow10[20] = {1ull,
+                                      10ull,
+                                      100ull,
+                                      1000ull,
+                                      10000ull,
+                                      100000ull,
+                                      1000000ull,
+                                      10000000ull,
+                                      100000000ull,
+                                      1000000000ull,
+                                      10000000000ull,
+                                      100000000000ull,
+                                      1000000000000ull,
+                                      10000000000000ull,
+                                      100000000000000ull,
+                                      1000000000000000ull,
+                                      10000000000000000ull,
+                                      100000000000000000ull,
+                                      1000000000000000000ull,
+                                      10000000000000000000ull};
+
+void ReplaceFirst(std::u16string& s, std::u16string_view pattern, std::u16string_view with) {
+    const std::size_t p = s.find(pattern);
+    if (p != std::u16string::npos) s.replace(p, pattern.size(), with);
+}
+
+std::string ToDigits(std::uint64_t v) { return std::to_string(v); }
+
+// Cents 0..99 as 伍角伍分 / 零伍分 / 伍角.
+void AppendCents(std::u16string& out, unsigned cents) {
+    if (cents == 0) return;
+    const unsigned t = cents / 10, u = cents % 10;
+    if (t > 0) {
+        out += kCapitalDigits[t];
+        out += u'角';
+    } else {
+        out += u'零';
+    }
+    if (u > 0) {
+        out += kCapitalDigits[u];
+        out += u'分';
+    }
+}
+
+}  // namespace
+
+std::u16string DigitsToCapitals(std::string_view digits) {
+    std::u16string result;
+    if (digits.empty() || digits == "0") return result;
+    if (digits.size() > 20) throw EConvertError(kTooLongToConvert);
+
+    const std::size_t pad = (4 - digits.size() % 4) % 4;
+    std::string padded(pad, '0');
+    padded.append(digits);
+    const int groups = static_cast<int>(padded.size() / 4);
+    result.reserve(padded.size() * 2 + 2);
+    for (int g = 0; g < groups; ++g) {
+        const std::string_view group(padded.data() + 4 * g, 4);
+        for (char c : group)
+            if (c < '0' || c > '9') return std::u16string();
+        const int groupNumber = groups - g;
+        for (int pos = 1; pos <= 3; ++pos) {
+            const int d = group[pos - 1] - '0';
+            if (d != 0) {
+                result += kCapitalDigits[d];
+                result += kPlaceUnits[pos];
+            } else if (!result.empty() && result.back() != u'零') {
+                result += u'零';
+            }
+        }
+        const int d = group[3] - '0';
+        const char16_t unit = kGroupUnits[groupNumber];
+        if (d != 0) {
+            result += kCapitalDigits[d];
+            result += unit;
+        } else if (!result.empty() && result.back() == u'零') {
+            result.back() = unit;
+        } else {
+            result += unit;
+        }
+    }
+    ReplaceFirst(result, u"亿万", u"亿");
+    ReplaceFirst(result, u"兆亿", u"兆");
+    ReplaceFirst(result, u"元", u"");
+    return result;
+}
+
+std::u16string MoneyToCapitals(long double amount) {
+    if (amount == 0 || !std::isfinite(amount)) return std::u16string();
+    const bool negative = amount < 0;
+    const long double x = std::fabs(amount);
+
+    // The amount as the field shows it: its 18-significant-digit decimal form. When nothing
+    // non-zero follows the second decimal, units and cents come from that form exactly.
+    const TDecimal18 d = Decimal18(x);
+    std::string units;
+    unsigned cents = 0;
+    bool exact = true;
+    if (d.decimals <= 0) {
+        units = ToDigits(d.digits);
+        units.append(static_cast<std::size_t>(-d.decimals), '0');
+    } else if (d.decimals <= 2) {
+        units = ToDigits(d.digits / kPow10[d.decimals]);
+        cents = static_cast<unsigned>(d.digits % kPow10[d.decimals] * kPow10[2 - d.decimals]);
+    } else if (d.decimals - 2 <= 18 && d.digits % kPow10[d.decimals - 2] == 0) {
+        const std::uint64_t hundredths = d.digits / kPow10[d.decimals - 2];
+        units = ToDigits(hundredths / 100);
+        cents = static_cast<unsigned>(hundredths % 100);
+    } else {
+        exact = false;
+    }
+    if (!exact) {
+        // More decimals than any field passes (so x < 10^16): cents by truncation, with
+        // the margin that keeps 0.53 at 53 cents.
+        const long double whole = std::trunc(x);
+        const long double c = std::trunc((x - whole) * 100 + 1.0E-8L);
+        // Ten or more nines after the point would reach 100 cents; they stay 99.
+        cents = c >= 99 ? 99u : static_cast<unsigned>(c);
+        units = ToDigits(static_cast<std::uint64_t>(whole));
+    }
+
+    std::u16string result;
+    if (negative) result += u'负';
+    const std::u16string unitText = DigitsToCapitals(units);
+    if (!unitText.empty()) {
+        result += unitText;
+        result += u'圆';
+    }
+    AppendCents(result, cents);
+    return result;
+}
