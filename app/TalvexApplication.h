@@ -1,0 +1,10 @@
+#pragma once
+#include <QApplication>
+
+// The application object: an error that escapes any event handler is shown in the standard error
+// box (its message, caption "Talvex", error icon) and the program goes on.
+class TalvexApplication : public QApplication {
+public:
+    TalvexApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
