@@ -1,6 +1,8 @@
 #pragma once
 // The main window: the banner, the navigation column, the page area with its five pages and the
 // side pane. Page operations live one file per page (uFrmMain*.cpp); this header is their contract.
+#include "core/BrowserHost.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -89,6 +91,8 @@ public:
     void btnWebClick(QObject* Sender);
     void btnCalcClick(QObject* Sender);
     void TimerTimer(QObject* Sender);
+    void wbTopShowContextMenu(QObject* Sender, std::uint32_t dwID, const core::TPoint* ppt,
+                              core::TUnknown CommandTarget, core::TUnknown Context, core::HRESULT& Result);
 
     // The copy button picture every result field shows at its right.
     void SetupCopyButton(TButtonEdit* edit);
