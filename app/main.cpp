@@ -1,36 +1,3 @@
-#include "app/TalvexApplication.h"
-#include "app/uFrmAbout.h"
-#include "app/uFrmMain.h"
-#include "controls/GdiPlus.h"
+#include "app/Program.h"
 
-#include <QScreen>
-#include <cstdio>
-#include <cstdlib>
-
-int main(int argc, char** argv)
-{
-#if defined(Q_OS_LINUX)
-    // Without a display Qt would abort with a platform-plugin trace; say it plainly instead.
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::fputs("talvex: no display found; run it under X11, or without a screen: xvfb-run -a talvex\n",
-                   stderr);
-        return 1;
-    }
-#endif
-    // The imaging units come up before any window and go down after the last one.
-    gdiplus::TvqImagingUnits imaging;
-    TalvexApplication app(argc, argv);
-    Q_INIT_RESOURCE(talvex);
-
-    TfrmMain frmMain;
-    TfrmAbout frmAbout(&frmMain);
-    frmMain.frmAbout = &frmAbout;
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = frmMain.frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        frmMain.move(r.topLeft());
-    }
-    frmMain.show();
-    return app.exec();
-}
+int main(int argc, char** argv) { return RunTalvex(argc, argv); }

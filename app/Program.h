@@ -1,0 +1,8 @@
+#pragma once
+#include <functional>
+
+class TfrmMain;
+
+// The program: unit start-up, the application object, the two windows and the message loop.
+// `onMainWindow` runs once the main window exists, before it is shown (the e2e probe uses it).
+int RunTalvex(int argc, char** argv, const std::function<void(TfrmMain&)>& onMainWindow = {});
