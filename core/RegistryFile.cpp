@@ -379,15 +379,13 @@ bool UpdateHiveFile(const fs::path& file, const std::function<HiveChange(Registr
     HiveFileState state = ReadHiveFile(file);
     if (!state.readable)
         return false;   // never replace what we could not read
-    switch (change(state.hive)) {
-    case HiveChange::None:
+    const HiveChange what = change(state.hive);
+    if (what == HiveChange::None)
         return true;
-    case HiveChange::Fail:
+    if (what == HiveChange::Fail)
         return false;
-    case HiveChange::Write:
-        break;
-    }
-    if (state.exists && state.damaged && !CopyFileAtomically(file, WithSuffix(file, ".bak")))
+    const bool keep = state.damaged || what == HiveChange::WriteKeepingCopy;
+    if (state.exists && keep && !CopyFileAtomically(file, WithSuffix(file, ".bak")))
         return false;
     return WriteFileAtomically(file, state.hive.Serialize());
 }
@@ -437,12 +435,12 @@ RegKey HiveFileRegistry::CreateKey(RegKey parent, std::string_view subkey) {
     // Most opens find the key there already and need no lock and no write.
     if (ReadHiveFile(FFile).hive.HasKey(path))
         return Register(std::move(path));
-    const bool ok = UpdateHiveFile(FFile, [&](RegistryHive& hive) {
+    UpdateHiveFile(FFile, [&](RegistryHive& hive) {
         if (hive.HasKey(path))
             return HiveChange::None;
         return hive.CreateKey(path) ? HiveChange::Write : HiveChange::Fail;
     });
-    return ok ? Register(std::move(path)) : kRegNoKey;
+    return Register(std::move(path));
 }
 
 bool HiveFileRegistry::ReadValue(RegKey key, std::string_view name, RegistryValue& value) {
@@ -463,8 +461,12 @@ bool HiveFileRegistry::WriteBinary(RegKey key, std::string_view name, std::span<
         return false;
     const std::string& path = it->second;
     return UpdateHiveFile(FFile, [&](RegistryHive& hive) {
+        const RegistryValue* old = hive.FindValue(path, name);
+        const bool otherType = old && old->type != regtype::kBinary;
         RegistryValue value{regtype::kBinary, std::vector<std::uint8_t>(data.begin(), data.end())};
-        return hive.SetValue(path, name, std::move(value)) ? HiveChange::Write : HiveChange::Fail;
+        if (!hive.SetValue(path, name, std::move(value)))
+            return HiveChange::Fail;
+        return otherType ? HiveChange::WriteKeepingCopy : HiveChange::Write;
     });
 }
 

@@ -29,7 +29,9 @@ struct HiveFileState {
 inline constexpr std::size_t kMaxHiveFileBytes = 64u << 20;
 HiveFileState ReadHiveFile(const std::filesystem::path& file);
 
-enum class HiveChange { None, Write, Fail };
+// What a change asks for: nothing, a write, a write that first copies the file to .bak (it
+// replaces something worth keeping), or nothing because it failed.
+enum class HiveChange { None, Write, WriteKeepingCopy, Fail };
 
 // One locked read-modify-write: creates the folder, takes the lock, reads the file afresh, lets
 // `change` edit it and, when it asks to, keeps a damaged file aside and writes the result
@@ -37,7 +39,10 @@ enum class HiveChange { None, Write, Fail };
 bool UpdateHiveFile(const std::filesystem::path& file, const std::function<HiveChange(RegistryHive&)>& change);
 
 // The registry on a hive file. HKEY_CURRENT_USER\Software always exists. Every call reads the
-// file afresh; every write is one UpdateHiveFile.
+// file afresh; every write is one UpdateHiveFile. CreateKey writes a missing key to the file when
+// it can, and hands out the key even when it cannot: the key's first value write then fails and
+// is reported, rather than a folder where nothing can be written passing silently. A binary write
+// over a value of another type keeps a copy of the file first.
 class HiveFileRegistry final : public IRegistry {
 public:
     explicit HiveFileRegistry(std::filesystem::path file);

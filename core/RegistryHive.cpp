@@ -215,7 +215,6 @@ public:
         if (end == std::string_view::npos) {
             line = FText.substr(FPos);
             FPos = FText.size();
-            FLastUnterminated = true;
         } else {
             line = FText.substr(FPos, end - FPos);
             FPos = end + 1;
@@ -224,12 +223,9 @@ public:
             line.remove_suffix(1);
         return true;
     }
-    bool LastUnterminated() const { return FLastUnterminated; }
-
 private:
     std::string_view FText;
     std::size_t FPos = 0;
-    bool FLastUnterminated = false;
 };
 
 // A quoted name or string at the start of s (s[0] is the quote). Only \\ and \" are escapes,
@@ -407,6 +403,14 @@ RegistryHive RegistryHive::Parse(std::string_view text) {
         text.remove_prefix(3);
     }
 
+    // We always end the file with a line break: a last line without one was cut short, and a
+    // cut hex list can still look whole ("...,20,4" for "...,20,40"), so it is not used.
+    if (!text.empty() && text.back() != '\n') {
+        const std::size_t lastBreak = text.rfind('\n');
+        text = lastBreak == std::string_view::npos ? std::string_view() : text.substr(0, lastBreak + 1);
+        hive.FDamaged = true;
+    }
+
     LineCursor lines(text);
     std::string_view line;
     bool sawContent = false;
@@ -479,7 +483,7 @@ RegistryHive RegistryHive::Parse(std::string_view text) {
         if (!hive.PutValue(current, name, std::move(value)))
             skip();
     }
-    if (sawContent && (!sawHeader || lines.LastUnterminated()))
+    if (sawContent && !sawHeader)
         hive.FDamaged = true;
     return hive;
 }
