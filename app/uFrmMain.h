@@ -17,6 +17,11 @@ class TImgButton;
 class TImgCheckButton;
 class TWebBrowseEx;
 class TfrmAbout;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QPushButton;
 
 namespace platform {
 class ChildAligner;
@@ -75,6 +80,120 @@ public:
     TWebBrowseEx* wbTop = nullptr;
     TWebBrowseEx* wbRight = nullptr;
     QTimer* Timer;
+
+    // Page 1: social insurance funds and income tax.
+    QLabel* Label5;
+    QLabel* Label6;
+    TEditEx* edtSQSR;
+    TEditEx* edtSJJS;
+    QLabel* Label11;
+    QLabel* Label12;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLabel* Label10;
+    TButtonEdit* edtGrYangLao;
+    TButtonEdit* edtGrYiLiao;
+    TButtonEdit* edtGrShiYe;
+    TButtonEdit* edtGrZhuFang;
+    TButtonEdit* edtQyYangLao;
+    TButtonEdit* edtQyYiLiao;
+    TButtonEdit* edtQyShiYe;
+    TButtonEdit* edtQyZhuFang;
+    QCheckBox* chkYangLao;
+    QCheckBox* chkYiLiao;
+    QCheckBox* chkShiYe;
+    QCheckBox* chkZhuFang;
+    QLabel* Label13;
+    QLabel* Label14;
+    QLabel* Label15;
+    TButtonEdit* edtKCSJ;
+    TButtonEdit* edtYJGS;
+    TButtonEdit* edtSHSR;
+    void UpdatePayroll(bool RecalcFunds);
+    void edtSJJSChange(QObject* Sender);
+    void edtSQSRChange(QObject* Sender);
+    void chkYangLaoClick(QObject* Sender);
+    void chkYiLiaoClick(QObject* Sender);
+    void chkShiYeClick(QObject* Sender);
+    void chkZhuFangClick(QObject* Sender);
+
+    // Page 2: late fee.
+    QLabel* Label16;
+    QLabel* Label17;
+    QLabel* Label18;
+    QLabel* Label19;
+    QLabel* Label20;
+    QLabel* Label21;
+    TButtonEdit* edtYJJE;
+    QDateEdit* edtYJRQ;
+    QDateEdit* edtSJRQ;
+    TEditEx* edtZLTS;
+    TButtonEdit* edtZLJE;
+    TButtonEdit* edtHJJE;
+    void UpdateLateFee();
+    void edtYJRQChange(QObject* Sender);
+    void edtYJJEChange(QObject* Sender);
+    void edtZLTSChange(QObject* Sender);
+
+    // Page 3: fixed-asset depreciation.
+    QLabel* Label22;
+    QComboBox* cbGDType;
+    QLabel* lblGDYZ;
+    QLabel* lblGDZJ;
+    QLabel* lblGDCZ;
+    QLabel* lblGDYJ;
+    QLabel* lblGDYT;
+    QLabel* lblZJE;
+    TButtonEdit* edtGDYZ;
+    TButtonEdit* edtGDZJ;
+    TButtonEdit* edtGDCZ;
+    TButtonEdit* edtGDYJ;
+    TButtonEdit* edtGDYT;
+    TButtonEdit* edtZJE;
+    QLabel* lblZJL;       // hidden rate pair, never shown
+    TButtonEdit* edtZJL;
+    QLabel* lblYZJL;
+    TButtonEdit* edtYZJL;
+    void UpdateDepreciationLabels();
+    void UpdateDepreciation();
+    void cbGDTypeChange(QObject* Sender);
+    void edtGDYZChange(QObject* Sender);
+    void edtGDZJChange(QObject* Sender);
+
+    // Page 4: the ten rates and their store.
+    QGroupBox* GroupBox1;
+    QLabel* Label37;
+    QLabel* Label38;
+    QLabel* Label33;
+    QLabel* Label34;
+    QLabel* Label35;
+    QLabel* Label36;
+    TEditEx* edtSetGrYangLao;
+    TEditEx* edtSetGrYiLiao;
+    TEditEx* edtSetGrShiYe;
+    TEditEx* edtSetGrZhuFang;
+    TEditEx* edtSetQyYangLao;
+    TEditEx* edtSetQyYiLiao;
+    TEditEx* edtSetQyShiYe;
+    TEditEx* edtSetQyZhuFang;
+    QGroupBox* GroupBox2;
+    QLabel* Label39;
+    TEditEx* edtSetZLJE;
+    QLabel* Label40;
+    QGroupBox* GroupBox3;
+    QLabel* Label42;
+    TEditEx* edtSetCZL;
+    QLabel* Label43;
+    QPushButton* Button1;
+    // Mode 0 loads the rates from the user's registry, mode 1 saves them (throws RegistryError).
+    void SyncParamsWithRegistry(quint8 Mode);
+    bool SettingsModified() const;
+    void ApplySettingsPage();
+    void ShowSettingsPage();
+    void pgMainChanging(QObject* Sender, bool& AllowChange);
+    void pgMainChange(QObject* Sender);
+    void Button1Click(QObject* Sender);
 
     // Handlers.
     void FormShow();
