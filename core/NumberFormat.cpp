@@ -328,18 +328,24 @@ ParseResult ParseAscii(const char* s, std::size_t len, long double& value) {
     return ParseResult::Ok;
 }
 
-// Copies the text to ASCII, dropping "," when asked; false when a character is not ASCII.
+// Parses the text as ASCII, dropping "," when asked; a character beyond ASCII fails.
 template <class CharT>
-bool ToAscii(std::basic_string_view<CharT> text, bool stripCommas, std::string& out) {
-    out.clear();
-    out.reserve(text.size());
+ParseResult ParseText(std::basic_string_view<CharT> text, bool stripCommas, long double& value) {
+    char small[64];
+    std::string large;
+    char* out = small;
+    if (text.size() > sizeof small) {
+        large.resize(text.size());
+        out = large.data();
+    }
+    std::size_t n = 0;
     for (CharT c : text) {
         const auto u = static_cast<std::make_unsigned_t<CharT>>(c);
-        if (u >= 128) return false;
+        if (u >= 128) return ParseResult::Fail;
         if (stripCommas && u == ',') continue;
-        out.push_back(static_cast<char>(u));
+        out[n++] = static_cast<char>(u);
     }
-    return true;
+    return ParseAscii(out, n, value);
 }
 
 template <class CharT>
@@ -348,11 +354,8 @@ long double ParseValueTextImpl(std::basic_string_view<CharT> text, bool stripCom
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     if (text.empty()) return 0;
-    std::string ascii;
-    if (!ToAscii(text, stripCommas, ascii)) return 0;
     long double v = 0;
-    if (ParseAscii(ascii.data(), ascii.size(), v) != ParseResult::Ok) return 0;
-    return v;
+    return ParseText(text, stripCommas, v) == ParseResult::Ok ? v : 0;
 }
 
 }  // namespace
@@ -475,10 +478,8 @@ long double ParseValueText(std::string_view text, bool stripCommas) {
 }
 
 bool TryParseNumber(std::u16string_view text, long double& value) {
-    std::string ascii;
-    if (!ToAscii(text, false, ascii)) return false;
     long double v = 0;
-    if (ParseAscii(ascii.data(), ascii.size(), v) != ParseResult::Ok) return false;
+    if (ParseText(text, false, v) != ParseResult::Ok) return false;
     value = v;
     return true;
 }
