@@ -135,6 +135,7 @@ void TCustomEditEx::SetAlignment(TAlignment value)
         h = Qt::AlignHCenter;
     // Left and right swap by themselves under a right-to-left layout.
     setAlignment(h | Qt::AlignVCenter);
+    UpdateEditRect();
 }
 
 void TCustomEditEx::SetPaddingWidth(quint16 value)
@@ -240,7 +241,12 @@ void TCustomEditEx::SetEditRectInsets(const QMargins& insets)
 {
     FEditRectInsets = insets;
     // QLineEdit centres the line vertically itself; only the horizontal insets go to it.
-    setTextMargins(insets.left() - kLineEditTextMargin, 0, insets.right() - kLineEditTextMargin, 0);
+    int right = insets.right() - kLineEditTextMargin;
+    // Right-aligned, QLineEdit keeps room for the caret after the text; give it back so the
+    // text ends at the rectangle's edge.
+    if (QStyle::visualAlignment(layoutDirection(), alignment()) & Qt::AlignRight)
+        right -= 2 + style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
+    setTextMargins(insets.left() - kLineEditTextMargin, 0, right, 0);
     update();
 }
 
@@ -409,13 +415,27 @@ void TCustomEditEx::InsertLimited(const QString& t)
 
 QMenu* TCustomEditEx::CreateContextMenu()
 {
-    QMenu* menu = createStandardContextMenu();
-    for (QAction* a : menu->actions()) {
-        if (a->objectName() == QLatin1String("edit-paste")) {
-            disconnect(a, &QAction::triggered, nullptr, nullptr);
-            connect(a, &QAction::triggered, this, [this] { PasteRequest(); });
-        }
-    }
+    // Our own menu rather than QLineEdit's, so that Paste is a paste request like the keys.
+    auto* menu = new QMenu(this);
+    const bool ro = isReadOnly();
+    const bool sel = hasSelectedText();
+    const bool shown = echoMode() == QLineEdit::Normal;
+    auto add = [&](const char* name, const QString& caption, bool enabled, auto slot) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    add("edit-undo", QStringLiteral("撤消(&U)"), !ro && isUndoAvailable(), [this] { undo(); });
+    menu->addSeparator();
+    add("edit-cut", QStringLiteral("剪切(&T)"), !ro && sel && shown, [this] { cut(); });
+    add("edit-copy", QStringLiteral("复制(&C)"), sel && shown, [this] { copy(); });
+    add("edit-paste", QStringLiteral("粘贴(&P)"),
+        !ro && !QGuiApplication::clipboard()->text().isEmpty(), [this] { PasteRequest(); });
+    add("edit-delete", QStringLiteral("删除(&D)"), !ro && sel, [this] { del(); });
+    menu->addSeparator();
+    add("select-all", QStringLiteral("全选(&A)"), !text().isEmpty() && selectedText() != text(),
+        [this] { selectAll(); });
     return menu;
 }
 
@@ -530,7 +550,8 @@ void TCustomEditEx::resizeEvent(QResizeEvent* e)
 void TCustomEditEx::changeEvent(QEvent* e)
 {
     QLineEdit::changeEvent(e);
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange
+        || e->type() == QEvent::LayoutDirectionChange)
         UpdateEditRect();
 }
 
