@@ -74,7 +74,7 @@ bool ConvertLine(std::string_view text, long lineNumber, std::string& out) {
     }
     try {
         out += ToUtf8(MoneyToCapitals(ParseValueText(std::string_view(plain), false)));
-    } catch (const EConvertError& e) {
+    } catch (const EDataTooLong& e) {
         std::fprintf(stderr, "talvex-calc: line %ld: %s: %.*s\n", lineNumber, e.what(),
                      static_cast<int>(text.size()), text.data());
         return false;

@@ -61,7 +61,7 @@ void AppendCents(std::u16string& out, unsigned cents) {
 std::u16string DigitsToCapitals(std::string_view digits) {
     std::u16string result;
     if (digits.empty() || digits == "0") return result;
-    if (digits.size() > 20) throw EConvertError(kTooLongToConvert);
+    if (digits.size() > 20) throw EDataTooLong(kTooLongToConvert);
 
     const std::size_t pad = (4 - digits.size() % 4) % 4;
     std::string padded(pad, '0');

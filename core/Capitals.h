@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
-// The conversion's own error; what() is the UTF-8 message "数据太长，无法转换".
-class EConvertError : public std::runtime_error {
+// The conversion's own error; what() is the UTF-8 message "数据太长，无法转换". (Not named
+// ECapitalsError: the picture classes raise one of their own by that name.)
+class EDataTooLong : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -14,10 +15,10 @@ public:
 inline constexpr const char* kTooLongToConvert = "数据太长，无法转换";
 
 // Spells out decimal digits (no sign or separators, no leading zeros, or "0") with the
-// four-digit grouping: "105" gives 壹佰零伍. Empty for "" and "0". Throws EConvertError
+// four-digit grouping: "105" gives 壹佰零伍. Empty for "" and "0". Throws EDataTooLong
 // for more than 20 digits.
 std::u16string DigitsToCapitals(std::string_view digits);
 
 // The money text of an amount: 1234.56 gives 壹仟贰佰叁拾肆圆伍角陆分; 0, INF and NAN give
-// the empty text. Throws EConvertError when the whole units have more than 20 digits.
+// the empty text. Throws EDataTooLong when the whole units have more than 20 digits.
 std::u16string MoneyToCapitals(long double amount);

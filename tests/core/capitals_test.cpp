@@ -61,7 +61,7 @@ TEST(DigitsToCapitals, MoreThanTwentyDigitsRaise) {
     try {
         DigitsToCapitals(std::string(21, '1'));
         FAIL() << "no exception";
-    } catch (const EConvertError& e) {
+    } catch (const EDataTooLong& e) {
         EXPECT_STREQ(e.what(), "数据太长，无法转换");
     }
 }
@@ -164,10 +164,10 @@ TEST(MoneyToCapitals, HugeInfAndNan) {
     EXPECT_EQ(Money(1e19L), "壹仟京兆圆");
     EXPECT_EQ(Money(12345678901234567890.0L),
               "壹仟贰佰叁拾肆京伍仟陆佰柒拾捌兆玖仟零壹拾贰亿叁仟肆佰伍拾陆万柒仟玖佰圆");
-    EXPECT_THROW(Money(99999999999999999999.0L), EConvertError);  // the nearest value is 10^20
-    EXPECT_THROW(Money(1e20L), EConvertError);
-    EXPECT_THROW(Money(-1e300L), EConvertError);
-    EXPECT_THROW(Money(std::numeric_limits<long double>::max()), EConvertError);
+    EXPECT_THROW(Money(99999999999999999999.0L), EDataTooLong);  // the nearest value is 10^20
+    EXPECT_THROW(Money(1e20L), EDataTooLong);
+    EXPECT_THROW(Money(-1e300L), EDataTooLong);
+    EXPECT_THROW(Money(std::numeric_limits<long double>::max()), EDataTooLong);
 }
 
 }  // namespace
