@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const std::u16string text = MoneyToCapitals(x);
         if ((x == 0 || !std::isfinite(x)) && !text.empty()) std::abort();
-    } catch (const EConvertError&) {
+    } catch (const EDataTooLong&) {
         if (std::fabs(x) < 1e20L) std::abort();  // up to 20 digits always convert
     }
     // Amounts a field can hold keep their cents: 14 integer digits and two decimals.
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < n; ++i) digits += static_cast<char>(in.Byte() % 16 < 15 ? '0' + in.Byte() % 10 : in.Byte());
     try {
         (void)DigitsToCapitals(digits);
-    } catch (const EConvertError&) {
+    } catch (const EDataTooLong&) {
         if (digits.size() <= 20) std::abort();
     }
     return 0;
