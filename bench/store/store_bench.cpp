@@ -1,0 +1,72 @@
+// Times the rates' store on the hive file in a scratch folder: a load and a save of the ten rates
+// (each save is ten locked, flushed, renamed writes), and parsing a hive text of 700 bytes and of
+// 10 MB. Prints the median of several runs.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/ParamsStore.h"
+#include "core/RegistryFile.h"
+#include "core/RegistryHive.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class F>
+double MedianMs(int runs, F&& body) {
+    std::vector<double> ms;
+    for (int r = 0; r < runs; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        const auto t1 = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+} // namespace
+
+int main() {
+    std::string pattern = (fs::temp_directory_path() / "talvex-store-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return 1;
+    const fs::path dir = pattern;
+    const fs::path hive = dir / "Talvex" / "registry.reg";
+
+    TCalcParams params;
+    {
+        HiveFileRegistry reg(hive);
+        SyncParamsWithRegistry(params, 1, reg);
+    }
+    const double save = MedianMs(30, [&] {
+        HiveFileRegistry reg(hive);
+        SyncParamsWithRegistry(params, 1, reg);
+    });
+    const double load = MedianMs(30, [&] {
+        HiveFileRegistry reg(hive);
+        TCalcParams p;
+        SyncParamsWithRegistry(p, 0, reg);
+    });
+    const std::string small = ReadHiveFile(hive).hive.Serialize();
+    const double parseSmall = MedianMs(1001, [&] { (void)RegistryHive::Parse(small); });
+    std::string big = small;
+    big += "\"Big\"=hex:";
+    while (big.size() < 10'000'000)
+        big += "00,";
+    big += "00\r\n";
+    const double parseBig = MedianMs(5, [&] { (void)RegistryHive::Parse(big); });
+
+    std::printf("store: save ten rates      %8.3f ms\n", save);
+    std::printf("store: load ten rates      %8.3f ms\n", load);
+    std::printf("hive:  parse %5zu bytes     %8.4f ms\n", small.size(), parseSmall);
+    std::printf("hive:  parse 10 MB line    %8.3f ms (%.0f MB/s)\n", parseBig, big.size() / 1e3 / parseBig);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return 0;
+}
