@@ -18,7 +18,8 @@ constexpr const char* kUsage =
     "\n"
     "Prints the money text in capital numerals of each AMOUNT, one a line; with no AMOUNT,\n"
     "reads one amount a line from standard input. An amount has at most 14 integer digits\n"
-    "and two decimals, may carry \",\" separators and a leading \"-\"; 0 prints an empty line.\n"
+    "and two decimals, may group its digits by three with \",\" and carry a leading \"-\";\n"
+    "0 prints an empty line.\n"
     "An amount that cannot be taken is reported on standard error with its line number;\n"
     "the others are still converted, and the exit status is then 1.\n";
 
@@ -32,17 +33,23 @@ bool CheckAmount(std::string_view text, std::string& plain, const char*& reason)
     if (i < text.size() && text[i] == '-') plain += text[i++];
     int intDigits = 0, fracDigits = 0;
     bool significant = false;
+    // Separators group the integer digits by three ("1,234,567"); "1,23" might be a decimal
+    // comma and is refused rather than read as 123.
+    int group = 0;
+    bool grouped = false;
     for (; i < text.size() && (IsDigit(text[i]) || text[i] == ','); ++i) {
         if (text[i] == ',') {
-            // A separator stands between two digits.
-            if (i == 0 || !IsDigit(text[i - 1]) || i + 1 >= text.size() || !IsDigit(text[i + 1]))
-                return false;
+            if (group == 0 || group > 3 || (grouped && group != 3)) return false;
+            grouped = true;
+            group = 0;
             continue;
         }
+        ++group;
         if (text[i] != '0') significant = true;
         if (significant) ++intDigits;
         plain += text[i];
     }
+    if (grouped && group != 3) return false;
     const bool hasInt = !plain.empty() && plain != "-";
     if (i < text.size() && text[i] == '.') {
         plain += text[i++];

@@ -74,9 +74,9 @@ int main() {
 
     std::printf("talvex core benchmark: %d amounts (0-14 integer digits, two decimals), best of %d\n",
                 kCount, kRounds);
-    std::printf("  %-44s %8.1f ns/call\n", "snprintf(\"%.2Lf\")", printfNs);
+    std::printf("  %-50s %8.1f ns/call\n", "snprintf(\"%.2Lf\")", printfNs);
     auto row = [&](const char* name, double ns) {
-        std::printf("  %-44s %8.1f ns/call   ratio to snprintf %.2f\n", name, ns, ns / printfNs);
+        std::printf("  %-50s %8.1f ns/call   ratio to snprintf %.2f\n", name, ns, ns / printfNs);
     };
     row("FormatNumber (2 decimals, thousands, u16string)", formatNs);
     row("FormatNumberTo (2 decimals, thousands, buffer)", formatToNs);

@@ -74,9 +74,9 @@ TEST(TalvexCalc, CapitalsFromArguments) {
 
 TEST(TalvexCalc, BadLinesAreReportedAndTheRestConverted) {
     const Result r = RunCalc({"capitals"}, "1,234.56\r\nabc\n123456789012345\n1.234\n\n0.5\n1,,2\n"
-                                       "1e3\n-\n12,\n 7 \n");
+                                       "1e3\n-\n12,\n 7 \n1,23\n12,345,678.9\n1234,567\n,123\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "壹仟贰佰叁拾肆圆伍角陆分\n伍角\n柒圆\n");
+    EXPECT_EQ(r.out, "壹仟贰佰叁拾肆圆伍角陆分\n伍角\n柒圆\n壹仟贰佰叁拾肆万伍仟陆佰柒拾捌圆玖角\n");
     EXPECT_EQ(r.err,
               "talvex-calc: line 2: not a number: abc\n"
               "talvex-calc: line 3: more than 14 integer digits: 123456789012345\n"
@@ -85,7 +85,10 @@ TEST(TalvexCalc, BadLinesAreReportedAndTheRestConverted) {
               "talvex-calc: line 7: not a number: 1,,2\n"
               "talvex-calc: line 8: not a number: 1e3\n"
               "talvex-calc: line 9: not a number: -\n"
-              "talvex-calc: line 10: not a number: 12,\n");
+              "talvex-calc: line 10: not a number: 12,\n"
+              "talvex-calc: line 12: not a number: 1,23\n"
+              "talvex-calc: line 14: not a number: 1234,567\n"
+              "talvex-calc: line 15: not a number: ,123\n");
 }
 
 TEST(TalvexCalc, StandardInputWithoutAFinalNewline) {
