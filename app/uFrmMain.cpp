@@ -325,6 +325,7 @@ void TfrmMain::BuildPage0()
     edtDXJE->SetTabStop(false);
     SetFieldColor(edtDXJE, kResultBack);
     edtDXJE->SetHintText(QStringLiteral("点击右边的复制按钮可复制结果"));
+    edtDXJE->SetHintTextColor(QColor(0x8C, 0x96, 0xA3));
     edtDXJE->SetImeName(QStringLiteral("极品五笔输入法5.0"));
     SetupCopyButton(edtDXJE);
     edtDXJE->OnRightButtonClick = [this](QObject* sender) { edtDXJERightButtonClick(sender); };

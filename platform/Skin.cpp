@@ -89,7 +89,11 @@ void TSkinData::SkinChildren(QWidget* form, QWidget* container)
             if (!skinned) {
                 const TSkinControl kind = SkinKindOf(control);
                 if (kind != xcCount && SkinControls.Contains(kind)) {
-                    const QString sheet = FSheets.value(kind);
+                    QString sheet = FSheets.value(kind);
+                    // A skinned edit keeps the background colour its form gave it.
+                    const QColor base = control->palette().color(QPalette::Base);
+                    if (kind == xcEdit && base != QColor(Qt::white) && !sheet.isEmpty())
+                        sheet += QStringLiteral(" QLineEdit { background-color: %1; }").arg(base.name());
                     if (!sheet.isEmpty() && control->styleSheet() != sheet)
                         control->setStyleSheet(sheet);
                 }
