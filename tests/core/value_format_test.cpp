@@ -169,6 +169,27 @@ TEST(Decimal18, MatchesCorrectlyRoundedLibraryDigits) {
     EXPECT_GT(checked, 195000);
 }
 
+TEST(Decimal18, PowersOfTenAndTheirNeighbours) {
+    // Where the digit count changes, the first guess of the decimal exponent is most often off.
+    for (int d = -40; d <= 45; ++d) {
+        const std::string text = "1e" + std::to_string(d);
+        long double x = std::strtold(text.c_str(), nullptr);
+        for (int i = 0; i < 3; ++i) x = std::nextafter(x, 0.0L);
+        for (int i = 0; i < 7; ++i, x = std::nextafter(x, 1e4000L)) {
+            if (IsTie(x)) continue;
+            const TDecimal18 got = Decimal18(x), want = Reference(x);
+            ASSERT_EQ(got.digits, want.digits) << text << " step " << i;
+            ASSERT_EQ(got.decimals, want.decimals) << text << " step " << i;
+        }
+        // Just below 10^d by less than half a unit in the 18th digit: rounds up to 10^d.
+        if (d >= -10 && d <= 25) {
+            const TDecimal18 up = Decimal18(std::strtold(("9.999999999999999999e" + std::to_string(d - 1)).c_str(), nullptr));
+            EXPECT_EQ(up.digits, 100000000000000000ull) << d;
+            EXPECT_EQ(up.decimals, 17 - d) << d;
+        }
+    }
+}
+
 TEST(Decimal18, TieGoesAwayFromZero) {
     // 19 significant digits ending in 5, exactly representable: the library would round to even.
     const TDecimal18 d = Decimal18(123456789012345662.5L);
