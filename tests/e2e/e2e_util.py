@@ -1,0 +1,146 @@
+"""Helpers for driving the real program under Xvfb as a user would: clicks and keys through
+xdotool, the clipboard through xclip, and the probe's state on its local socket."""
+import contextlib
+import json
+import os
+import socket
+import subprocess
+import tempfile
+import time
+
+
+def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+@contextlib.contextmanager
+def xvfb():
+    """A private X server; yields the environment to run programs on it."""
+    for number in range(90, 140):
+        if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+            continue
+        proc = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}") or proc.poll() is not None,
+                     10, what="Xvfb")
+            if proc.poll() is not None:
+                continue
+            env = dict(os.environ)
+            env.pop("QT_QPA_PLATFORM", None)
+            env["DISPLAY"] = f":{number}"
+            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+            yield env
+            return
+        finally:
+            proc.terminate()
+            proc.wait(10)
+    raise RuntimeError("no free X display")
+
+
+class App:
+    """One run of the program (the probe build when `probe` is true)."""
+
+    def __init__(self, env, exe, probe=False, config_dir=None, cwd=None):
+        self.env = dict(env)
+        self.tmp = tempfile.TemporaryDirectory()
+        self.env["XDG_CONFIG_HOME"] = config_dir or os.path.join(self.tmp.name, "config")
+        self.env.setdefault("XDG_RUNTIME_DIR", self.tmp.name)
+        self.socket = os.path.join(self.tmp.name, "probe.sock")
+        if probe:
+            self.env["TALVEX_PROBE_SOCKET"] = self.socket
+        self.proc = subprocess.Popen([exe], env=self.env, cwd=cwd or self.tmp.name,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.wid = wait_for(lambda: self._find_window("^Talvex$"), 30, what="main window")
+        geo = self.xdo("getwindowgeometry", "--shell", self.wid)
+        vals = dict(line.split("=", 1) for line in geo.splitlines() if "=" in line)
+        self.origin = (int(vals["X"]), int(vals["Y"]))
+        if probe:
+            wait_for(lambda: os.path.exists(self.socket), 20, what="probe socket")
+
+    def _find_window(self, name):
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=self.env,
+                             capture_output=True, text=True).stdout.split()
+        return out[0] if out else None
+
+    def window(self, name):
+        return self._find_window(name)
+
+    def xdo(self, *args):
+        return subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True,
+                              capture_output=True, text=True).stdout
+
+    def click(self, x, y, button=1):
+        """Clicks at (x, y) in the main window's client coordinates."""
+        self.xdo("mousemove", "--sync", self.origin[0] + x, self.origin[1] + y)
+        time.sleep(0.05)
+        self.xdo("click", button)
+        time.sleep(0.15)
+
+    def keys(self, *keys):
+        for k in keys:
+            self.xdo("key", "--delay", "30", k)
+        time.sleep(0.15)
+
+    def type(self, text):
+        for ch in text:
+            self.keys({".": "period", "-": "minus", ",": "comma"}.get(ch, ch))
+
+    def press_in(self, window_name, key="Return"):
+        wid = wait_for(lambda: self._find_window(window_name), 10, what=f"window {window_name}")
+        self.xdo("windowfocus", "--sync", wid)
+        self.xdo("key", key)
+        time.sleep(0.3)
+
+    def state(self):
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+            s.settimeout(10)
+            s.connect(self.socket)
+            s.sendall(b"state\n")
+            data = b""
+            while not data.endswith(b"\n"):
+                chunk = s.recv(65536)
+                if not chunk:
+                    break
+                data += chunk
+        return json.loads(data)
+
+    def clipboard(self):
+        return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
+                              capture_output=True, text=True, timeout=10).stdout
+
+    def wait_exit(self, timeout=20):
+        try:
+            return self.proc.wait(timeout)
+        finally:
+            self.close()
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(10)
+        if self.proc.stdout:
+            self.proc.stdout.close()
+        self.tmp.cleanup()
+
+
+# Places in the main window's client area, from its layout: the page area starts at
+# pnlLeft's width + pnlClient's border + pcClient's frame, below the banner and the caption strip.
+PAGE_ORIGIN = (165 + 8 + 1, 65 + 8 + 1 + 25)
+NAV_BUTTONS = {  # centre of each left-column button
+    "chkBtnJERQ": (11 + 78, 65 + 16 + 18), "chkBtnSJ": (10 + 78, 65 + 58 + 18),
+    "chkBtnZL": (10 + 78, 65 + 98 + 18), "chkBtnZC": (10 + 78, 65 + 139 + 18),
+    "chkBtnSetting": (10 + 78, 65 + 180 + 18), "btnWeb": (10 + 78, 65 + 220 + 18),
+    "btnCalc": (10 + 78, 65 + 261 + 18), "btnAbout": (10 + 78, 65 + 302 + 18),
+    "btnExit": (10 + 78, 65 + 343 + 18),
+}
+
+
+def page_point(x, y):
+    return PAGE_ORIGIN[0] + x, PAGE_ORIGIN[1] + y

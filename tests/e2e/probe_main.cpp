@@ -1,0 +1,66 @@
+// The real program with an observer for the end-to-end tests: it answers "state" on a local socket
+// (path in TALVEX_PROBE_SOCKET) with the visible state a user would read off the screen.
+#include "app/Program.h"
+#include "app/uFrmMain.h"
+#include "controls/EditEx.h"
+#include "controls/ImgButton.h"
+#include "platform/PageControl.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+namespace {
+
+QByteArray State(TfrmMain& w)
+{
+    QJsonObject state;
+    state["caption"] = w.lblCaption->text();
+    state["page"] = w.pgMain->currentIndex();
+    QJsonArray checked;
+    for (auto* b : w.findChildren<TImgCheckButton*>())
+        if (b->Checked())
+            checked.append(b->objectName());
+    state["checked"] = checked;
+    QJsonObject texts;
+    for (auto* e : w.findChildren<TCustomEditEx*>())
+        texts[e->objectName()] = e->Text();
+    for (auto* l : w.findChildren<QLabel*>())
+        if (!l->objectName().isEmpty())
+            texts[l->objectName()] = l->text();
+    state["texts"] = texts;
+    QJsonArray windows;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            windows.append(top->windowTitle());
+    state["windows"] = windows;
+    return QJsonDocument(state).toJson(QJsonDocument::Compact) + '\n';
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunTalvex(argc, argv, [](TfrmMain& w) {
+        auto* server = new QLocalServer(&w);
+        const QString path = qEnvironmentVariable("TALVEX_PROBE_SOCKET");
+        QLocalServer::removeServer(path);
+        server->listen(path);
+        QObject::connect(server, &QLocalServer::newConnection, server, [server, &w] {
+            while (QLocalSocket* s = server->nextPendingConnection()) {
+                QObject::connect(s, &QLocalSocket::readyRead, s, [s, &w] {
+                    while (s->canReadLine()) {
+                        s->readLine();
+                        s->write(State(w));
+                        s->flush();
+                    }
+                });
+                QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    });
+}

@@ -1,0 +1,70 @@
+"""The main window end to end: start-up state, page 0 and its copy button, navigation, About, exit."""
+import sys
+import time
+
+from e2e_util import App, NAV_BUTTONS, page_point, wait_for, xvfb
+
+CAPITALS = "壹仟贰佰叁拾肆圆伍角陆分"
+PAGES = [("chkBtnSJ", 1, "四金及个税计算"), ("chkBtnZL", 2, "滞纳金计算"),
+         ("chkBtnZC", 3, "固定资产折旧计算"), ("chkBtnSetting", 4, "系统参数设置"),
+         ("chkBtnJERQ", 0, "金额大写")]
+
+
+def check(cond, message):
+    if not cond:
+        raise AssertionError(message)
+    print("ok:", message)
+
+
+def main(talvex, probe):
+    with xvfb() as env:
+        app = App(env, probe, probe=True)
+        try:
+            s = app.state()
+            check(s["caption"] == "金额大写", "caption reads 金额大写 after start")
+            check(s["page"] == 0, "page 0 shows after start")
+            check(s["checked"] == ["chkBtnJERQ"], "only chkBtnJERQ is checked")
+            check(s["texts"]["edtDXJE"] == "", "the capitals field is empty before any change")
+
+            # Type 1234.56 into the amount field, from the start of its text.
+            app.click(*page_point(80 + 148, 14 + 12))
+            app.keys("Home")
+            app.type("1234.56")
+            s = wait_for(lambda: (lambda st: st if st["texts"]["edtDXJE"] == CAPITALS else None)(app.state()),
+                         10, what="capitals")
+            check(s["texts"]["edtXXJE"] == "1,234.56", "the amount field shows 1,234.56")
+
+            # The copy button sits at the right end of the capitals field.
+            app.click(*page_point(80 + 281, 54 + 10))
+            wait_for(lambda: "完成" in app.state()["windows"], 10, what="the copy box")
+            check(app.clipboard() == CAPITALS, "the capitals are on the X clipboard")
+            app.press_in("^完成$")
+            wait_for(lambda: "完成" not in app.state()["windows"], 10, what="the copy box to close")
+
+            for name, index, caption in PAGES:
+                app.click(*NAV_BUTTONS[name])
+                s = wait_for(lambda: (lambda st: st if st["page"] == index else None)(app.state()), 10,
+                             what=f"page {index}")
+                check(s["caption"] == caption and s["checked"] == [name], f"{name} shows page {index}, {caption}")
+
+            app.click(*NAV_BUTTONS["btnAbout"])
+            wait_for(lambda: "关于" in app.state()["windows"], 10, what="the About box")
+            print("ok: About opens")
+            app.press_in("^关于$")
+            wait_for(lambda: "关于" not in app.state()["windows"], 10, what="the About box to close")
+            print("ok: About closes")
+            check(app.state()["texts"]["edtXXJE"] == "1,234.56", "the program keeps working")
+        finally:
+            app.close()
+
+        # The plain program: the Exit button ends it with status 0.
+        app = App(env, talvex)
+        time.sleep(0.5)
+        app.click(*NAV_BUTTONS["btnExit"])
+        code = app.wait_exit(20)
+        check(code == 0, f"btnExit ends the process with status 0 (got {code})")
+    print("1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2]))
