@@ -75,13 +75,14 @@ int main() {
     std::printf("talvex core benchmark: %d amounts (0-14 integer digits, two decimals), best of %d\n",
                 kCount, kRounds);
     std::printf("  %-50s %8.1f ns/call\n", "snprintf(\"%.2Lf\")", printfNs);
-    auto row = [&](const char* name, double ns) {
-        std::printf("  %-50s %8.1f ns/call   ratio to snprintf %.2f\n", name, ns, ns / printfNs);
+    auto row = [&](const char* name, double ns, const char* target) {
+        std::printf("  %-50s %8.1f ns/call   ratio to snprintf %.2f%s\n", name, ns, ns / printfNs,
+                    target);
     };
-    row("FormatNumber (2 decimals, thousands, u16string)", formatNs);
-    row("FormatNumberTo (2 decimals, thousands, buffer)", formatToNs);
-    row("ParseValueText (\"1,234.56\" texts)", parseNs);
-    row("MoneyToCapitals", capitalsNs);
+    row("FormatNumber (2 decimals, thousands, u16string)", formatNs, "  (target <= 1.0)");
+    row("FormatNumberTo (2 decimals, thousands, buffer)", formatToNs, "");
+    row("ParseValueText (\"1,234.56\" texts)", parseNs, "");
+    row("MoneyToCapitals", capitalsNs, "  (target <= 3.0)");
     std::printf("  (checksum %llu)\n", static_cast<unsigned long long>(sink));
     return 0;
 }
