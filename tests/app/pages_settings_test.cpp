@@ -1,0 +1,362 @@
+// Page 4 and the rates' store on a real main window: loading, the settings page's refills, the
+// save question on leaving, Button1, and a store that refuses a write.
+#include "tests/app/pages_test_support.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace pagetest;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const char* const kDefaultTexts[10] = {"8.00", "2.00", "1.00", "7.00", "22.50", "12.00", "2.00", "7.00", "5.00", "5.00"};
+
+class SettingsPage : public PagesTest {
+protected:
+    std::array<TEditEx*, 10> Edits() const
+    {
+        return {Frm->edtSetGrYangLao, Frm->edtSetGrYiLiao, Frm->edtSetGrShiYe, Frm->edtSetGrZhuFang,
+                Frm->edtSetQyYangLao, Frm->edtSetQyYiLiao, Frm->edtSetQyShiYe, Frm->edtSetQyZhuFang,
+                Frm->edtSetZLJE, Frm->edtSetCZL};
+    }
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (TEditEx* e : Edits())
+            texts << e->Text();
+        return texts;
+    }
+    static QStringList DefaultTexts()
+    {
+        QStringList texts;
+        for (const char* t : kDefaultTexts)
+            texts << QString::fromLatin1(t);
+        return texts;
+    }
+    // Types one digit over the whole text, which marks the edit: "9" gives 9.00.
+    void Type(TEditEx* edit, const QString& digit)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, digit);
+    }
+    bool AnyStored() const
+    {
+        for (const TParamField& f : kParamFields)
+            if (Stored(f.name))
+                return true;
+        return false;
+    }
+    // Every value stored as its rate widened to a double.
+    void ExpectStored(const TCalcParams& params)
+    {
+        for (const TParamField& f : kParamFields) {
+            const auto record = ParamToRecord(params.*f.field);
+            EXPECT_EQ(Stored(f.name), Bytes(record.begin(), record.end())) << f.name;
+        }
+    }
+    void EnterSettings()
+    {
+        Click(Frm->chkBtnSetting);
+        ASSERT_EQ(Frm->pgMain->currentWidget(), Frm->tsSetting);
+    }
+};
+
+TEST_F(SettingsPage, FirstRunCreatesTheEmptyKeyAndKeepsDefaults)
+{
+    ASSERT_FALSE(QFile::exists(HivePath()));
+    StartWindow();
+    EXPECT_TRUE(KeyExists());
+    EXPECT_FALSE(AnyStored());
+    EnterSettings();
+    EXPECT_EQ(Texts(), DefaultTexts());
+    EXPECT_EQ(Frm->lblCaption->text(), QStringLiteral("系统参数设置"));
+    for (TEditEx* e : Edits())
+        EXPECT_FALSE(e->Modified());
+}
+
+TEST_F(SettingsPage, LoadTakesEachUsableValueOnItsOwn)
+{
+    const struct { const char* what; const char* lines; int changed; const char* shown; } cases[] = {
+        {"only CZL = 10.0", "\"CZL\"=hex:00,00,00,00,00,00,24,40\n", 9, "10.00"},
+        {"QY_YangLao as REG_DWORD", "\"QY_YangLao\"=dword:00000016\n", -1, nullptr},
+        {"QY_YangLao of 4 bytes", "\"QY_YangLao\"=hex:00,00,b4,41\n", -1, nullptr},
+        {"QY_YangLao too large for a float", "\"QY_YangLao\"=hex:ff,ff,ff,ff,ff,ff,ef,7f\n", -1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalcParams = TCalcParams{};
+        WriteHive(QString::fromLatin1(c.lines));
+        StartWindow();
+        EnterSettings();
+        QStringList expected = DefaultTexts();
+        if (c.changed >= 0)
+            expected[c.changed] = QString::fromLatin1(c.shown);
+        EXPECT_EQ(Texts(), expected);
+        Frm.reset();
+    }
+}
+
+TEST_F(SettingsPage, LeavingWithoutEditsAsksNothing)
+{
+    StartWindow();
+    EnterSettings();
+    Click(Frm->chkBtnSJ);
+    Click(Frm->chkBtnSetting);
+    Click(Frm->chkBtnSetting);
+    Click(Frm->chkBtnJERQ);
+    EXPECT_EQ(Questions(), 0);
+    EXPECT_FALSE(AnyStored());
+}
+
+TEST_F(SettingsPage, EditedThenLeftAsksAndYesAppliesAndSavesAll)
+{
+    StartWindow();
+    Click(Frm->chkBtnSJ);
+    Paste(Frm->edtSJJS, QStringLiteral("1000"));
+    Paste(Frm->edtSQSR, QStringLiteral("1000"));
+    ASSERT_EQ(Frm->edtGrYangLao->Text(), QStringLiteral("80.00"));
+
+    EnterSettings();
+    Type(Frm->edtSetGrYangLao, QStringLiteral("9"));
+    ASSERT_TRUE(Frm->edtSetGrYangLao->Modified());
+    Answers = {platform::MsgResult::Yes};
+    Click(Frm->chkBtnSJ);
+
+    ASSERT_EQ(Questions(), 1);
+    const auto& q = Boxes.back();
+    EXPECT_EQ(q.text, QStringLiteral("参数配置已更改,是否保存?"));
+    EXPECT_EQ(q.caption, QStringLiteral("询问"));
+    EXPECT_EQ(q.icon, platform::MsgIcon::Question);
+    EXPECT_EQ(q.owner, Frm.get());
+    EXPECT_EQ(Frm->pgMain->currentWidget(), Frm->tsSJ);
+    EXPECT_TRUE(Frm->chkBtnSJ->Checked());
+
+    EXPECT_EQ(CalcParams.GrYangLao, 9.0f);
+    TCalcParams expected;
+    expected.GrYangLao = 9.0f;
+    ExpectStored(expected);
+    // The payroll page already reckons with the new rate.
+    EXPECT_EQ(Frm->edtGrYangLao->Text(), QStringLiteral("90.00"));
+    EXPECT_EQ(Frm->edtKCSJ->Text(), QStringLiteral("810.00"));
+}
+
+TEST_F(SettingsPage, NoChangesNothingAndTheNextEntryShowsTheRates)
+{
+    StartWindow();
+    EnterSettings();
+    Type(Frm->edtSetZLJE, QStringLiteral("3"));
+    const QString declined = Frm->edtSetZLJE->Text();
+    Answers = {platform::MsgResult::No};
+    Click(Frm->chkBtnZL);
+    EXPECT_EQ(Questions(), 1);
+    EXPECT_EQ(CalcParams.ZLJE, 5.0f);
+    EXPECT_FALSE(AnyStored());
+    EXPECT_EQ(Frm->edtSetZLJE->Text(), declined);  // kept until the next refill
+
+    EnterSettings();
+    EXPECT_EQ(Texts(), DefaultTexts());
+    EXPECT_FALSE(Frm->edtSetZLJE->Modified());
+}
+
+TEST_F(SettingsPage, TheSettingsButtonItselfAsksAndRefills)
+{
+    for (const auto answer : {platform::MsgResult::Yes, platform::MsgResult::No}) {
+        SCOPED_TRACE(answer == platform::MsgResult::Yes ? "Yes" : "No");
+        CalcParams = TCalcParams{};
+        QFile::remove(HivePath());
+        Boxes.clear();
+        StartWindow();
+        EnterSettings();
+        Type(Frm->edtSetCZL, QStringLiteral("8"));
+        Answers = {answer};
+        Click(Frm->chkBtnSetting);
+        EXPECT_EQ(Questions(), 1);
+        EXPECT_EQ(Frm->pgMain->currentWidget(), Frm->tsSetting);
+        QStringList expected = DefaultTexts();
+        if (answer == platform::MsgResult::Yes)
+            expected[9] = QStringLiteral("8.00");
+        EXPECT_EQ(Texts(), expected);
+        for (TEditEx* e : Edits())
+            EXPECT_FALSE(e->Modified());
+        EXPECT_EQ(AnyStored(), answer == platform::MsgResult::Yes);
+        Frm.reset();
+    }
+}
+
+TEST_F(SettingsPage, PasteLeavesTheEditUnmarked)
+{
+    StartWindow();
+    EnterSettings();
+    Paste(Frm->edtSetGrShiYe, QStringLiteral("3.5"));
+    EXPECT_EQ(Frm->edtSetGrShiYe->Text(), QStringLiteral("3.50"));
+    EXPECT_FALSE(Frm->edtSetGrShiYe->Modified());
+    Click(Frm->chkBtnSJ);
+    EXPECT_EQ(Questions(), 0);
+    EnterSettings();
+    EXPECT_EQ(Frm->edtSetGrShiYe->Text(), QStringLiteral("1.00"));  // replaced at the next entry
+
+    Paste(Frm->edtSetGrShiYe, QStringLiteral("3.5"));
+    Click(Frm->Button1);
+    EXPECT_EQ(CalcParams.GrShiYe, 3.5f);
+    TCalcParams expected;
+    expected.GrShiYe = 3.5f;
+    ExpectStored(expected);
+}
+
+TEST_F(SettingsPage, Button1SavesAllTenAndATenthIsStoredAsItsFloat)
+{
+    StartWindow();
+    EnterSettings();
+    Click(Frm->Button1);  // nothing edited: all ten are still written
+    ExpectStored(TCalcParams{});
+    EXPECT_EQ(Questions(), 0);
+
+    // 5.00 with the caret at the start: 0 . 1 gives 0.10.
+    Frm->edtSetZLJE->setFocus();
+    Frm->edtSetZLJE->setCursorPosition(0);
+    QTest::keyClicks(Frm->edtSetZLJE, QStringLiteral("0.1"));
+    ASSERT_EQ(Frm->edtSetZLJE->Text(), QStringLiteral("0.10"));
+    ASSERT_TRUE(Frm->edtSetZLJE->Modified());
+    Click(Frm->Button1);
+    EXPECT_EQ(Stored("ZLJE"), (Bytes{0x00, 0x00, 0x00, 0xA0, 0x99, 0x99, 0xB9, 0x3F}));
+    EXPECT_EQ(Frm->edtSetZLJE->Text(), QStringLiteral("0.10"));
+    EXPECT_FALSE(Frm->edtSetZLJE->Modified());
+
+    // Read back by a fresh start.
+    Frm.reset();
+    CalcParams = TCalcParams{};
+    StartWindow();
+    EXPECT_EQ(CalcParams.ZLJE, 0.1f);
+    EnterSettings();
+    EXPECT_EQ(Frm->edtSetZLJE->Text(), QStringLiteral("0.10"));
+}
+
+TEST_F(SettingsPage, ANewLateFeeRateRecomputesAsTheFieldsStand)
+{
+    StartWindow();
+    Click(Frm->chkBtnZL);
+    Paste(Frm->edtYJJE, QStringLiteral("10000"));
+    Frm->edtYJRQ->setDate(QDate(2009, 10, 1));
+    Frm->edtSJRQ->setDate(QDate(2009, 10, 11));
+    ASSERT_EQ(Frm->edtZLJE->Text(), QStringLiteral("5,000.00"));
+    EnterSettings();
+    Paste(Frm->edtSetZLJE, QStringLiteral("0.05"));
+    Click(Frm->Button1);
+    EXPECT_EQ(Frm->edtZLJE->Text(), QStringLiteral("50.00"));
+    EXPECT_EQ(Frm->edtHJJE->Text(), QStringLiteral("10,050.00"));
+}
+
+TEST_F(SettingsPage, ANewSalvageRateWaitsForTheNextCostChange)
+{
+    StartWindow();
+    Click(Frm->chkBtnZC);
+    Paste(Frm->edtGDYZ, QStringLiteral("100000"));
+    Paste(Frm->edtGDYJ, QStringLiteral("10"));
+    ASSERT_EQ(Frm->edtGDCZ->Text(), QStringLiteral("5,000.00"));
+    EnterSettings();
+    Type(Frm->edtSetCZL, QStringLiteral("8"));
+    Click(Frm->Button1);
+    EXPECT_EQ(CalcParams.CZL, 8.0f);
+    Click(Frm->chkBtnZC);
+    EXPECT_EQ(Frm->edtGDCZ->Text(), QStringLiteral("5,000.00"));
+    EXPECT_EQ(Frm->edtZJE->Text(), QStringLiteral("9,500.00"));
+    Paste(Frm->edtGDYZ, QStringLiteral("200000"));
+    EXPECT_EQ(Frm->edtGDCZ->Text(), QStringLiteral("16,000.00"));
+    EXPECT_EQ(Frm->edtZJE->Text(), QStringLiteral("18,400.00"));
+}
+
+TEST_F(SettingsPage, ClosingSavesAndAsksNothing)
+{
+    StartWindow();
+    EnterSettings();
+    Type(Frm->edtSetGrYangLao, QStringLiteral("9"));
+    ASSERT_TRUE(Frm->edtSetGrYangLao->Modified());
+    Frm->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Questions(), 0);
+    EXPECT_FALSE(AnyStored());
+    EXPECT_EQ(CalcParams.GrYangLao, 8.0f);
+}
+
+// The hive file, except that one value cannot be written.
+class RefusingRegistry final : public IRegistry {
+public:
+    explicit RefusingRegistry(std::string refused) : FRefused(std::move(refused)) {}
+    RegKey OpenKey(RegKey p, std::string_view k) override { return FHive.OpenKey(p, k); }
+    RegKey CreateKey(RegKey p, std::string_view k) override { return FHive.CreateKey(p, k); }
+    bool ReadValue(RegKey k, std::string_view n, RegistryValue& v) override { return FHive.ReadValue(k, n, v); }
+    bool WriteBinary(RegKey k, std::string_view n, std::span<const std::uint8_t> d) override
+    {
+        return n != FRefused && FHive.WriteBinary(k, n, d);
+    }
+    void CloseKey(RegKey k) override { FHive.CloseKey(k); }
+
+private:
+    HiveFileRegistry FHive{DefaultHivePath()};
+    std::string FRefused;
+};
+
+class RefusedSave : public SettingsPage {
+protected:
+    void SetUp() override
+    {
+        SettingsPage::SetUp();
+        SetUserRegistryFactory([] { return std::make_unique<RefusingRegistry>("QY_YangLao"); });
+        StartWindow();
+        Click(Frm->chkBtnZL);
+        Paste(Frm->edtYJJE, QStringLiteral("1000"));
+        Frm->edtYJRQ->setDate(QDate(2009, 10, 1));
+        Frm->edtSJRQ->setDate(QDate(2009, 10, 3));
+        EnterSettings();
+        Type(Frm->edtSetZLJE, QStringLiteral("1"));
+    }
+    // The values before the refused one are written, the rest are not.
+    void ExpectPartialSave()
+    {
+        TCalcParams defaults;
+        for (std::size_t i = 0; i < kParamFields.size(); ++i) {
+            SCOPED_TRACE(kParamFields[i].name);
+            if (i < 4) {
+                const auto record = ParamToRecord(defaults.*kParamFields[i].field);
+                EXPECT_EQ(Stored(kParamFields[i].name), Bytes(record.begin(), record.end()));
+            } else {
+                EXPECT_FALSE(Stored(kParamFields[i].name));
+            }
+        }
+        // The rates are applied and the late fee already recomputed with them.
+        EXPECT_EQ(CalcParams.ZLJE, 1.0f);
+        EXPECT_EQ(Frm->edtZLJE->Text(), QStringLiteral("20.00"));
+    }
+};
+
+TEST_F(RefusedSave, FromButton1ShowsTheErrorAndKeepsTheEdits)
+{
+    Click(Frm->Button1);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].text, QStringLiteral("Failed to set data for 'QY_YangLao'"));
+    EXPECT_EQ(Boxes[0].caption, QStringLiteral("Talvex"));
+    EXPECT_EQ(Boxes[0].icon, platform::MsgIcon::Error);
+    ExpectPartialSave();
+    // No refill: the typed text and its mark stay.
+    EXPECT_EQ(Frm->edtSetZLJE->Text(), QStringLiteral("1.00"));
+    EXPECT_TRUE(Frm->edtSetZLJE->Modified());
+}
+
+TEST_F(RefusedSave, OnLeavingStopsTheNavigation)
+{
+    Answers = {platform::MsgResult::Yes};
+    // The application shows an escaping error in its error box; here the test catches it.
+    EXPECT_THROW(Frm->chkBtnJERQClick(Frm->chkBtnZL), RegistryError);
+    ExpectPartialSave();
+    EXPECT_EQ(Frm->pgMain->currentWidget(), Frm->tsSetting);
+    EXPECT_EQ(Frm->lblCaption->text(), QStringLiteral("系统参数设置"));
+    EXPECT_TRUE(Frm->chkBtnSetting->Checked());
+    EXPECT_FALSE(Frm->chkBtnZL->Checked());
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+#pragma once
+// A real main window for page tests: a private config folder (so the registry hive is a fresh
+// file), the rates at their defaults, message boxes answered by the test, no web panes and no
+// update check.
+#include "app/uFrmMain.h"
+#include "controls/ButtonEdit.h"
+#include "controls/GdiPlus.h"
+#include "controls/EditEx.h"
+#include "controls/ImgButton.h"
+#include "core/CalcParams.h"
+#include "core/ParamsStore.h"
+#include "core/Registry.h"
+#include "core/RegistryFile.h"
+#include "platform/Dialogs.h"
+#include "platform/PageControl.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The program's pictures live in the app library's resources.
+inline void InitPagesTestResources() { Q_INIT_RESOURCE(talvex); }
+
+namespace pagetest {
+
+class PagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FConfig.isValid());
+        InitPagesTestResources();
+        FOldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit());
+        CalcParams = TCalcParams{};
+        platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
+            Boxes.push_back(r);
+            if (r.buttons == platform::MsgButtons::YesNo) {
+                platform::MsgResult answer = platform::MsgResult::No;
+                if (!Answers.empty()) {
+                    answer = Answers.front();
+                    Answers.pop_front();
+                }
+                return answer;
+            }
+            return platform::MsgResult::Ok;
+        });
+        platform::SetBeepHandler([] {});
+    }
+
+    void TearDown() override
+    {
+        Frm.reset();
+        SetUserRegistryFactory({});
+        platform::SetMessageBoxHandler({});
+        platform::SetBeepHandler({});
+        CalcParams = TCalcParams{};
+        if (FOldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", FOldConfig);
+    }
+
+    QString HivePath() const { return FConfig.filePath(QStringLiteral("Talvex/registry.reg")); }
+
+    // Puts a hive file in place before the window loads it; `lines` follow the key's header.
+    void WriteHive(const QString& lines)
+    {
+        QDir().mkpath(FConfig.filePath(QStringLiteral("Talvex")));
+        QFile file(HivePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Talvex]\n");
+        file.write(lines.toUtf8());
+    }
+
+    // Creates and shows the window, which runs its start-up steps (and loads the rates).
+    void StartWindow()
+    {
+        Frm = std::make_unique<TfrmMain>();
+        // The panes start after the first paint; its watcher is left deaf so no browser engine
+        // starts (it stays, so showing the window starts no second one).
+        const QObjectList before = Frm->children();
+        Frm->StartWebPanes();
+        for (QObject* child : Frm->children())
+            if (!before.contains(child) && !child->isWidgetType())
+                Frm->removeEventFilter(child);
+        Frm->show();
+        Frm->Timer->stop();
+        QApplication::processEvents();
+    }
+
+    void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
+
+    // Enters a number the way a paste does: the whole text is replaced, the edit stays unmarked.
+    static void Paste(TCustomEditEx* edit, const QString& value)
+    {
+        QString plain = value;
+        plain.remove(QLatin1Char(','));
+        QApplication::clipboard()->setText(plain);
+        edit->PasteRequest();
+    }
+
+    // The stored bytes of a value of HKEY_CURRENT_USER\Software\Talvex, if any.
+    static std::optional<std::vector<std::uint8_t>> Stored(const char* name)
+    {
+        const auto registry = OpenUserRegistry();
+        RegKeyHolder key(*registry, registry->OpenKey(kRegCurrentUser, "Software\\Talvex"));
+        if (!key)
+            return std::nullopt;
+        RegistryValue value;
+        if (!registry->ReadValue(key.get(), name, value))
+            return std::nullopt;
+        return value.data;
+    }
+
+    static bool KeyExists()
+    {
+        const auto registry = OpenUserRegistry();
+        RegKeyHolder key(*registry, registry->OpenKey(kRegCurrentUser, "Software\\Talvex"));
+        return static_cast<bool>(key);
+    }
+
+    int Questions() const
+    {
+        int n = 0;
+        for (const auto& b : Boxes)
+            n += b.buttons == platform::MsgButtons::YesNo;
+        return n;
+    }
+
+    std::unique_ptr<TfrmMain> Frm;
+    std::vector<platform::MessageBoxRequest> Boxes;
+    std::deque<platform::MsgResult> Answers;
+
+private:
+    gdiplus::TvqImagingUnits FImaging;  // the "png" picture class, as at program start
+    QTemporaryDir FConfig;
+    QByteArray FOldConfig;
+};
+
+} // namespace pagetest
