@@ -26,10 +26,13 @@ def main(talvex, probe):
             check(s["checked"] == ["chkBtnJERQ"], "only chkBtnJERQ is checked")
             check(s["texts"]["edtDXJE"] == "", "the capitals field is empty before any change")
 
-            # Type 1234.56 into the amount field, from the start of its text.
+            # Type 1234.56 into the amount field from the start of its text. Digits typed after the
+            # point go in front of the caret's digit, so the user steps over the 5 before the 6.
             app.click(*page_point(80 + 148, 14 + 12))
             app.keys("Home")
-            app.type("1234.56")
+            app.type("1234.5")
+            app.keys("Right")
+            app.type("6")
             s = wait_for(lambda: (lambda st: st if st["texts"]["edtDXJE"] == CAPITALS else None)(app.state()),
                          10, what="capitals")
             check(s["texts"]["edtXXJE"] == "1,234.56", "the amount field shows 1,234.56")
