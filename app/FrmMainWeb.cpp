@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QTimer>
+#include <QVariant>
 
 #ifndef TALVEX_VENDOR_SITE
 #error "TALVEX_VENDOR_SITE (scheme://host[:port]) comes from the build"
@@ -22,13 +23,14 @@ QString VendorAddress(const char* path)
     return QString::fromUtf8(TALVEX_VENDOR_SITE) + QLatin1String(path);
 }
 
-// Runs `then` once, after the first paint of the watched window has been handled.
+// Runs `then` once, after the first paint of the watched widget has been handled. Watch an opaque
+// child: Qt sends no paint event to a window that its children cover entirely.
 class FirstPaintWatcher : public QObject {
 public:
-    FirstPaintWatcher(QWidget* window, std::function<void()> then)
-        : QObject(window), FThen(std::move(then))
+    FirstPaintWatcher(QWidget* widget, std::function<void()> then)
+        : QObject(widget), FThen(std::move(then))
     {
-        window->installEventFilter(this);
+        widget->installEventFilter(this);
     }
 
 protected:
@@ -76,11 +78,13 @@ void TfrmMain::BuildWebPanes()
 
 void TfrmMain::StartWebPanes()
 {
-    if (wbTop || findChild<FirstPaintWatcher*>())
+    // Once per window: FormShow runs again whenever the window is shown from code.
+    if (wbTop || property("webPanesStarted").toBool())
         return;
-    // The engine starts only after the window has been painted, so the calculators never wait
-    // for it; the banner loads first.
-    new FirstPaintWatcher(this, [this] {
+    setProperty("webPanesStarted", true);
+    // The engine starts only after the window has been painted (the banner strip is painted in the
+    // same pass as the rest), so the calculators never wait for it; the banner loads first.
+    new FirstPaintWatcher(pnlTop, [this] {
         wbTop = MakePane(pnlTop, "wbTop", QMargins());
         wbRight = MakePane(pnlRight, "wbRight", QMargins(1, 1, 1, 1));
         for (TWebBrowseEx* pane : {wbTop, wbRight}) {

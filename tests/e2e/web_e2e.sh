@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# End-to-end check of the web panes, the vendor links and the update check, on the real program
+# under Xvfb with a loopback HTTP server standing for the vendor site.
+#   web_e2e.sh <program> <fake Update.dll> <port>
+set -euo pipefail
+
+program=$1 fake_update=$2 port=$3
+
+if [ -z "${TALVEX_E2E_IN_XVFB:-}" ]; then
+    exec env TALVEX_E2E_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+export QT_QPA_PLATFORM=xcb
+export QTWEBENGINE_DISABLE_SANDBOX=1
+export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+log() { echo "web_e2e: $*"; }
+
+# Polls a command for up to $1 seconds.
+wait_for() {
+    local secs=$1; shift
+    local end=$((SECONDS + secs))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.2
+    done
+}
+
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# The vendor site.
+site="$work/site"
+mkdir -p "$site/ad"
+for n in 1 2; do
+    printf '<html><body style="margin:0;height:2000px">pane %s</body></html>\n' "$n" > "$site/ad/201072712_$n.html"
+done
+python3 -u -m http.server "$port" --bind 127.0.0.1 --directory "$site" > "$work/http.log" 2>&1 &
+pids+=($!)
+wait_for 10 bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" 2>/dev/null || fail "HTTP server did not come up on port $port"
+
+# The desktop's opener: a PATH-first xdg-open that records its argument.
+mkdir -p "$work/bin"
+cat > "$work/bin/xdg-open" <<EOS
+#!/bin/sh
+echo "\$@" >> "$work/opened.log"
+EOS
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+
+# A program folder: the program, the talking calculator's double and, when asked, the updater's.
+make_program_dir() {
+    local dir=$1 with_updater=$2
+    mkdir -p "$dir"
+    cp "$program" "$dir/talvex"
+    cat > "$dir/Sonorix.exe" <<EOS
+#!/bin/sh
+echo "\$0|\$(pwd)" >> "$work/sonorix.log"
+EOS
+    chmod +x "$dir/Sonorix.exe"
+    if [ "$with_updater" = yes ]; then cp "$fake_update" "$dir/Update.dll"; fi
+}
+
+# Starts the program from a different current directory; sets $prog_pid and $win.
+start_program() {
+    local dir=$1
+    mkdir -p "$work/elsewhere"
+    (cd "$work/elsewhere" && exec "$dir/talvex") > "$work/talvex.log" 2>&1 &
+    prog_pid=$!
+    pids+=($prog_pid)
+    find_window
+    started=$SECONDS
+    started_epoch=$(date +%s)
+}
+
+# The main window's X window. Qt gives the window a new one when the first web pane joins it (the
+# engine draws through OpenGL), so look again once the panes are there.
+find_window() {
+    win=""
+    local end=$((SECONDS + 60))
+    while [ -z "$win" ]; do
+        [ $SECONDS -lt $end ] || fail "main window did not appear"
+        win=$(xdotool search --onlyvisible --pid "$prog_pid" --name '^Talvex$' 2>/dev/null | head -n1 || true)
+        sleep 0.2
+    done
+}
+
+place_window() {
+    sleep 1
+    find_window
+    xdotool windowmove "$win" 0 0
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    wx=$X wy=$Y
+    log "window $win at $wx,$wy"
+}
+
+visible_windows() { xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | wc -l; }
+
+click() { # x y button (window coordinates)
+    xdotool mousemove --sync $((wx + $1)) $((wy + $2)) click "$3"
+}
+
+requested() { grep -q "GET $1 " "$work/http.log"; }
+lines() { [ -f "$1" ] && wc -l < "$1" || echo 0; }
+
+export TALVEX_FAKE_UPDATE_LOG="$work/update.log"
+
+# --- with the updater ---
+dir1="$work/prog1"
+make_program_dir "$dir1" yes
+start_program "$dir1"
+
+wait_for 60 requested /ad/201072712_1.html || fail "banner pane did not request its page"
+wait_for 60 requested /ad/201072712_2.html || fail "side pane did not request its page"
+log "both panes requested their pages"
+place_window
+[ ! -s "$work/update.log" ] || fail "DoUpdate was called right at start"
+
+# A right click in either pane shows no menu; a right click in the amount field (its own edit
+# menu) shows that the count would see one.
+sleep 2
+base=$(visible_windows)
+click 400 30 3
+sleep 1.5
+[ "$(visible_windows)" -eq "$base" ] || fail "a menu opened in the banner pane"
+click 690 250 3
+sleep 1.5
+[ "$(visible_windows)" -eq "$base" ] || fail "a menu opened in the side pane"
+click 330 125 3
+if wait_for 5 bash -c "[ \$(xdotool search --onlyvisible --pid $prog_pid 2>/dev/null | wc -l) -gt $base ]"; then
+    log "control: the edit field's menu is seen"
+    xdotool key Escape
+    sleep 0.5
+else
+    fail "control: the edit field's own menu was not seen, so the pane checks prove nothing"
+fi
+log "no context menu in the panes"
+[ -z "${TALVEX_E2E_SHOT:-}" ] || import -window root "$TALVEX_E2E_SHOT"
+
+click 88 303 1
+wait_for 20 grep -qx "http://127.0.0.1:$port/201072012.html" "$work/opened.log" 2>/dev/null \
+    || fail "btnWeb did not hand the vendor page to the opener: $(cat "$work/opened.log" 2>/dev/null)"
+log "btnWeb opened $(cat "$work/opened.log")"
+
+click 88 344 1
+wait_for 20 grep -qx "$dir1/Sonorix.exe|$work/elsewhere" "$work/sonorix.log" 2>/dev/null \
+    || fail "btnCalc did not start Sonorix.exe from the program folder: $(cat "$work/sonorix.log" 2>/dev/null)"
+log "btnCalc started $(cat "$work/sonorix.log")"
+
+wait_for 30 test -s "$work/update.log" || fail "DoUpdate was not called"
+log "DoUpdate about $(( $(stat -c %Y "$work/update.log") - started_epoch )) s after the window appeared: $(cat "$work/update.log")"
+sleep 8 # past a second tick
+[ "$(lines "$work/update.log")" -eq 1 ] || fail "DoUpdate called more than once: $(cat "$work/update.log")"
+expected="$win http://127.0.0.1:$port/SiteBack/updateTxt/12.txt"
+[ "$(cat "$work/update.log")" = "$expected" ] || fail "DoUpdate got '$(cat "$work/update.log")', expected '$expected'"
+kill -0 "$prog_pid" || fail "the program ended"
+kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true
+
+# --- without the updater ---
+rm -f "$work/update.log"
+dir2="$work/prog2"
+make_program_dir "$dir2" no
+start_program "$dir2"
+wait_for 60 bash -c "[ \$(grep -c 'GET /ad/201072712_' '$work/http.log') -ge 4 ]" || fail "panes did not load in the second run"
+place_window
+base=$(visible_windows)
+sleep 10 # past the update tick
+kill -0 "$prog_pid" || fail "the program ended without Update.dll"
+[ "$(visible_windows)" -eq "$base" ] || fail "a window or box appeared without Update.dll"
+[ ! -e "$work/update.log" ] || fail "an updater was called without Update.dll"
+before=$(lines "$work/sonorix.log")
+click 88 344 1
+wait_for 20 bash -c "[ \$(wc -l < '$work/sonorix.log') -gt $before ]" || fail "the program stopped answering"
+log "without Update.dll: nothing shown, the program keeps working"
+kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true
+log "passed"
