@@ -71,7 +71,7 @@ QImage Icon()
     return image;
 }
 
-class Gallery : public ::testing::Test {
+class PngGallery : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -122,7 +122,7 @@ protected:
 
 } // namespace
 
-TEST_F(Gallery, ImageButtonStates)
+TEST_F(PngGallery, ImageButtonStates)
 {
     const struct {
         const char* name;
@@ -158,7 +158,7 @@ TEST_F(Gallery, ImageButtonStates)
     }
 }
 
-TEST_F(Gallery, NavigationColumnOnTheFramedPageArea)
+TEST_F(PngGallery, NavigationColumnOnTheFramedPageArea)
 {
     auto host = Host(QSize(196, 380));
     auto* panel = new TPaintControl(host.get());
@@ -193,7 +193,7 @@ TEST_F(Gallery, NavigationColumnOnTheFramedPageArea)
     Save(*host, "navigation_column");
 }
 
-TEST_F(Gallery, ImageButtonLayouts)
+TEST_F(PngGallery, ImageButtonLayouts)
 {
     const struct {
         const char* name;
@@ -214,7 +214,7 @@ TEST_F(Gallery, ImageButtonLayouts)
     Save(*host, "img_button_layouts");
 }
 
-TEST_F(Gallery, BorderedPanels)
+TEST_F(PngGallery, BorderedPanels)
 {
     const struct {
         const char* name;
@@ -248,7 +248,7 @@ TEST_F(Gallery, BorderedPanels)
     }
 }
 
-TEST_F(Gallery, PngPicturesOverACheckerboard)
+TEST_F(PngGallery, PngPicturesOverACheckerboard)
 {
     auto png = std::make_unique<TvqPNGImage>();
     png->LoadFromBytes(EncodePng(StatePicture(Look::Check)));
