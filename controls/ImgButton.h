@@ -82,6 +82,10 @@ public:
     void SetCaption(const QString& value);
     int Tag() const { return FTag; }
     void SetTag(int value) { FTag = value; }
+    bool Enabled() const { return isEnabled(); }
+    void SetEnabled(bool value) { setEnabled(value); }
+    QString Hint() const { return toolTip(); }
+    void SetHint(const QString& value) { setToolTip(value); }
 
     TImgManager* ImgManager() const { return FImgManager; }
     void SetImgManager(TImgManager* value);

@@ -11,11 +11,32 @@ TPaintControl::TPaintControl(QWidget* parent)
 {
 }
 
+QColor TPaintControl::Color() const
+{
+    if (FParentColor) {
+        if (const auto* panel = qobject_cast<const TPaintControl*>(parentWidget()))
+            return panel->Color();
+        if (parentWidget())
+            return parentWidget()->palette().color(QPalette::Window);
+    }
+    return FColor;
+}
+
 void TPaintControl::SetColor(const QColor& value)
 {
-    if (value == FColor)
+    // Writing a colour ends taking the parent's, as it always did.
+    if (value == FColor && !FParentColor)
         return;
     FColor = value;
+    FParentColor = false;
+    update();
+}
+
+void TPaintControl::SetParentColor(bool value)
+{
+    if (value == FParentColor)
+        return;
+    FParentColor = value;
     update();
 }
 
@@ -61,7 +82,7 @@ void TPaintControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect r = rect();
-    painter.fillRect(r, FColor);
+    painter.fillRect(r, Color());
     if (FBorderStyle != bsNone) {
         // Like the platform's rectangle: the pen is centred on the outermost pixels (a width of 0
         // still draws one pixel) and what falls outside is clipped.

@@ -22,8 +22,12 @@ public:
     std::function<void(QObject* sender)> OnClick;
     std::function<void(QObject* sender)> OnDblClick;
 
-    QColor Color() const { return FColor; }
+    // With ParentColor on, the fill follows the parent panel's Color (else the parent's window
+    // colour) instead of our own.
+    QColor Color() const;
     void SetColor(const QColor& value);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool value);
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle value);
     int BorderWidth() const { return FBorderWidth; }
@@ -49,6 +53,7 @@ private:
     void Realign();
 
     QColor FColor;
+    bool FParentColor = false;
     TBorderStyle FBorderStyle = bsNone;
     int FBorderWidth = 0;
     QColor FBorderColor = QColor(0, 0, 0);

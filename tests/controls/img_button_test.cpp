@@ -416,3 +416,26 @@ TEST_F(ImgButtonTest, AutoSizeFollowsOnlyTheButtonsOwnNormalPicture)
     EXPECT_EQ(own->size(), QSize(120, 24));
     EXPECT_TRUE(own->AutoSize());
 }
+
+TEST_F(ImgButtonTest, DoubleClickRaisesOnDblClickAndPressesAgainWithoutASecondClick)
+{
+    FillManager();
+    auto* b = MakeButton<TImgButton>();
+    b->SetImgManager(&manager);
+    int clicks = 0, doubles = 0;
+    b->OnClick = [&](QObject*) { ++clicks; };
+    b->OnDblClick = [&](QObject* sender) {
+        EXPECT_EQ(sender, b);
+        ++doubles;
+    };
+    Show();
+    QTest::mouseMove(b, QPoint(60, 18));
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(60, 18));
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(60, 18));
+    QTest::mouseDClick(b, Qt::LeftButton, {}, QPoint(60, 18));
+    EXPECT_EQ(doubles, 1);
+    EXPECT_EQ(b->State(), icsDown);
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(60, 18));
+    EXPECT_EQ(clicks, 1) << "the release after a double click is no click";
+    EXPECT_EQ(b->State(), icsEnter);
+}

@@ -103,3 +103,21 @@ TEST(PaintControl, OnPaintDrawsOverFillAndFrame)
     EXPECT_EQ(sender, &panel);
     EXPECT_EQ(panel.Canvas(), nullptr) << "only while painting";
 }
+
+TEST(PaintControl, ParentColorFollowsTheParentPanelUntilAColorIsWritten)
+{
+    TPaintControl page;
+    page.resize(60, 40);
+    page.SetColor(Qt::white);
+    auto* strip = new TPaintControl(&page);
+    strip->setGeometry(0, 0, 60, 20);
+    EXPECT_EQ(strip->Color(), QColor(240, 240, 240)) << "button face by default";
+    strip->SetParentColor(true);
+    EXPECT_EQ(strip->Color(), QColor(Qt::white));
+    EXPECT_EQ(At(*strip, 30, 10), QColor(Qt::white));
+    page.SetColor(Qt::yellow);
+    EXPECT_EQ(strip->Color(), QColor(Qt::yellow));
+    strip->SetColor(Qt::red);
+    EXPECT_FALSE(strip->ParentColor());
+    EXPECT_EQ(strip->Color(), QColor(Qt::red));
+}
