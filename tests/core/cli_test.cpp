@@ -8,10 +8,13 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <process.h>
 #define popen _popen
 #define pclose _pclose
+#define getpid _getpid
 #else
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -31,7 +34,9 @@ std::string ReadFile(const std::string& path) {
 // Runs talvex-calc with the given arguments (no quotes inside) and standard input.
 Result RunCalc(const std::vector<std::string>& args, const std::string& input = "") {
     const std::string dir = testing::TempDir();
-    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    // Unique per process: several builds may run these tests at once.
+    const std::string name = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                             "_" + std::to_string(getpid());
     const std::string in = dir + "talvex_cli_" + name + ".in";
     const std::string err = dir + "talvex_cli_" + name + ".err";
     std::ofstream(in, std::ios::binary) << input;
