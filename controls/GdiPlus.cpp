@@ -98,15 +98,21 @@ void TvqUnitsLoader::RunUnloadCallback(Callback unload)
     unload();
 }
 
+// Nested holders (a test fixture inside a program run) share the one start-up; the outermost
+// holder finalises.
+static int gUnitsHolders = 0;
+
 TvqImagingUnits::TvqImagingUnits()
 {
+    if (gUnitsHolders++ > 0)
+        return;
     Loader().AddCallbacks(&ApiUnitLoad, &ReleaseGdiPlus);
     Loader().AddCallbacks(&PngUnitLoad, &PngUnitUnload);
 }
 
 TvqImagingUnits::~TvqImagingUnits()
 {
-    if (!gLoader)
+    if (--gUnitsHolders > 0 || !gLoader)
         return;
     gLoader->RunUnloadCallback(&PngUnitUnload);
     gLoader.reset();

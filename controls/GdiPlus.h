@@ -55,7 +55,7 @@ private:
 
 // Starts the imaging units in order (the imaging layer, then the picture classes, which register
 // the "png" picture format) and, on destruction, finalises them in reverse order. The program holds
-// one for its whole run, before any window reads a picture.
+// one for its whole run, before any window reads a picture. Nested holders share that run.
 class TvqImagingUnits {
 public:
     TvqImagingUnits();

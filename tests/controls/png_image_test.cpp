@@ -381,6 +381,14 @@ TEST(PngUnits, RegisterPngAtStartAndRemoveItAtExit)
     EXPECT_FALSE(GraphicClassRegistered("TvqPNGImage"));
     EXPECT_FALSE(gdiplus::GdiPlusAvailable()) << "shut down after the picture class is gone";
 
+    // A nested holder neither starts again nor unregisters early.
+    {
+        gdiplus::TvqImagingUnits outer;
+        { gdiplus::TvqImagingUnits inner; }
+        EXPECT_TRUE(hasPng());
+    }
+    EXPECT_FALSE(hasPng());
+
     // Form data naming an unregistered class reads as an empty picture.
     TPicture picture;
     picture.ReadData(QByteArray("\x0bTvqPNGImage") + EncodePng(ButtonArt()));
