@@ -58,6 +58,7 @@ TWebBrowseEx* MakePane(QWidget* panel, const char* name, QMargins border)
     pane->setObjectName(QString::fromLatin1(name));
     pane->SetDisableCtrlShortcuts(u"N");
     pane->SetUserInterfaceOptions({core::DontUse3DBorders, core::DontUseScrollBars, core::EnableThemes});
+    pane->show(); // the aligner places visible children only
     auto* aligner = new platform::ChildAligner(panel, border);
     aligner->SetAlign(pane, platform::TAlign::alClient);
     aligner->Realign();
@@ -92,7 +93,6 @@ void TfrmMain::StartWebPanes()
                                              core::TUnknown target, core::TUnknown context, core::HRESULT& result) {
                 wbTopShowContextMenu(sender, dwID, ppt, target, context, result);
             };
-            pane->show();
         }
         wbTop->Navigate(VendorAddress("/ad/201072712_1.html"));
         wbRight->Navigate(VendorAddress("/ad/201072712_2.html"));

@@ -43,9 +43,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # The vendor site.
 site="$work/site"
 mkdir -p "$site/ad"
-for n in 1 2; do
-    printf '<html><body style="margin:0;height:2000px">pane %s</body></html>\n' "$n" > "$site/ad/201072712_$n.html"
-done
+# Each page paints its pane in its own colour, so the test sees that the panes show them.
+printf '<html><body style="margin:0;height:2000px;background:#00ff00">pane 1</body></html>\n' > "$site/ad/201072712_1.html"
+printf '<html><body style="margin:0;height:2000px;background:#0000ff">pane 2</body></html>\n' > "$site/ad/201072712_2.html"
 python3 -u -m http.server "$port" --bind 127.0.0.1 --directory "$site" > "$work/http.log" 2>&1 &
 pids+=($!)
 wait_for 10 bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" 2>/dev/null || fail "HTTP server did not come up on port $port"
@@ -125,8 +125,17 @@ start_program "$dir1"
 wait_for 60 requested /ad/201072712_1.html || fail "banner pane did not request its page"
 wait_for 60 requested /ad/201072712_2.html || fail "side pane did not request its page"
 log "both panes requested their pages"
-place_window
 [ ! -s "$work/update.log" ] || fail "DoUpdate was called right at start"
+place_window
+# The colour of one screen pixel at window coordinates, as #RRGGBB.
+pixel() {
+    import -window root -crop "1x1+$((wx + $1))+$((wy + $2))" -depth 8 txt:- 2>/dev/null \
+        | tail -n1 | grep -o '#[0-9A-Fa-f]\{6\}\b' | head -n1
+}
+pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+wait_for 30 pixel_is 400 40 '#00FF00' || fail "banner pane does not show its page (pixel $(pixel 400 40))"
+wait_for 30 pixel_is 690 300 '#0000FF' || fail "side pane does not show its page (pixel $(pixel 690 300))"
+log "both panes show their pages"
 
 # A right click in either pane shows no menu; a right click in the amount field (its own edit
 # menu) shows that the count would see one.
