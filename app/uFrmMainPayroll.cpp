@@ -104,7 +104,8 @@ void TfrmMain::BuildPayrollPage()
         auto* box = new QCheckBox(QStringLiteral("计算"), tsSJ);
         box->setObjectName(QString::fromLatin1(rows[i].box));
         box->setGeometry(334, boxTops[i], 42, 17);
-        SetWhite(box);
+        // White like the page: it shows through, whatever palette the skin hands the box.
+        box->setAutoFillBackground(false);
         box->setChecked(true);
         aligner->SetAnchors(box, right);
         // Like a VCL check box, a change of state from code clicks too.
