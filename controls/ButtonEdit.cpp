@@ -1,5 +1,6 @@
 #include "controls/ButtonEdit.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -34,7 +35,25 @@ TGlyph::TGlyph(TEditButton& button)
     hide();
     // The edit's text cursor is no pointer for a button.
     setCursor(Qt::ArrowCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // A click on the button leaves the focus where it is. Qt would hand it to the first
+    // ancestor that takes click focus, the edit; proxying whichever widget of the window has
+    // the focus turns that request into nothing.
+    FollowFocus(QApplication::focusWidget());
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { FollowFocus(now); });
+}
+
+void TGlyph::FollowFocus(QWidget* now)
+{
+    if (!now)
+        return;  // the window lost the activation; its focus widget stays
+    if (now != this && now->window() == window() && (now->focusPolicy() & Qt::ClickFocus)) {
+        setFocusProxy(now);
+        setFocusPolicy(Qt::ClickFocus);
+    } else {
+        setFocusProxy(nullptr);
+        setFocusPolicy(Qt::NoFocus);
+    }
 }
 
 bool TGlyph::event(QEvent* e)

@@ -46,6 +46,7 @@ protected:
 private:
     void SetState(int state);
     bool Inside(const QPoint& pos) const;
+    void FollowFocus(QWidget* now);
 
     TEditButton& FButton;
     int FState = stNormal;

@@ -175,6 +175,28 @@ TEST(ButtonEditClick, ClickRaisesTheEventWithTheEditAsSender)
     EXPECT_EQ(h.clicks, 1);
 }
 
+TEST(ButtonEditClick, ClickLeavesTheFocusWhereItWas)
+{
+    CopyButtonEdit h;
+    auto* amount = new TEditEx(h.window.get());
+    amount->setGeometry(80, 44, 296, 24);
+    amount->show();
+    h.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+    amount->setFocus();
+    ASSERT_TRUE(amount->hasFocus());
+    QTest::mouseClick(h.glyph(), Qt::LeftButton, {}, h.centre());
+    EXPECT_EQ(h.clicks, 1);
+    EXPECT_TRUE(amount->hasFocus()) << "the copy button must not pull the focus to its field";
+
+    // A click in the field's text still focuses the field.
+    QTest::mouseClick(h.edit, Qt::LeftButton, {}, QPoint(20, 12));
+    EXPECT_TRUE(h.edit->hasFocus());
+    QTest::mouseClick(h.glyph(), Qt::LeftButton, {}, h.centre());
+    EXPECT_TRUE(h.edit->hasFocus());
+    EXPECT_EQ(h.clicks, 2);
+}
+
 TEST(ButtonEditClick, PressMoveAwayAndBackThenReleaseClicks)
 {
     CopyButtonEdit h;
