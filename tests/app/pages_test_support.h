@@ -87,13 +87,8 @@ protected:
     void StartWindow()
     {
         Frm = std::make_unique<TfrmMain>();
-        // The panes start after the first paint; its watcher is left deaf so no browser engine
-        // starts (it stays, so showing the window starts no second one).
-        const QObjectList before = Frm->children();
-        Frm->StartWebPanes();
-        for (QObject* child : Frm->children())
-            if (!before.contains(child) && !child->isWidgetType())
-                Frm->removeEventFilter(child);
+        // No browser engine in these tests: the panes count as started already.
+        Frm->setProperty("webPanesStarted", true);
         Frm->show();
         Frm->Timer->stop();
         QApplication::processEvents();
