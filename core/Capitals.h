@@ -4,8 +4,7 @@
 #include <string>
 #include <string_view>
 
-// The conversion's own error; what() is the UTF-8 message "数据太长，无法转换". (Not named
-// ECapitalsError: the picture classes raise one of their own by that name.)
+// The conversion's own error; what() is the UTF-8 message "数据太长，无法转换".
 class EDataTooLong : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
