@@ -37,7 +37,8 @@ TGlyph::TGlyph(TEditButton& button)
     setCursor(Qt::ArrowCursor);
     // A click on the button leaves the focus where it is. Qt would hand it to the first
     // ancestor that takes click focus, the edit; proxying whichever widget of the window has
-    // the focus turns that request into nothing.
+    // the focus turns that request into nothing. With no such widget the glyph takes it.
+    setFocusPolicy(Qt::ClickFocus);
     FollowFocus(QApplication::focusWidget());
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { FollowFocus(now); });
@@ -45,15 +46,10 @@ TGlyph::TGlyph(TEditButton& button)
 
 void TGlyph::FollowFocus(QWidget* now)
 {
-    if (!now)
-        return;  // the window lost the activation; its focus widget stays
-    if (now != this && now->window() == window() && (now->focusPolicy() & Qt::ClickFocus)) {
-        setFocusProxy(now);
-        setFocusPolicy(Qt::ClickFocus);
-    } else {
-        setFocusProxy(nullptr);
-        setFocusPolicy(Qt::NoFocus);
-    }
+    if (!now || now == this)
+        return;  // the window lost the activation, or we hold it: nothing to follow
+    const bool follow = now->window() == window() && (now->focusPolicy() & Qt::ClickFocus);
+    setFocusProxy(follow ? now : nullptr);
 }
 
 bool TGlyph::event(QEvent* e)
