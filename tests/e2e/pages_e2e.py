@@ -45,13 +45,18 @@ def payroll_results(app):
     return [copied(app, name) for name in ("edtKCSJ", "edtYJGS", "edtSHSR")]
 
 
+def settle():
+    # Clicks before the first paint is handled can be lost.
+    time.sleep(2.0)
+
+
 def main(talvex):
     config = tempfile.TemporaryDirectory()
     hive = os.path.join(config.name, "Talvex", "registry.reg")
     with xvfb() as env:
         app = App(env, talvex, config_dir=config.name)
         try:
-            time.sleep(0.5)
+            settle()
             check(os.path.exists(hive), "the first start creates the registry file")
             results = payroll_results(app)
             check(results == ["6,920.00", "613.00", "6,307.00"],
@@ -73,7 +78,7 @@ def main(talvex):
 
         app = App(env, talvex, config_dir=config.name)
         try:
-            time.sleep(0.5)
+            settle()
             app.click(*NAV_BUTTONS["chkBtnSetting"])
             app.click(*page_point(*PENSION_RATE))
             app.keys("ctrl+a", "ctrl+c")
