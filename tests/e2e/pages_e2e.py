@@ -45,9 +45,17 @@ def payroll_results(app):
     return [copied(app, name) for name in ("edtKCSJ", "edtYJGS", "edtSHSR")]
 
 
-def settle():
-    # Clicks before the first paint is handled can be lost.
+def settle(app):
+    """Clicks before the window has settled can be lost: wait, focus it, and spend a first click
+    on the page button already checked, which changes nothing."""
     time.sleep(2.0)
+    try:
+        app.xdo("windowfocus", "--sync", app.wid)
+    except Exception:
+        pass
+    for _ in range(2):
+        app.click(*NAV_BUTTONS["chkBtnJERQ"])
+        time.sleep(0.3)
 
 
 def main(talvex):
@@ -56,7 +64,7 @@ def main(talvex):
     with xvfb() as env:
         app = App(env, talvex, config_dir=config.name)
         try:
-            settle()
+            settle(app)
             check(os.path.exists(hive), "the first start creates the registry file")
             results = payroll_results(app)
             check(results == ["6,920.00", "613.00", "6,307.00"],
@@ -78,11 +86,17 @@ def main(talvex):
 
         app = App(env, talvex, config_dir=config.name)
         try:
-            settle()
-            app.click(*NAV_BUTTONS["chkBtnSetting"])
-            app.click(*page_point(*PENSION_RATE))
-            app.keys("ctrl+a", "ctrl+c")
-            rate = wait_for(lambda: app.clipboard() or None, 5, what="the rate on the clipboard")
+            settle(app)
+            rate = None
+            for _ in range(3):  # a click lost while the window settles is simply tried again
+                app.click(*NAV_BUTTONS["chkBtnSetting"])
+                app.click(*page_point(*PENSION_RATE))
+                app.keys("ctrl+a", "ctrl+c")
+                try:
+                    rate = wait_for(lambda: app.clipboard() or None, 3, what="the rate on the clipboard")
+                    break
+                except AssertionError:
+                    pass
             check(rate == "9.00", f"after a restart page 4 shows the pension rate 9.00 (got {rate!r})")
             results = payroll_results(app)
             check(results == ["6,860.00", "604.00", "6,256.00"],
