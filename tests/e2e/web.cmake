@@ -1,3 +1,8 @@
+# Not under the sanitizers: the web engine does not run there, and these tests are left out there.
+if(TALVEX_SANITIZE)
+  return()
+endif()
+
 # The program built once more with the vendor site on loopback, where the end-to-end test serves
 # it; the program itself reads no environment, so the site is compiled in as for a release.
 set(TALVEX_E2E_WEB_PORT 47613 CACHE STRING "Loopback port standing for the vendor site in the web e2e test")
