@@ -350,8 +350,12 @@ TEST_F(RefusedSave, FromButton1ShowsTheErrorAndKeepsTheEdits)
 TEST_F(RefusedSave, OnLeavingStopsTheNavigation)
 {
     Answers = {platform::MsgResult::Yes};
-    // The application shows an escaping error in its error box; here the test catches it.
-    EXPECT_THROW(Frm->chkBtnJERQClick(Frm->chkBtnZL), RegistryError);
+    // The error escapes the click to the application object, which shows it in the error box.
+    Click(Frm->chkBtnZL);
+    ASSERT_EQ(Boxes.size(), 2u);
+    EXPECT_EQ(Boxes[0].text, QStringLiteral("参数配置已更改,是否保存?"));
+    EXPECT_EQ(Boxes[1].text, QStringLiteral("Failed to set data for 'QY_YangLao'"));
+    EXPECT_EQ(Boxes[1].icon, platform::MsgIcon::Error);
     ExpectPartialSave();
     EXPECT_EQ(Frm->pgMain->currentWidget(), Frm->tsSetting);
     EXPECT_EQ(Frm->lblCaption->text(), QStringLiteral("系统参数设置"));
