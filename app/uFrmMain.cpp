@@ -358,7 +358,8 @@ void TfrmMain::FormShow()
     lblCaption->setText(chkBtnJERQ->Caption());
     pgMain->SetActivePageIndex(0);
     StartWebPanes();
-    Timer->start();
+    if (!Timer->isActive())  // switching it on again does not restart it
+        Timer->start();
     FormShowPages();
 }
 
