@@ -93,13 +93,13 @@ void LoadSkin(platform::TSkinData& skin)
 
 QFont ProgramFont()
 {
-    // "宋体" as the forms ask for it; elsewhere a Song-style CJK font, else any CJK font.
+    // "宋体" as the forms ask for it; elsewhere a clear CJK font of the same size.
     static const QString family = [] {
         const QStringList installed = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
         const QStringList wanted = {QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                                    QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL SungtiL GB"),
-                                    QStringLiteral("Noto Serif CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
-                                    QStringLiteral("Noto Sans CJK SC")};
+                                    QStringLiteral("NSimSun"), QStringLiteral("WenQuanYi Zen Hei"),
+                                    QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                                    QStringLiteral("AR PL UMing CN")};
         for (const QString& name : wanted)
             if (installed.contains(name, Qt::CaseInsensitive))
                 return name;
