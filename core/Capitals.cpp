@@ -1,3 +1,4 @@
+#include "core/Pow10.h"
 #include "core/Capitals.h"
 
 #include <cmath>
@@ -11,27 +12,6 @@ constexpr char16_t kCapitalDigits[10] = {u'零', u'壹', u'贰', u'叁', u'肆',
                                          u'伍', u'陆', u'柒', u'捌', u'玖'};
 constexpr char16_t kPlaceUnits[4] = {0, u'仟', u'佰', u'拾'};  // by position 1..3
 constexpr char16_t kGroupUnits[6] = {0, u'元', u'万', u'亿', u'兆', u'京'};  // by group 1..5
-
-constexpr std::uint64_t kPow10[20] = {1ull,
-                                      10ull,
-                                      100ull,
-                                      1000ull,
-                                      10000ull,
-                                      100000ull,
-                                      1000000ull,
-                                      10000000ull,
-                                      100000000ull,
-                                      1000000000ull,
-                                      10000000000ull,
-                                      100000000000ull,
-                                      1000000000000ull,
-                                      10000000000000ull,
-                                      100000000000000ull,
-                                      1000000000000000ull,
-                                      10000000000000000ull,
-                                      100000000000000000ull,
-                                      1000000000000000000ull,
-                                      10000000000000000000ull};
 
 void ReplaceFirst(std::u16string& s, std::u16string_view pattern, std::u16string_view with) {
     const std::size_t p = s.find(pattern);

@@ -1,3 +1,4 @@
+#include "core/Pow10.h"
 #include "core/NumberFormat.h"
 
 #include <algorithm>
@@ -12,29 +13,6 @@
 namespace {
 
 using u128 = unsigned __int128;
-
-constexpr std::uint64_t kPow10[20] = {
-    1ull,
-    10ull,
-    100ull,
-    1000ull,
-    10000ull,
-    100000ull,
-    1000000ull,
-    10000000ull,
-    100000000ull,
-    1000000000ull,
-    10000000000ull,
-    100000000000ull,
-    1000000000000ull,
-    10000000000000ull,
-    100000000000000ull,
-    1000000000000000ull,
-    10000000000000000ull,
-    100000000000000000ull,
-    1000000000000000000ull,
-    10000000000000000000ull,
-};
 
 constexpr std::uint64_t Pow5(int k) {
     std::uint64_t r = 1;
