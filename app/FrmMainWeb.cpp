@@ -1,18 +1,26 @@
 // Web panes, vendor links and the update check.
 #include "app/uFrmMain.h"
 
-#include "controls/WebBrowseEx.h"
-#include "platform/Align.h"
+#include "app/WebPanes.h"
 #include "platform/Launcher.h"
 #include "platform/Updater.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
+#include <QLibrary>
+#include <QOpenGLContext>
+#include <private/qopenglcontext_p.h>
 #include <QTimer>
 #include <QVariant>
 
 #ifndef TALVEX_VENDOR_SITE
 #error "TALVEX_VENDOR_SITE (scheme://host[:port]) comes from the build"
+#endif
+#ifndef TALVEX_WEB_MODULE
+#error "TALVEX_WEB_MODULE (the web panes module's file name) comes from the build"
 #endif
 
 namespace {
@@ -52,17 +60,42 @@ private:
     bool FFired = false;
 };
 
-TWebBrowseEx* MakePane(QWidget* panel, const char* name, QMargins border)
+// The web engine draws through an OpenGL context shared with Qt's own and fails without one. Qt
+// makes that context in the application object only when asked up front, which would load the
+// OpenGL libraries before the first paint; made here, it is ready just before the engine loads.
+// It lives as long as the process (the engine holds on to it).
+void ShareOpenGLContexts()
 {
-    auto* pane = new TWebBrowseEx(panel);
-    pane->setObjectName(QString::fromLatin1(name));
-    pane->SetDisableCtrlShortcuts(u"N");
-    pane->SetUserInterfaceOptions({core::DontUse3DBorders, core::DontUseScrollBars, core::EnableThemes});
-    pane->show(); // the aligner places visible children only
-    auto* aligner = new platform::ChildAligner(panel, border);
-    aligner->SetAlign(pane, platform::TAlign::alClient);
-    aligner->Realign();
-    return pane;
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto* context = new QOpenGLContext;
+    if (context->create())
+        qt_gl_set_global_share_context(context);
+    else
+        delete context;
+}
+
+// The web panes module, loaded once by absolute path: beside the program (build tree, Windows),
+// else in ../lib/talvex/ relative to it (installed on Linux). Never a search path. Null when it
+// is missing or does not load; the panes then stay blank.
+TStartWebPanesFn WebPanesEntry()
+{
+    static const TStartWebPanesFn entry = []() -> TStartWebPanesFn {
+        const QDir dir(QCoreApplication::applicationDirPath());
+        for (const char* folder : {".", "../lib/talvex"}) {
+            const QString path = QDir::cleanPath(dir.absoluteFilePath(QLatin1String(folder) + QLatin1Char('/')
+                                                                      + QLatin1String(TALVEX_WEB_MODULE)));
+            if (!QFileInfo(path).isFile())
+                continue;
+            ShareOpenGLContexts();
+            QLibrary lib(path);
+            lib.setLoadHints(QLibrary::PreventUnloadHint); // its panes live until the end
+            if (auto f = reinterpret_cast<TStartWebPanesFn>(lib.resolve(kStartWebPanesSymbol)))
+                return f;
+        }
+        return nullptr;
+    }();
+    return entry;
 }
 
 } // namespace
@@ -86,16 +119,22 @@ void TfrmMain::StartWebPanes()
     // The engine starts only after the window has been painted (the banner strip is painted in the
     // same pass as the rest), so the calculators never wait for it; the banner loads first.
     new FirstPaintWatcher(pnlTop, [this] {
-        wbTop = MakePane(pnlTop, "wbTop", QMargins());
-        wbRight = MakePane(pnlRight, "wbRight", QMargins(1, 1, 1, 1));
-        for (TWebBrowseEx* pane : {wbTop, wbRight}) {
-            pane->OnShowContextMenu = [this](QObject* sender, std::uint32_t dwID, const core::TPoint* ppt,
-                                             core::TUnknown target, core::TUnknown context, core::HRESULT& result) {
-                wbTopShowContextMenu(sender, dwID, ppt, target, context, result);
-            };
+        const TStartWebPanesFn start = WebPanesEntry();
+        if (!start)
+            return;
+        TWebPanesRequest r;
+        r.topPanel = pnlTop;
+        r.rightPanel = pnlRight;
+        r.topAddress = VendorAddress("/ad/201072712_1.html");
+        r.rightAddress = VendorAddress("/ad/201072712_2.html");
+        r.onShowContextMenu = [this](QObject* sender, std::uint32_t dwID, const core::TPoint* ppt,
+                                     core::TUnknown target, core::TUnknown context, core::HRESULT& result) {
+            wbTopShowContextMenu(sender, dwID, ppt, target, context, result);
+        };
+        if (start(kWebPanesAbi, &r)) {
+            wbTop = r.top;
+            wbRight = r.right;
         }
-        wbTop->Navigate(VendorAddress("/ad/201072712_1.html"));
-        wbRight->Navigate(VendorAddress("/ad/201072712_2.html"));
     });
 }
 

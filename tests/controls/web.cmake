@@ -11,6 +11,7 @@ if(web_srcs)
     set_property(TARGET talvex_controls_tests PROPERTY SOURCES ${unit_srcs})
   endif()
   add_executable(talvex_web_tests ${web_srcs} ${CMAKE_CURRENT_LIST_DIR}/web_main.cpp)
-  target_link_libraries(talvex_web_tests PRIVATE talvex_controls GTest::gtest GTest::gmock Qt6::Test)
+  # The web code comes from the program's module itself; it carries the seams it calls.
+  target_link_libraries(talvex_web_tests PRIVATE talvex_web GTest::gtest GTest::gmock Qt6::Test)
   gtest_discover_tests(talvex_web_tests PROPERTIES LABELS web DISCOVERY_TIMEOUT 120)
 endif()

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end check of the web panes, the vendor links and the update check, on the real program
 # under Xvfb with a loopback HTTP server standing for the vendor site.
-#   web_e2e.sh <program> <fake Update.dll> <port>
+#   web_e2e.sh <program> <fake Update.dll> <port> <web panes module>
 set -euo pipefail
 
-program=$1 fake_update=$2 port=$3
+program=$1 fake_update=$2 port=$3 web_module=$4
 
 if [ -z "${TALVEX_E2E_IN_XVFB:-}" ]; then
     exec env TALVEX_E2E_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
@@ -59,11 +59,13 @@ EOS
 chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
 
-# A program folder: the program, the talking calculator's double and, when asked, the updater's.
+# A program folder: the program, its web panes module, the talking calculator's double and, when
+# asked, the updater's.
 make_program_dir() {
     local dir=$1 with_updater=$2
     mkdir -p "$dir"
     cp "$program" "$dir/talvex"
+    cp "$web_module" "$dir/"
     cat > "$dir/Sonorix.exe" <<EOS
 #!/bin/sh
 echo "\$0|\$(pwd)" >> "$work/sonorix.log"
