@@ -196,4 +196,23 @@ click 88 344 1
 wait_for 20 bash -c "[ \$(wc -l < '$work/sonorix.log') -gt $before ]" || fail "the program stopped answering"
 log "without Update.dll: nothing shown, the program keeps working"
 kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true
+
+# --- without the web panes module ---
+dir3="$work/prog3"
+make_program_dir "$dir3" no
+rm "$dir3/$(basename "$web_module")"
+requests=$(grep -c 'GET /ad/201072712_' "$work/http.log" || true)
+start_program "$dir3"
+place_window
+base=$(visible_windows)
+sleep 5 # well past the first paint
+kill -0 "$prog_pid" || fail "the program ended without its web panes module"
+[ "$(visible_windows)" -eq "$base" ] || fail "a window or box appeared without the web panes module"
+[ "$(grep -c 'GET /ad/201072712_' "$work/http.log" || true)" -eq "$requests" ] \
+    || fail "pages were requested without the web panes module"
+before=$(lines "$work/sonorix.log")
+click 88 344 1
+wait_for 20 bash -c "[ \$(wc -l < '$work/sonorix.log') -gt $before ]" || fail "the program stopped answering"
+log "without the web panes module: blank panes, the program keeps working"
+kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true
 log "passed"
