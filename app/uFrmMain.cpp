@@ -13,7 +13,6 @@
 #include "platform/PageControl.h"
 #include "platform/Skin.h"
 
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QShowEvent>
@@ -93,21 +92,12 @@ void LoadSkin(platform::TSkinData& skin)
 
 QFont ProgramFont()
 {
-    // "宋体" as the forms ask for it; elsewhere a clear CJK font of the same size.
-    static const QString family = [] {
-        const QStringList installed = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
-        const QStringList wanted = {QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                                    QStringLiteral("NSimSun"), QStringLiteral("WenQuanYi Zen Hei"),
-                                    QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-                                    QStringLiteral("AR PL UMing CN")};
-        for (const QString& name : wanted)
-            if (installed.contains(name, Qt::CaseInsensitive))
-                return name;
-        return installed.isEmpty() ? QString() : installed.first();
-    }();
+    // "宋体" as the forms ask for it; elsewhere a clear CJK font of the same size. The families are
+    // tried in order when text is drawn, without enumerating every installed font at start-up.
     QFont font;
-    if (!family.isEmpty())
-        font.setFamily(family);
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+                      QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("Source Han Sans SC"), QStringLiteral("AR PL UMing CN")});
     font.setPixelSize(12);
     return font;
 }
