@@ -4,6 +4,7 @@
 #include "app/uFrmAbout.h"
 #include "app/uFrmMain.h"
 #include "controls/GdiPlus.h"
+#include "platform/Skin.h"
 
 #include <QScreen>
 #include <cstdio>
@@ -29,6 +30,7 @@ int RunTalvex(int argc, char** argv, const std::function<void(TfrmMain&)>& onMai
     TfrmMain frmMain;
     TfrmAbout frmAbout(&frmMain);
     frmMain.frmAbout = &frmAbout;
+    frmMain.SkinData1->SkinForm(&frmAbout);  // the skin covers every window of the program
     if (onMainWindow)
         onMainWindow(frmMain);
 
