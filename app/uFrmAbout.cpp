@@ -1,5 +1,7 @@
 #include "app/uFrmAbout.h"
 
+#include "controls/PngImage.h"
+
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -18,7 +20,7 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     ProgramIcon = new QLabel(this);
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(8, 8, 150, 53);
-    ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/art/about_logo.png")));
+    ProgramIcon->setPixmap(QPixmap::fromImage(ReadPngFile(QStringLiteral(":/art/about_logo.png"))));
 
     ProductName = new QLabel(QStringLiteral("Talvex"), this);
     ProductName->setObjectName(QStringLiteral("ProductName"));

@@ -7,6 +7,7 @@
 #include "controls/EditEx.h"
 #include "controls/ImgButton.h"
 #include "controls/PaintControl.h"
+#include "controls/PngImage.h"
 #include "core/Capitals.h"
 #include "platform/Align.h"
 #include "platform/Dialogs.h"
@@ -106,7 +107,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Talvex"));
-    setWindowIcon(QIcon(QStringLiteral(":/art/talvex.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(ReadPngFile(QStringLiteral(":/art/talvex.png")))));
     setFont(ProgramFont());
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -279,7 +280,7 @@ void TfrmMain::BuildNavigation()
 
 void TfrmMain::SetupCopyButton(TButtonEdit* edit)
 {
-    static const QImage copyPicture(QStringLiteral(":/art/copy_button.png"));
+    static const QImage copyPicture = ReadPngFile(QStringLiteral(":/art/copy_button.png"));
     TEditButton& button = edit->RightButton();
     button.SetImage(copyPicture);
     button.SetAutoWidth(true);

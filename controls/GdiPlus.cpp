@@ -2,6 +2,8 @@
 
 #include "controls/PngImage.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
@@ -41,9 +43,21 @@ bool EnsureGdiPlus()
         return true;
     if (gMissingForTesting)
         return false;
-    // Qt's PNG support is built into QtGui, but check for it as the old code checked its library.
-    gAvailable = QImageReader::supportedImageFormats().contains("png")
-                 && QImageWriter::supportedImageFormats().contains("png");
+    // Qt's PNG support is built into QtGui, but check for it as the old code checked its library:
+    // by decoding a one-pixel picture. Naming the format keeps Qt from loading every image plugin
+    // to ask which formats they serve, which would cost start-up time and memory.
+    static const char kOnePixel[] =
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01"
+        "\x00\x00\x00\x01\x08\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0b\x49\x44\x41"
+        "\x54\x78\x9c\x63\x60\x00\x02\x00\x00\x05\x00\x01\x7a\x5e\xab\x3f\x00\x00\x00\x00"
+        "\x49\x45\x4e\x44\xae\x42\x60\x82";
+    QByteArray bytes = QByteArray::fromRawData(kOnePixel, sizeof kOnePixel - 1);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    const bool ok = reader.read().size() == QSize(1, 1);
+    gAvailable = ok;
     return gAvailable;
 }
 

@@ -62,7 +62,14 @@ void TvqGPImage::DecodeStream(QIODevice& stream)
     QByteArray data = stream.readAll();
     QBuffer buffer(&data);
     CheckStatus(buffer.open(QIODevice::ReadOnly));
-    QImageReader reader(&buffer);
+    // Name the format when the signature tells it: a reader left to guess loads every image plugin.
+    QByteArray format;
+    if (data.startsWith("\x89PNG\r\n\x1a\n"))
+        format = "png";
+    else if (data.startsWith("BM"))
+        format = "bmp";
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(format.isEmpty());
     QImage image = reader.read();
     CheckStatus(!image.isNull());
     ReleaseImage();
@@ -301,6 +308,13 @@ void TvqPNGImage::PaintGraphics(QPainter& graphics, const QRect& destination, co
 {
     if (FImage)
         FImage->PaintRect(graphics, destination, source);
+}
+
+QImage ReadPngFile(const QString& fileName)
+{
+    QImageReader reader(fileName, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 namespace gdiplus {

@@ -113,6 +113,10 @@ private:
     std::unique_ptr<TvqGPImage> FImage;
 };
 
+// A PNG file or resource read as PNG only, without asking Qt's image plugins (which would load
+// them all); a null image when it cannot be read.
+QImage ReadPngFile(const QString& fileName);
+
 namespace gdiplus {
 // The picture classes' unit load and unload (registers / removes "png"); run by TvqImagingUnits.
 void PngUnitLoad();
