@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QPointer>
 #include <QVariant>
 
 namespace platform {
@@ -64,6 +66,29 @@ TSkinControl SkinKindOf(const QWidget* control)
 int ControlTag(const QWidget* control) { return control->property("Tag").toInt(); }
 void SetControlTag(QWidget* control, int tag) { control->setProperty("Tag", tag); }
 
+// Skins a container's children the first time it is shown.
+class TSkinData::DeferredSkin : public QObject {
+public:
+    DeferredSkin(TSkinData* skin, QWidget* form, QWidget* container)
+        : QObject(container), FSkin(skin), FForm(form), FContainer(container) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == FContainer && event->type() == QEvent::Show && FSkin) {
+            FContainer->removeEventFilter(this);
+            FSkin->SkinChildren(FForm, FContainer);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<TSkinData> FSkin;
+    QWidget* FForm;
+    QWidget* FContainer;
+};
+
 TSkinData::TSkinData(QObject* owner) : QObject(owner) {}
 
 void TSkinData::SkinForm(QWidget* form)
@@ -102,8 +127,15 @@ void TSkinData::SkinChildren(QWidget* form, QWidget* container)
         const bool composite = qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QComboBox*>(control) ||
                                qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractButton*>(control) ||
                                control->property("SkinOpaque").toBool();
-        if (!composite)
-            SkinChildren(form, control);
+        if (composite)
+            continue;
+        if (control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+            // A hidden container (a page not yet shown) is skinned when it first shows: a style
+            // sheet per control costs memory, and most pages are never opened in a session.
+            control->installEventFilter(new DeferredSkin(this, form, control));
+            continue;
+        }
+        SkinChildren(form, control);
     }
 }
 

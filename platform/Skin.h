@@ -70,6 +70,7 @@ public:
     void SkinForm(QWidget* form);
 
 private:
+    class DeferredSkin;
     void SkinChildren(QWidget* form, QWidget* container);
     QHash<int, QString> FSheets;
 };

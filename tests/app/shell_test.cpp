@@ -130,6 +130,14 @@ TEST_F(ShellTest, SkinLeavesTheMainWindowsGroupBoxesAndPagesPlain)
     EXPECT_FALSE(Frm->pgMain->styleSheet().contains(Frm->SkinData1->SkinSheet(platform::xcTab)));
     EXPECT_TRUE(Frm->edtXXJE->styleSheet().contains(Frm->SkinData1->SkinSheet(platform::xcEdit)));
 
+    // Pages not shown yet are skinned when they first show.
+    EXPECT_TRUE(Frm->edtSQSR->styleSheet().isEmpty());
+    Click(Frm->chkBtnSJ);
+    EXPECT_TRUE(Frm->edtSQSR->styleSheet().contains(Frm->SkinData1->SkinSheet(platform::xcEdit)));
+    Click(Frm->chkBtnSetting);
+    for (auto* box : groups)
+        EXPECT_FALSE(box->styleSheet().contains(Frm->SkinData1->SkinSheet(platform::xcGroupBox)));
+
     // Another window keeps group-box skinning.
     QWidget other;
     auto* box = new QGroupBox(QStringLiteral("组"), &other);
