@@ -2,6 +2,7 @@
 #include "app/uFrmMain.h"
 
 #include "app/uFrmAbout.h"
+#include "app/uFrmMainPageKit.h"
 #include "app/uPubFunc.h"
 #include "controls/ButtonEdit.h"
 #include "controls/EditEx.h"
@@ -24,7 +25,6 @@ namespace {
 // The window's face colour (clBtnFace) and the skin's colours.
 const QColor kFace(0xF0, 0xF0, 0xF0);
 const QColor kFrameBlue(85, 149, 255);        // pcClient's frame, 16749909
-const QColor kResultBack(0xFE, 0xFF, 0xE6);   // result fields, 15138814
 
 QFrame* MakePanel(QWidget* parent, const char* name, const QColor& color, int borderWidth)
 {
@@ -38,22 +38,6 @@ QFrame* MakePanel(QWidget* parent, const char* name, const QColor& color, int bo
     panel->setPalette(pal);
     panel->setContentsMargins(borderWidth, borderWidth, borderWidth, borderWidth);
     return panel;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QPoint at)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(at);
-    label->adjustSize();  // AutoSize labels
-    return label;
-}
-
-void SetFieldColor(QWidget* field, const QColor& color)
-{
-    QPalette pal = field->palette();
-    pal.setColor(QPalette::Base, color);
-    field->setPalette(pal);
 }
 
 TPicture LoadArt(const QString& name)
@@ -291,42 +275,35 @@ void TfrmMain::SetupCopyButton(TButtonEdit* edit)
 
 void TfrmMain::BuildPage0()
 {
-    Label1 = MakeLabel(tsJERQ, "Label1", QStringLiteral("小写金额"), {26, 20});
+    using namespace pagekit;
+    Label1 = Label(tsJERQ, "Label1", QStringLiteral("小写金额"), {26, 20});
 
-    edtXXJE = new TEditEx(tsJERQ);
-    edtXXJE->setObjectName(QStringLiteral("edtXXJE"));
-    edtXXJE->setGeometry(80, 14, 296, 24);
-    TValueSetting& vs = edtXXJE->ValueSetting();
-    vs.SetValueType(TValueType::vtFloat);
-    vs.SetShowThousands(true);
-    vs.SetAutoCutDecimal(true);
-    vs.SetAppectMinus(true);
-    vs.SetIntegerLength(14);
-    edtXXJE->SetAlignment(taRightJustify);
-    edtXXJE->SetImeName(QStringLiteral("极品五笔输入法5.0"));
+    NumberLook amount;
+    amount.autoCutDecimal = true;
+    amount.integerLength = 14;
+    edtXXJE = NumberField<TEditEx>(tsJERQ, "edtXXJE", {80, 14, 296, 24}, amount);
+    edtXXJE->ValueSetting().SetAppectMinus(true);
     edtXXJE->SetText(QStringLiteral("0.00"));
     edtXXJE->OnChange = [this](QObject* sender) { edtXXJEChange(sender); };
 
-    Label2 = MakeLabel(tsJERQ, "Label2", QStringLiteral("大写金额"), {26, 60});
+    Label2 = Label(tsJERQ, "Label2", QStringLiteral("大写金额"), {26, 60});
 
     edtDXJE = new TButtonEdit(tsJERQ);
     edtDXJE->setObjectName(QStringLiteral("edtDXJE"));
     edtDXJE->setGeometry(80, 54, 296, 24);
-    edtDXJE->SetReadOnly(true);
-    edtDXJE->SetTabStop(false);
-    SetFieldColor(edtDXJE, kResultBack);
+    MakeResult(edtDXJE);
     edtDXJE->SetHintText(QStringLiteral("点击右边的复制按钮可复制结果"));
     edtDXJE->SetHintTextColor(QColor(0x8C, 0x96, 0xA3));
-    edtDXJE->SetImeName(QStringLiteral("极品五笔输入法5.0"));
+    edtDXJE->SetImeName(kImeName);
     SetupCopyButton(edtDXJE);
     edtDXJE->OnRightButtonClick = [this](QObject* sender) { edtDXJERightButtonClick(sender); };
 
     // A date pair that nothing shows or uses.
-    Label3 = MakeLabel(tsJERQ, "Label3", QStringLiteral("小写日期"), {26, 100});
+    Label3 = Label(tsJERQ, "Label3", QStringLiteral("小写日期"), {26, 100});
     edtXXRQ = new TEditEx(tsJERQ);
     edtXXRQ->setObjectName(QStringLiteral("edtXXRQ"));
     edtXXRQ->setGeometry(80, 94, 296, 24);
-    Label4 = MakeLabel(tsJERQ, "Label4", QStringLiteral("大写日期"), {26, 140});
+    Label4 = Label(tsJERQ, "Label4", QStringLiteral("大写日期"), {26, 140});
     edtDXRQ = new TButtonEdit(tsJERQ);
     edtDXRQ->setObjectName(QStringLiteral("edtDXRQ"));
     edtDXRQ->setGeometry(80, 134, 296, 24);
