@@ -3,7 +3,7 @@
 #include "app/TalvexApplication.h"
 #include "app/uFrmAbout.h"
 #include "app/uFrmMain.h"
-#include "controls/GdiPlus.h"
+#include "platform/GdiPlus.h"
 #include "platform/Skin.h"
 
 #include <QScreen>

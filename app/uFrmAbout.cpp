@@ -1,6 +1,7 @@
 #include "app/uFrmAbout.h"
 
-#include "controls/PngImage.h"
+#include "platform/PngImage.h"
+#include "talvex/Version.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -27,7 +28,7 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     ProductName->move(174, 8);
     ProductName->adjustSize();
 
-    Version = new QLabel(QStringLiteral("Ver 2.0.7.19"), this);
+    Version = new QLabel(QStringLiteral("Ver " TALVEX_VERSION), this);
     Version->setObjectName(QStringLiteral("Version"));
     Version->move(174, 34);
     Version->adjustSize();

@@ -8,7 +8,7 @@
 #include "controls/EditEx.h"
 #include "controls/ImgButton.h"
 #include "controls/PaintControl.h"
-#include "controls/PngImage.h"
+#include "platform/PngImage.h"
 #include "core/Capitals.h"
 #include "platform/Align.h"
 #include "platform/Dialogs.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the banner, the navigation column, the page area with its five pages and the
 // side pane. Page operations live one file per page (uFrmMain*.cpp); this header is their contract.
-#include "core/BrowserHost.h"
+#include "winapi/BrowserHost.h"
 
 #include <QWidget>
 #include <functional>
@@ -210,8 +210,8 @@ public:
     void btnWebClick(QObject* Sender);
     void btnCalcClick(QObject* Sender);
     void TimerTimer(QObject* Sender);
-    void wbTopShowContextMenu(QObject* Sender, std::uint32_t dwID, const core::TPoint* ppt,
-                              core::TUnknown CommandTarget, core::TUnknown Context, core::HRESULT& Result);
+    void wbTopShowContextMenu(QObject* Sender, std::uint32_t dwID, const winapi::TPoint* ppt,
+                              winapi::TUnknown CommandTarget, winapi::TUnknown Context, winapi::HRESULT& Result);
 
     // The copy button picture every result field shows at its right.
     void SetupCopyButton(TButtonEdit* edit);

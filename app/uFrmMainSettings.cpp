@@ -4,8 +4,8 @@
 #include "app/uFrmMainPageKit.h"
 
 #include "core/CalcParams.h"
-#include "core/ParamsStore.h"
-#include "core/Registry.h"
+#include "winapi/ParamsStore.h"
+#include "winapi/Registry.h"
 #include "platform/Dialogs.h"
 #include "platform/PageControl.h"
 

@@ -1,6 +1,6 @@
 #include "app/uPubFunc.h"
 
-#include "core/ClipboardBlock.h"
+#include "winapi/ClipboardBlock.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/NumberFormat.h"
-#include "core/ParamsStore.h"
+#include "winapi/ParamsStore.h"
 
 namespace calccli {
 

@@ -2,7 +2,7 @@
 // Buttons drawn entirely from pictures: one picture per state, the caption printed over or beside
 // it. A shared TImgManager lets many buttons look alike; each button takes the manager's pictures
 // again whenever it paints.
-#include "controls/Picture.h"
+#include "platform/Picture.h"
 
 #include <QFont>
 #include <QObject>

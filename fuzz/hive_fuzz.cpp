@@ -1,6 +1,6 @@
 // libFuzzer target for the hive file parser: any bytes parse without a crash or a runaway, and
 // whatever was read writes a file that reads back to the same thing.
-#include "core/RegistryHive.h"
+#include "winapi/RegistryHive.h"
 
 #include <cstddef>
 #include <cstdint>

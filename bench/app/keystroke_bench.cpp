@@ -4,8 +4,8 @@
 #include "app/uFrmMain.h"
 #include "controls/ButtonEdit.h"
 #include "controls/EditEx.h"
-#include "controls/GdiPlus.h"
-#include "core/RegistryFile.h"
+#include "platform/GdiPlus.h"
+#include "winapi/RegistryFile.h"
 
 #include <QTemporaryDir>
 #include <QTest>

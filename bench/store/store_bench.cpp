@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ParamsStore.h"
-#include "core/RegistryFile.h"
-#include "core/RegistryHive.h"
+#include "winapi/ParamsStore.h"
+#include "winapi/RegistryFile.h"
+#include "winapi/RegistryHive.h"
 
 namespace {
 

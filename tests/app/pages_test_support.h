@@ -4,13 +4,13 @@
 // update check.
 #include "app/uFrmMain.h"
 #include "controls/ButtonEdit.h"
-#include "controls/GdiPlus.h"
+#include "platform/GdiPlus.h"
 #include "controls/EditEx.h"
 #include "controls/ImgButton.h"
 #include "core/CalcParams.h"
-#include "core/ParamsStore.h"
-#include "core/Registry.h"
-#include "core/RegistryFile.h"
+#include "winapi/ParamsStore.h"
+#include "winapi/Registry.h"
+#include "winapi/RegistryFile.h"
 #include "platform/Dialogs.h"
 #include "platform/PageControl.h"
 

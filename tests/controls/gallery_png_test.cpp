@@ -1,9 +1,9 @@
 // Renders the image buttons, the bordered panel and PNG pictures in each state to PNG files in
 // $TALVEX_GALLERY_DIR, for a human to look at. Skipped when the variable is unset.
-#include "controls/GdiPlus.h"
+#include "platform/GdiPlus.h"
 #include "controls/ImgButton.h"
 #include "controls/PaintControl.h"
-#include "png_test_support.h"
+#include "tests/support/png_test_support.h"
 
 #include <QCursor>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "controls/GdiPlus.h"
+#include "platform/GdiPlus.h"
 #include "controls/ImgButton.h"
-#include "png_test_support.h"
+#include "tests/support/png_test_support.h"
 
 #include <QCursor>
 #include <QTest>

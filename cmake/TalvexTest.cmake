@@ -1,0 +1,11 @@
+# talvex_add_test(name SOURCES file... LIBS target... [LABELS label...])
+# One GoogleTest program whose tests ctest runs one by one; LABELS defaults to "unit".
+function(talvex_add_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS;LABELS")
+  if(NOT arg_LABELS)
+    set(arg_LABELS unit)
+  endif()
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS})
+  gtest_discover_tests(${name} PROPERTIES LABELS "${arg_LABELS}" DISCOVERY_TIMEOUT 120)
+endfunction()

@@ -1,0 +1,613 @@
+#include "winapi/RegistryHive.h"
+
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kHeader5 = "Windows Registry Editor Version 5.00";
+constexpr std::string_view kHeader4 = "REGEDIT4";
+constexpr std::string_view kEol = "\r\n";
+// regedit breaks hex data before a line grows past 80 columns.
+constexpr std::size_t kHexLineLimit = 76;
+
+char FoldChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string Fold(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = FoldChar(c);
+    return out;
+}
+
+bool StartsWithFolded(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (FoldChar(s[i]) != prefix[i])
+            return false;
+    return true;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimLeft(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && IsSpace(s[i]))
+        ++i;
+    return s.substr(i);
+}
+
+std::string_view TrimRight(std::string_view s) {
+    std::size_t n = s.size();
+    while (n > 0 && IsSpace(s[n - 1]))
+        --n;
+    return s.substr(0, n);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// 1 to 8 hex digits at the start of s; the count read, 0 when there are none or too many.
+std::size_t ParseHexNumber(std::string_view s, std::uint32_t& value) {
+    std::size_t i = 0;
+    value = 0;
+    while (i < s.size() && HexDigit(s[i]) >= 0) {
+        if (i == 8)
+            return 0;
+        value = (value << 4) | static_cast<std::uint32_t>(HexDigit(s[i]));
+        ++i;
+    }
+    return i;
+}
+
+// --- UTF-8 / UTF-16 for REG_SZ data ----------------------------------------------------------
+
+// Next code point of UTF-8 text; malformed input gives U+FFFD and skips one byte.
+char32_t NextUtf8(std::string_view s, std::size_t& i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int len = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2, cp = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3, cp = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + static_cast<std::size_t>(len) > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    for (int k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += static_cast<std::size_t>(len);
+    return cp;
+}
+
+void PutUtf16(std::vector<std::uint8_t>& out, char16_t u) {
+    out.push_back(static_cast<std::uint8_t>(u & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(u >> 8));
+}
+
+void PutUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// REG_SZ data as the registry keeps it: UTF-16LE with a terminating NUL.
+std::vector<std::uint8_t> Utf8ToRegSz(std::string_view s) {
+    std::vector<std::uint8_t> out;
+    out.reserve(s.size() * 2 + 2);
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const char32_t cp = NextUtf8(s, i);
+        if (cp >= 0x10000) {
+            PutUtf16(out, static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            PutUtf16(out, static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            PutUtf16(out, static_cast<char16_t>(cp));
+        }
+    }
+    PutUtf16(out, 0);
+    return out;
+}
+
+// The text of REG_SZ data when it can be written as "..." and read back to the same bytes.
+bool RegSzToUtf8(const std::vector<std::uint8_t>& data, std::string& out) {
+    if (data.size() < 2 || data.size() % 2 != 0)
+        return false;
+    const std::size_t n = data.size() / 2;
+    auto unit = [&](std::size_t k) { return static_cast<char16_t>(data[2 * k] | (data[2 * k + 1] << 8)); };
+    if (unit(n - 1) != 0)
+        return false;
+    out.clear();
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        const char16_t u = unit(k);
+        if (u == 0 || u == u'\r' || u == u'\n')
+            return false;
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (k + 2 >= n)
+                return false;
+            const char16_t lo = unit(k + 1);
+            if (lo < 0xDC00 || lo > 0xDFFF)
+                return false;
+            PutUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (lo - 0xDC00));
+            ++k;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            return false;
+        } else {
+            PutUtf8(out, u);
+        }
+    }
+    return true;
+}
+
+// A UTF-16LE file (what Windows' regedit exports) as UTF-8; unpaired surrogates become U+FFFD.
+std::string Utf16FileToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    const std::size_t n = bytes.size() / 2;
+    auto unit = [&](std::size_t k) {
+        return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * k]) |
+                                     (static_cast<unsigned char>(bytes[2 * k + 1]) << 8));
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        const char16_t u = unit(k);
+        if (u >= 0xD800 && u <= 0xDBFF && k + 1 < n && unit(k + 1) >= 0xDC00 && unit(k + 1) <= 0xDFFF) {
+            PutUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (unit(k + 1) - 0xDC00));
+            ++k;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            PutUtf8(out, 0xFFFD);
+        } else {
+            PutUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+// --- Reading ---------------------------------------------------------------------------------
+
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : FText(text) {}
+    bool Next(std::string_view& line) {
+        if (FPos >= FText.size())
+            return false;
+        const std::size_t end = FText.find('\n', FPos);
+        if (end == std::string_view::npos) {
+            line = FText.substr(FPos);
+            FPos = FText.size();
+        } else {
+            line = FText.substr(FPos, end - FPos);
+            FPos = end + 1;
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        return true;
+    }
+private:
+    std::string_view FText;
+    std::size_t FPos = 0;
+};
+
+// A quoted name or string at the start of s (s[0] is the quote). Only \\ and \" are escapes,
+// as regedit writes them; any other backslash is kept as it stands.
+bool ParseQuoted(std::string_view s, std::size_t& pos, std::string& out, std::size_t limit) {
+    out.clear();
+    std::size_t i = 1;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '"') {
+            pos = i + 1;
+            return true;
+        }
+        if (c == '\\' && i + 1 < s.size() && (s[i + 1] == '\\' || s[i + 1] == '"')) {
+            out += s[i + 1];
+            i += 2;
+        } else {
+            out += c;
+            ++i;
+        }
+        if (out.size() > limit)
+            return false;
+    }
+    return false;
+}
+
+// Comma-separated hex bytes, continued over lines that end in "\". Reads every line that belongs
+// to the value even when the value is refused, so that its tail is not taken for other lines.
+bool ParseHexList(std::string_view first, LineCursor& lines, std::vector<std::uint8_t>& out) {
+    std::string_view s = first;
+    std::size_t i = 0;
+    bool ok = true;
+    for (;;) {
+        while (i < s.size() && IsSpace(s[i]))
+            ++i;
+        if (i == s.size())
+            return ok;
+        if (s[i] == '\\' && TrimLeft(s.substr(i + 1)).empty()) {
+            if (!lines.Next(s))
+                return false;   // the file ends inside the value
+            i = 0;
+            continue;
+        }
+        if (!ok)
+            return false;
+        const int hi = HexDigit(s[i]);
+        if (hi < 0)
+            return false;
+        ++i;
+        int byte = hi;
+        if (i < s.size() && HexDigit(s[i]) >= 0) {
+            byte = hi * 16 + HexDigit(s[i]);
+            ++i;
+        }
+        if (out.size() >= RegistryHive::kMaxValueBytes)
+            ok = false;   // keep reading to the value's end, then refuse it
+        else
+            out.push_back(static_cast<std::uint8_t>(byte));
+        while (i < s.size() && IsSpace(s[i]))
+            ++i;
+        if (i == s.size())
+            return ok;
+        if (s[i] == ',') {
+            ++i;
+        } else if (s[i] != '\\') {
+            return false;
+        }
+    }
+}
+
+// The data part of a value line (after "="); false when it is not a value we can keep.
+bool ParseValueData(std::string_view data, LineCursor& lines, RegistryValue& value) {
+    if (!data.empty() && data[0] == '"') {
+        std::string text;
+        std::size_t end = 0;
+        if (!ParseQuoted(data, end, text, RegistryHive::kMaxValueBytes / 2) ||
+            !TrimLeft(data.substr(end)).empty())
+            return false;
+        value.type = regtype::kSz;
+        value.data = Utf8ToRegSz(text);
+        return value.data.size() <= RegistryHive::kMaxValueBytes;
+    }
+    if (StartsWithFolded(data, "dword:")) {
+        std::uint32_t v = 0;
+        const std::string_view digits = data.substr(6);
+        const std::size_t n = ParseHexNumber(digits, v);
+        if (n == 0 || !TrimLeft(digits.substr(n)).empty())
+            return false;
+        value.type = regtype::kDword;
+        value.data = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                      static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+        return true;
+    }
+    if (StartsWithFolded(data, "hex:")) {
+        value.type = regtype::kBinary;
+        return ParseHexList(data.substr(4), lines, value.data);
+    }
+    if (StartsWithFolded(data, "hex(")) {
+        std::uint32_t type = 0;
+        const std::string_view rest = data.substr(4);
+        const std::size_t n = ParseHexNumber(rest, type);
+        if (n == 0 || rest.substr(n, 2) != "):")
+            return false;
+        value.type = type;
+        return ParseHexList(rest.substr(n + 2), lines, value.data);
+    }
+    return false;
+}
+
+void AppendQuoted(std::string& out, std::string_view s) {
+    out += '"';
+    for (const char c : s) {
+        if (c == '\\' || c == '"')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
+void AppendHexList(std::string& out, std::size_t lineStart, const std::vector<std::uint8_t>& data) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        out += kDigits[data[i] >> 4];
+        out += kDigits[data[i] & 0xF];
+        if (i + 1 == data.size())
+            break;
+        out += ',';
+        if (out.size() - lineStart >= kHexLineLimit) {
+            out += '\\';
+            out += kEol;
+            lineStart = out.size();
+            out += "  ";
+        }
+    }
+}
+
+} // namespace
+
+bool RegistryHive::IsValidKeyPath(std::string_view path) {
+    if (path.empty() || path.size() > kMaxKeyPath || path.front() == '-')
+        return false;
+    std::size_t partLen = 0;
+    for (const char c : path) {
+        if (c == '\r' || c == '\n' || c == '\0')
+            return false;
+        if (c == '\\') {
+            if (partLen == 0)
+                return false;
+            partLen = 0;
+        } else if (++partLen > kMaxKeyPart) {
+            return false;
+        }
+    }
+    return partLen != 0;
+}
+
+bool RegistryHive::IsValidValueName(std::string_view name) {
+    if (name.size() > kMaxValueName)
+        return false;
+    for (const char c : name)
+        if (c == '\r' || c == '\n' || c == '\0')
+            return false;
+    return true;
+}
+
+RegistryHive RegistryHive::Parse(std::string_view text) {
+    RegistryHive hive;
+    std::string converted;
+    if (text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE') {
+        if (text.size() % 2 != 0)
+            hive.FDamaged = true;
+        converted = Utf16FileToUtf8(text.substr(2));
+        text = converted;
+    } else if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+
+    // We always end the file with a line break: a last line without one was cut short, and a
+    // cut hex list can still look whole ("...,20,4" for "...,20,40"), so it is not used.
+    if (!text.empty() && text.back() != '\n') {
+        const std::size_t lastBreak = text.rfind('\n');
+        text = lastBreak == std::string_view::npos ? std::string_view() : text.substr(0, lastBreak + 1);
+        hive.FDamaged = true;
+    }
+
+    LineCursor lines(text);
+    std::string_view line;
+    bool sawContent = false;
+    bool sawHeader = false;
+    std::size_t current = SIZE_MAX;   // the key that value lines belong to
+    std::string name;
+    auto skip = [&] {
+        hive.FDamaged = true;
+        ++hive.FSkippedLines;
+    };
+
+    while (lines.Next(line)) {
+        const std::string_view t = TrimRight(TrimLeft(line));
+        if (t.empty() || t[0] == ';')
+            continue;
+        if (!sawContent) {
+            sawContent = true;
+            if (t == kHeader5 || t == kHeader4) {
+                sawHeader = true;
+                continue;
+            }
+        }
+        if (t[0] == '[') {
+            const std::size_t close = t.rfind(']');
+            current = SIZE_MAX;
+            if (close == std::string_view::npos || close + 1 != t.size()) {
+                skip();
+                continue;
+            }
+            const std::string_view path = t.substr(1, close - 1);
+            if (!IsValidKeyPath(path)) {
+                skip();   // also "[-...]", a deletion, which a stored hive has no use for
+                continue;
+            }
+            const Key* key = hive.AddKey(path);
+            if (!key) {
+                skip();
+                continue;
+            }
+            current = static_cast<std::size_t>(key - hive.FKeys.data());
+            continue;
+        }
+        if (t[0] != '"' && t[0] != '@') {
+            skip();
+            continue;
+        }
+        // A value line. Its data may go on over following lines, so it is read from the
+        // untrimmed line through the cursor.
+        std::size_t pos = 0;
+        const std::string_view v = TrimLeft(line);
+        if (v[0] == '@') {
+            name.clear();
+            pos = 1;
+        } else if (!ParseQuoted(v, pos, name, kMaxValueName)) {
+            skip();
+            continue;
+        }
+        std::string_view rest = TrimLeft(v.substr(pos));
+        if (rest.empty() || rest[0] != '=') {
+            skip();
+            continue;
+        }
+        rest = TrimLeft(rest.substr(1));
+        RegistryValue value;
+        const bool ok = ParseValueData(rest, lines, value);
+        if (!ok || current == SIZE_MAX || !IsValidValueName(name)) {
+            skip();
+            continue;
+        }
+        if (!hive.PutValue(current, name, std::move(value)))
+            skip();
+    }
+    if (sawContent && !sawHeader)
+        hive.FDamaged = true;
+    return hive;
+}
+
+std::string RegistryHive::Serialize() const {
+    std::string out;
+    out += kHeader5;
+    out += kEol;
+    out += kEol;
+    std::string text;
+    for (const Key& key : FKeys) {
+        out += '[';
+        out += key.path;
+        out += ']';
+        out += kEol;
+        for (const Value& v : key.values) {
+            const std::size_t lineStart = out.size();
+            if (v.name.empty())
+                out += '@';
+            else
+                AppendQuoted(out, v.name);
+            out += '=';
+            const RegistryValue& value = v.value;
+            if (value.type == regtype::kSz && RegSzToUtf8(value.data, text)) {
+                AppendQuoted(out, text);
+            } else if (value.type == regtype::kDword && value.data.size() == 4) {
+                static constexpr char kDigits[] = "0123456789abcdef";
+                out += "dword:";
+                for (int b = 3; b >= 0; --b) {
+                    out += kDigits[value.data[static_cast<std::size_t>(b)] >> 4];
+                    out += kDigits[value.data[static_cast<std::size_t>(b)] & 0xF];
+                }
+            } else {
+                if (value.type == regtype::kBinary) {
+                    out += "hex:";
+                } else {
+                    static constexpr char kDigits[] = "0123456789abcdef";
+                    std::string type;
+                    std::uint32_t t = value.type;
+                    do {
+                        type.insert(type.begin(), kDigits[t & 0xF]);
+                        t >>= 4;
+                    } while (t != 0);
+                    out += "hex(" + type + "):";
+                }
+                AppendHexList(out, lineStart, value.data);
+            }
+            out += kEol;
+        }
+        out += kEol;
+    }
+    return out;
+}
+
+RegistryHive::Key* RegistryHive::FindKeyMutable(std::string_view path) {
+    const auto it = FKeyIndex.find(Fold(path));
+    return it == FKeyIndex.end() ? nullptr : &FKeys[it->second];
+}
+
+const RegistryHive::Key* RegistryHive::FindKey(std::string_view path) const {
+    const auto it = FKeyIndex.find(Fold(path));
+    return it == FKeyIndex.end() ? nullptr : &FKeys[it->second];
+}
+
+bool RegistryHive::HasKey(std::string_view path) const {
+    // Every listed key's parents are listed too (AddKey sees to that).
+    return IsValidKeyPath(path) && FindKey(path) != nullptr;
+}
+
+RegistryHive::Key* RegistryHive::AddKey(std::string_view path) {
+    if (Key* key = FindKeyMutable(path))
+        return key;
+    // Parents first, so that the file lists a key after the keys above it; the bare root is implied.
+    // The first prefix taken is the root with its first child, or the whole one-part path.
+    std::size_t end = path.find('\\');
+    bool more = true;
+    while (more) {
+        if (end != std::string_view::npos)
+            end = path.find('\\', end + 1);
+        more = end != std::string_view::npos;
+        const std::string_view prefix = path.substr(0, end);
+        if (FindKeyMutable(prefix))
+            continue;
+        if (FKeys.size() >= kMaxKeys)
+            return nullptr;
+        FKeyIndex.emplace(Fold(prefix), FKeys.size());
+        FKeys.push_back(Key{std::string(prefix), {}});
+        FValueIndex.emplace_back();
+    }
+    return FindKeyMutable(path);
+}
+
+bool RegistryHive::CreateKey(std::string_view path) {
+    return IsValidKeyPath(path) && AddKey(path) != nullptr;
+}
+
+bool RegistryHive::PutValue(std::size_t keyIndex, std::string_view name, RegistryValue value) {
+    auto& index = FValueIndex[keyIndex];
+    auto& values = FKeys[keyIndex].values;
+    std::string folded = Fold(name);
+    if (const auto it = index.find(folded); it != index.end()) {
+        values[it->second].value = std::move(value);
+        return true;
+    }
+    if (FValueCount >= kMaxValues)
+        return false;
+    index.emplace(std::move(folded), values.size());
+    values.push_back(Value{std::string(name), std::move(value)});
+    ++FValueCount;
+    return true;
+}
+
+const RegistryValue* RegistryHive::FindValue(std::string_view keyPath, std::string_view name) const {
+    const auto kit = FKeyIndex.find(Fold(keyPath));
+    if (kit == FKeyIndex.end())
+        return nullptr;
+    const auto& index = FValueIndex[kit->second];
+    const auto vit = index.find(Fold(name));
+    return vit == index.end() ? nullptr : &FKeys[kit->second].values[vit->second].value;
+}
+
+bool RegistryHive::SetValue(std::string_view keyPath, std::string_view name, RegistryValue value) {
+    if (!IsValidKeyPath(keyPath) || !IsValidValueName(name) || value.data.size() > kMaxValueBytes)
+        return false;
+    Key* key = AddKey(keyPath);
+    return key && PutValue(static_cast<std::size_t>(key - FKeys.data()), name, std::move(value));
+}
