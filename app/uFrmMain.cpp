@@ -14,23 +14,28 @@
 #include "platform/Dialogs.h"
 #include "platform/PageControl.h"
 #include "platform/Skin.h"
+#include "platform/Theme.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace {
 
-// The window's face colour (clBtnFace) and the skin's colours.
-const QColor kFace(0xF0, 0xF0, 0xF0);
+using platform::kBtnFace;
+// The skin's colours.
 const QColor kFrameBlue(85, 149, 255);        // pcClient's frame, 16749909
 
 QFrame* MakePanel(QWidget* parent, const char* name, const QColor& color, int borderWidth)
 {
     auto* panel = new QFrame(parent);
     panel->setObjectName(QString::fromLatin1(name));
-    panel->setProperty("VclClass", QStringLiteral("TPanel"));
+    platform::SetSkinClass(panel, "TPanel");
     panel->setFrameShape(QFrame::NoFrame);
     panel->setAutoFillBackground(true);
     QPalette pal = panel->palette();
@@ -95,7 +100,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
     setFont(ProgramFont());
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kFace);
+    pal.setColor(QPalette::Window, kBtnFace);
     setPalette(pal);
     setMinimumSize(130, 50);
     resize(798, 543);
@@ -139,20 +144,20 @@ void TfrmMain::BuildShell()
     pnlTop->resize(798, 65);
     FWindowAligner->SetAlign(pnlTop, TAlign::alTop);
 
-    pnlRight = MakePanel(this, "pnlRight", kFace, 1);
+    pnlRight = MakePanel(this, "pnlRight", kBtnFace, 1);
     pnlRight->resize(211, 478);
     FWindowAligner->SetAlign(pnlRight, TAlign::alRight);
 
-    pnlLeft = MakePanel(this, "pnlLeft", kFace, 0);
+    pnlLeft = MakePanel(this, "pnlLeft", kBtnFace, 0);
     pnlLeft->resize(165, 478);
     FWindowAligner->SetAlign(pnlLeft, TAlign::alLeft);
 
-    pnlClient = MakePanel(this, "pnlClient", kFace, 8);
+    pnlClient = MakePanel(this, "pnlClient", kBtnFace, 8);
     FWindowAligner->SetAlign(pnlClient, TAlign::alClient);
     FWindowAligner->Realign();
 
     FClientAligner = new platform::ChildAligner(pnlClient, QMargins(8, 8, 8, 8));
-    pnlBottom = MakePanel(pnlClient, "pnlBottom", kFace, 0);
+    pnlBottom = MakePanel(pnlClient, "pnlBottom", kBtnFace, 0);
     pnlBottom->resize(406, 14);
     FClientAligner->SetAlign(pnlBottom, TAlign::alBottom);
 
@@ -195,7 +200,7 @@ void TfrmMain::BuildShell()
     for (const auto& p : pages) {
         auto* page = new QWidget(pgMain);
         page->setObjectName(QString::fromLatin1(p.name));
-        page->setProperty("VclClass", QStringLiteral("TTabSheet"));
+        platform::SetSkinClass(page, "TTabSheet");
         page->setWindowTitle(QString::fromUtf8(p.caption));  // never shown
         page->setAutoFillBackground(true);
         QPalette pagePal = page->palette();
@@ -278,11 +283,7 @@ void TfrmMain::BuildPage0()
     using namespace pagekit;
     Label1 = Label(tsJERQ, "Label1", QStringLiteral("小写金额"), {26, 20});
 
-    NumberLook amount;
-    amount.autoCutDecimal = true;
-    amount.integerLength = 14;
-    edtXXJE = NumberField<TEditEx>(tsJERQ, "edtXXJE", {80, 14, 296, 24}, amount);
-    edtXXJE->ValueSetting().SetAppectMinus(true);
+    edtXXJE = NumberField<TEditEx>(tsJERQ, "edtXXJE", {80, 14, 296, 24}, kAmountField);
     edtXXJE->SetText(QStringLiteral("0.00"));
     edtXXJE->OnChange = [this](QObject* sender) { edtXXJEChange(sender); };
 
@@ -383,4 +384,24 @@ void TfrmMain::SkinData1SkinControl(QObject* /*Sender*/, platform::TSkinData* Sk
         SkinData->SkinControls.Include(platform::xcGroupBox);
         SkinData->SkinControls.Include(platform::xcTab);
     }
+}
+
+void TfrmMain::FormShowPages()
+{
+    // Start-up sets these from code; like the platform's pickers and combo box, that raises no
+    // change events of their own.
+    {
+        const QDate today = QDate::currentDate();
+        const QSignalBlocker due(edtYJRQ);
+        const QSignalBlocker paid(edtSJRQ);
+        edtYJRQ->setDate(today);
+        edtSJRQ->setDate(today);
+    }
+    {
+        const QSignalBlocker block(cbGDType);
+        cbGDType->setCurrentIndex(0);
+    }
+    SyncParamsWithRegistry(0);
+    UpdateDepreciationLabels();
+    UpdateDepreciation();
 }

@@ -1,6 +1,7 @@
 // Page 3: depreciation per period or per unit of work.
 #include "app/uFrmMain.h"
 #include "app/uFrmMainPageKit.h"
+#include "platform/Skin.h"
 
 #include "core/CalcParams.h"
 #include "core/Depreciation.h"
@@ -46,7 +47,7 @@ void TfrmMain::BuildDepreciationPage()
     Label22 = Label(tsZC, "Label22", QStringLiteral("折旧方式"), {14, 20});
     cbGDType = new QComboBox(tsZC);
     cbGDType->setObjectName(QStringLiteral("cbGDType"));
-    cbGDType->setProperty("VclClass", QStringLiteral("TComboBox"));
+    platform::SetSkinClass(cbGDType, "TComboBox");
     cbGDType->setGeometry(104, 16, 266, 20);
     cbGDType->setEditable(true);
     cbGDType->setInsertPolicy(QComboBox::NoInsert);
@@ -62,10 +63,6 @@ void TfrmMain::BuildDepreciationPage()
     connect(cbGDType, &QComboBox::editTextChanged, this, [this] { cbGDTypeChange(cbGDType); });
     aligner->SetAnchors(cbGDType, stretch);
 
-    NumberLook input;
-    input.autoCutDecimal = true;
-    NumberLook result = input;
-    result.hideZero = true;
 
     const struct {
         QLabel** label; const char* labelName; const char* caption;
@@ -83,7 +80,7 @@ void TfrmMain::BuildDepreciationPage()
         SetRightAlignedCaption(*r.label, QString::fromUtf8(r.caption), kCaptionRight);
         const bool isResult = r.field == &edtZJE;
         auto* field = NumberField<TButtonEdit>(tsZC, r.fieldName, {104, r.top, 266, 24},
-                                               isResult ? result : input);
+                                               isResult ? kDepreciationResultField : kMoneyField);
         if (isResult)
             MakeResult(field);
         else
@@ -101,9 +98,9 @@ void TfrmMain::BuildDepreciationPage()
 
     // A rate pair that nothing shows or uses; its copy buttons have no handler.
     lblZJL = Label(tsZC, "lblZJL", QStringLiteral("年折旧率"), {26, 300});
-    edtZJL = NumberField<TButtonEdit>(tsZC, "edtZJL", {104, 294, 266, 24}, result);
+    edtZJL = NumberField<TButtonEdit>(tsZC, "edtZJL", {104, 294, 266, 24}, kDepreciationResultField);
     lblYZJL = Label(tsZC, "lblYZJL", QStringLiteral("月折旧率"), {26, 340});
-    edtYZJL = NumberField<TButtonEdit>(tsZC, "edtYZJL", {104, 334, 266, 24}, result);
+    edtYZJL = NumberField<TButtonEdit>(tsZC, "edtYZJL", {104, 334, 266, 24}, kDepreciationResultField);
     for (TButtonEdit* field : {edtZJL, edtYZJL}) {
         MakeResult(field);
         SetupCopyButton(field);

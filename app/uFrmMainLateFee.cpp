@@ -1,6 +1,7 @@
 // Page 2: the late fee on an amount paid after its due date.
 #include "app/uFrmMain.h"
 #include "app/uFrmMainPageKit.h"
+#include "platform/Skin.h"
 
 #include "core/CalcParams.h"
 #include "core/LateFee.h"
@@ -24,7 +25,7 @@ QDateEdit* MakeDatePicker(QWidget* parent, const char* name, QRect place)
     picker->setCalendarPopup(false);
     picker->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setProperty("VclClass", QStringLiteral("TDateTimePicker"));
+    platform::SetSkinClass(picker, "TDateTimePicker");
     return picker;
 }
 
@@ -43,7 +44,7 @@ void TfrmMain::BuildLateFeePage()
     Label20 = Label(tsZL, "Label20", QStringLiteral("滞纳金额"), {26, 180});
     Label21 = Label(tsZL, "Label21", QStringLiteral("合计金额"), {26, 220});
 
-    edtYJJE = NumberField<TButtonEdit>(tsZL, "edtYJJE", {80, 14, 296, 24}, NumberLook{});
+    edtYJJE = NumberField<TButtonEdit>(tsZL, "edtYJJE", {80, 14, 296, 24}, kDueField);
     edtYJJE->SetText(QStringLiteral("0.00"));
     edtYJJE->OnChange = [this](QObject* s) { edtYJJEChange(s); };
 
@@ -52,17 +53,12 @@ void TfrmMain::BuildLateFeePage()
     for (QDateEdit* picker : {edtYJRQ, edtSJRQ})
         connect(picker, &QDateEdit::dateChanged, this, [this, picker] { edtYJRQChange(picker); });
 
-    NumberLook days;
-    days.showThousands = false;
-    days.decimals = 0;
-    edtZLTS = NumberField<TEditEx>(tsZL, "edtZLTS", {80, 134, 296, 24}, days);
+    edtZLTS = NumberField<TEditEx>(tsZL, "edtZLTS", {80, 134, 296, 24}, kDaysField);
     edtZLTS->SetText(QStringLiteral("0"));
     edtZLTS->OnChange = [this](QObject* s) { edtZLTSChange(s); };
 
-    NumberLook result;
-    result.hideZero = true;
-    edtZLJE = NumberField<TButtonEdit>(tsZL, "edtZLJE", {80, 174, 296, 24}, result);
-    edtHJJE = NumberField<TButtonEdit>(tsZL, "edtHJJE", {80, 214, 296, 24}, result);
+    edtZLJE = NumberField<TButtonEdit>(tsZL, "edtZLJE", {80, 174, 296, 24}, kMoneyResultField);
+    edtHJJE = NumberField<TButtonEdit>(tsZL, "edtHJJE", {80, 214, 296, 24}, kMoneyResultField);
     for (TButtonEdit* field : {edtZLJE, edtHJJE}) {
         MakeResult(field);
         SetupCopyButton(field);

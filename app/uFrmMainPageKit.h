@@ -2,6 +2,7 @@
 // Small builders the calculator and settings pages share: labels, numeric fields and their looks.
 #include "controls/ButtonEdit.h"
 #include "controls/EditEx.h"
+#include "core/CalcField.h"
 #include "platform/Align.h"
 
 #include <QColor>
@@ -33,17 +34,9 @@ inline void SetRightAlignedCaption(QLabel* label, const QString& caption, int ri
     label->move(right - label->width(), label->y());
 }
 
-struct NumberLook {
-    bool showThousands = true;
-    bool autoCutDecimal = false;
-    bool hideZero = false;
-    int decimals = 2;
-    int integerLength = 8;
-};
-
 // Value settings first, then the rest; the initial text (if any) is set last by the caller.
 template <class Edit>
-Edit* NumberField(QWidget* parent, const char* name, QRect place, const NumberLook& look)
+Edit* NumberField(QWidget* parent, const char* name, QRect place, const TNumberLook& look)
 {
     auto* edit = new Edit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -51,10 +44,11 @@ Edit* NumberField(QWidget* parent, const char* name, QRect place, const NumberLo
     TValueSetting& vs = edit->ValueSetting();
     vs.SetValueType(TValueType::vtFloat);
     vs.SetDecimalPlaces(static_cast<std::uint8_t>(look.decimals));
-    vs.SetIntegerLength(static_cast<std::uint8_t>(look.integerLength));
-    vs.SetShowThousands(look.showThousands);
-    vs.SetAutoCutDecimal(look.autoCutDecimal);
+    vs.SetIntegerLength(static_cast<std::uint8_t>(look.integerDigits));
+    vs.SetShowThousands(look.thousands);
+    vs.SetAutoCutDecimal(look.autoCut);
     vs.SetHideZeroValue(look.hideZero);
+    vs.SetAppectMinus(look.minus);
     edit->SetAlignment(taRightJustify);
     edit->SetImeName(kImeName);
     return edit;

@@ -62,17 +62,12 @@ void TfrmMain::BuildPayrollPage()
     const unsigned stretch = akLeft | akTop | akRight;
     const unsigned right = akTop | akRight;
 
-    NumberLook input;
-    input.autoCutDecimal = true;
-    NumberLook share;
-    share.hideZero = true;
-
     Label5 = Label(tsSJ, "Label5", QStringLiteral("税前收入"), {26, 20});
     Label6 = Label(tsSJ, "Label6", QStringLiteral("四金基数"), {26, 60});
-    edtSQSR = NumberField<TEditEx>(tsSJ, "edtSQSR", {80, 14, 296, 24}, input);
+    edtSQSR = NumberField<TEditEx>(tsSJ, "edtSQSR", {80, 14, 296, 24}, kMoneyField);
     edtSQSR->SetText(QStringLiteral("0.00"));
     edtSQSR->OnChange = [this](QObject* s) { edtSQSRChange(s); };
-    edtSJJS = NumberField<TEditEx>(tsSJ, "edtSJJS", {80, 54, 296, 24}, input);
+    edtSJJS = NumberField<TEditEx>(tsSJ, "edtSJJS", {80, 54, 296, 24}, kMoneyField);
     edtSJJS->SetText(QStringLiteral("0.00"));
     edtSJJS->OnChange = [this](QObject* s) { edtSJJSChange(s); };
     aligner->SetAnchors(edtSQSR, stretch);
@@ -96,8 +91,8 @@ void TfrmMain::BuildPayrollPage()
     for (int i = 0; i < calc::kFundCount; ++i) {
         const int top = 109 + 40 * i;
         *rows[i].label = Label(tsSJ, rows[i].labelName, QString::fromUtf8(rows[i].caption), {14, top + 6});
-        auto* personal = NumberField<TButtonEdit>(tsSJ, rows[i].personal, {80, top, 111, 24}, share);
-        auto* company = NumberField<TButtonEdit>(tsSJ, rows[i].company, {211, top, 111, 24}, share);
+        auto* personal = NumberField<TButtonEdit>(tsSJ, rows[i].personal, {80, top, 111, 24}, kMoneyResultField);
+        auto* company = NumberField<TButtonEdit>(tsSJ, rows[i].company, {211, top, 111, 24}, kMoneyResultField);
         MakeResult(personal);
         MakeResult(company);
         aligner->SetAnchors(company, right);
@@ -122,7 +117,7 @@ void TfrmMain::BuildPayrollPage()
     const struct { TButtonEdit** field; const char* name; int top; } results[] = {
         {&edtKCSJ, "edtKCSJ", 269}, {&edtYJGS, "edtYJGS", 309}, {&edtSHSR, "edtSHSR", 349}};
     for (const auto& r : results) {
-        auto* field = NumberField<TButtonEdit>(tsSJ, r.name, {80, r.top, 296, 24}, share);
+        auto* field = NumberField<TButtonEdit>(tsSJ, r.name, {80, r.top, 296, 24}, kMoneyResultField);
         MakeResult(field);
         SetupCopyButton(field);
         field->OnRightButtonClick = [this](QObject* s) { edtDXJERightButtonClick(s); };

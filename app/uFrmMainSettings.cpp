@@ -1,20 +1,15 @@
 // Page 4: the ten rates, their registry store, and when edits are applied, saved or dropped.
-// Also the start-up steps of pages 2 to 4.
 #include "app/uFrmMain.h"
 #include "app/uFrmMainPageKit.h"
+#include "platform/Skin.h"
 
 #include "core/CalcParams.h"
 #include "winapi/ParamsStore.h"
-#include "winapi/Registry.h"
 #include "platform/Dialogs.h"
 #include "platform/PageControl.h"
 
-#include <QComboBox>
-#include <QDate>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 #include <array>
 #include <cmath>
@@ -24,7 +19,7 @@ namespace {
 
 constexpr int kSettingsPage = 4;
 
-// The edits in the rates' order (kParamFields).
+// The edits in the rates' order (kRates).
 constexpr std::array<TEditEx* TfrmMain::*, 10> kSettingEdits = {
     &TfrmMain::edtSetGrYangLao, &TfrmMain::edtSetGrYiLiao, &TfrmMain::edtSetGrShiYe,
     &TfrmMain::edtSetGrZhuFang, &TfrmMain::edtSetQyYangLao, &TfrmMain::edtSetQyYiLiao,
@@ -35,7 +30,7 @@ QGroupBox* GroupBox(QWidget* parent, const char* name, const QString& caption, Q
 {
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setProperty("VclClass", QStringLiteral("TGroupBox"));
+    platform::SetSkinClass(box, "TGroupBox");
     box->setGeometry(place);
     // The skin leaves the main window's group boxes alone: plain and white.
     box->setStyleSheet(QStringLiteral(
@@ -44,13 +39,11 @@ QGroupBox* GroupBox(QWidget* parent, const char* name, const QString& caption, Q
     return box;
 }
 
-TEditEx* RateEdit(QWidget* parent, const char* name, QRect place)
+// The edit of one rate: edtSet<name>.
+TEditEx* RateEdit(QWidget* parent, const TRateInfo& rate, QRect place)
 {
-    pagekit::NumberLook look;
-    look.showThousands = false;
-    look.autoCutDecimal = true;
-    look.integerLength = 2;
-    auto* edit = pagekit::NumberField<TEditEx>(parent, name, place, look);
+    const std::string name = std::string("edtSet") + rate.name;
+    auto* edit = pagekit::NumberField<TEditEx>(parent, name.c_str(), place, kRateField);
     edit->SetMaxLength(2);
     edit->SetText(QStringLiteral("0.00"));
     return edit;
@@ -87,39 +80,36 @@ void TfrmMain::BuildSettingsPage()
     Label37 = Label(GroupBox1, "Label37", QStringLiteral("个人应缴部分 (%)"), {83, 28});
     Label38 = Label(GroupBox1, "Label38", QStringLiteral("企业应缴部分 (%)"), {223, 28});
     box1->SetAnchors(Label38, right);
-    const struct { QLabel** label; const char* name; const char* caption; } funds[] = {
-        {&Label33, "Label33", "养老保险金"}, {&Label34, "Label34", "医疗保险金"},
-        {&Label35, "Label35", "失业保险金"}, {&Label36, "Label36", "住房公积金"}};
-    const char* personalNames[] = {"edtSetGrYangLao", "edtSetGrYiLiao", "edtSetGrShiYe", "edtSetGrZhuFang"};
-    const char* companyNames[] = {"edtSetQyYangLao", "edtSetQyYiLiao", "edtSetQyShiYe", "edtSetQyZhuFang"};
-    for (int i = 0; i < 4; ++i) {
+    QLabel** rowLabels[kFundCount] = {&Label33, &Label34, &Label35, &Label36};
+    const char* rowLabelNames[kFundCount] = {"Label33", "Label34", "Label35", "Label36"};
+    for (int i = 0; i < kFundCount; ++i) {
         const int top = 48 + 40 * i;
-        *funds[i].label = Label(GroupBox1, funds[i].name, QString::fromUtf8(funds[i].caption), {17, top + 6});
-        this->*kSettingEdits[i] = RateEdit(GroupBox1, personalNames[i], {83, top, 120, 24});
-        TEditEx* company = RateEdit(GroupBox1, companyNames[i], {224, top, 120, 24});
+        *rowLabels[i] = Label(GroupBox1, rowLabelNames[i], QString::fromUtf8(PersonalRate(i).caption), {17, top + 6});
+        this->*kSettingEdits[i] = RateEdit(GroupBox1, PersonalRate(i), {83, top, 120, 24});
+        TEditEx* company = RateEdit(GroupBox1, CompanyRate(i), {224, top, 120, 24});
         box1->SetAnchors(company, right);
-        this->*kSettingEdits[4 + i] = company;
+        this->*kSettingEdits[kFundCount + i] = company;
     }
 
     GroupBox2 = GroupBox(tsSetting, "GroupBox2", QStringLiteral("滞纳金参数"), {16, 228, 361, 61});
     auto* box2 = new platform::ChildAligner(GroupBox2);
-    Label39 = Label(GroupBox2, "Label39", QStringLiteral("滞纳金额"), {29, 26});
-    edtSetZLJE = RateEdit(GroupBox2, "edtSetZLJE", {83, 20, 242, 24});
+    Label39 = Label(GroupBox2, "Label39", QString::fromUtf8(kLateFeeRate.caption), {29, 26});
+    edtSetZLJE = RateEdit(GroupBox2, kLateFeeRate, {83, 20, 242, 24});
     box2->SetAnchors(edtSetZLJE, stretch);
     Label40 = PercentLabel(GroupBox2, "Label40", {331, 25});
     box2->SetAnchors(Label40, right);
 
     GroupBox3 = GroupBox(tsSetting, "GroupBox3", QStringLiteral("固定资产折旧参数"), {16, 303, 361, 62});
     auto* box3 = new platform::ChildAligner(GroupBox3);
-    Label42 = Label(GroupBox3, "Label42", QStringLiteral("残值率"), {41, 29});
-    edtSetCZL = RateEdit(GroupBox3, "edtSetCZL", {83, 23, 242, 24});
+    Label42 = Label(GroupBox3, "Label42", QString::fromUtf8(kSalvageRate.caption), {41, 29});
+    edtSetCZL = RateEdit(GroupBox3, kSalvageRate, {83, 23, 242, 24});
     box3->SetAnchors(edtSetCZL, stretch);
     Label43 = PercentLabel(GroupBox3, "Label43", {331, 28});
     box3->SetAnchors(Label43, right);
 
     Button1 = new QPushButton(QStringLiteral("保存设置"), tsSetting);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setProperty("VclClass", QStringLiteral("TButton"));
+    platform::SetSkinClass(Button1, "TButton");
     Button1->setGeometry(288, 378, 91, 26);
     // An error escaping the click goes to the standard error box here, so that it never unwinds
     // through the toolkit's signal machinery.
@@ -139,31 +129,12 @@ void TfrmMain::BuildSettingsPage()
     pgMain->OnChange = [this](QObject* s) { pgMainChange(s); };
 }
 
-void TfrmMain::FormShowPages()
-{
-    // Start-up sets these from code; like the platform's pickers and combo box, that raises no
-    // change events of their own.
-    {
-        const QDate today = QDate::currentDate();
-        const QSignalBlocker due(edtYJRQ);
-        const QSignalBlocker paid(edtSJRQ);
-        edtYJRQ->setDate(today);
-        edtSJRQ->setDate(today);
-    }
-    {
-        const QSignalBlocker block(cbGDType);
-        cbGDType->setCurrentIndex(0);
-    }
-    SyncParamsWithRegistry(0);
-    UpdateDepreciationLabels();
-    UpdateDepreciation();
-}
-
 void TfrmMain::SyncParamsWithRegistry(quint8 Mode)
 {
-    const std::unique_ptr<IRegistry> registry = OpenUserRegistry();
-    if (registry)
-        ::SyncParamsWithRegistry(CalcParams, Mode, *registry);
+    if (Mode == 0)
+        LoadParamsFromUserStore(CalcParams);
+    else if (Mode == 1)
+        SaveParamsToUserStore(CalcParams);
 }
 
 bool TfrmMain::SettingsModified() const
@@ -177,7 +148,7 @@ bool TfrmMain::SettingsModified() const
 void TfrmMain::ApplySettingsPage()
 {
     for (std::size_t i = 0; i < kSettingEdits.size(); ++i)
-        CalcParams.*kParamFields[i].field = static_cast<float>((this->*kSettingEdits[i])->ValueSetting().FloatValue());
+        CalcParams.*kRates[i].field = static_cast<float>((this->*kSettingEdits[i])->ValueSetting().FloatValue());
     UpdatePayroll(true);
     UpdateLateFee();
     SyncParamsWithRegistry(1);
@@ -187,7 +158,7 @@ void TfrmMain::ShowSettingsPage()
 {
     for (std::size_t i = 0; i < kSettingEdits.size(); ++i)
         (this->*kSettingEdits[i])->ValueSetting().SetFloatValue(
-            static_cast<long double>(CalcParams.*kParamFields[i].field));
+            static_cast<long double>(CalcParams.*kRates[i].field));
 }
 
 void TfrmMain::pgMainChanging(QObject* /*Sender*/, bool& /*AllowChange*/)

@@ -79,7 +79,7 @@ void ShareOpenGLContexts()
 TStartWebPanesFn WebPanesEntry()
 {
     static const TStartWebPanesFn entry = []() -> TStartWebPanesFn {
-        const QDir dir(QCoreApplication::applicationDirPath());
+        const QDir dir(platform::ProgramDir());
         for (const char* folder : {".", "../lib/talvex"}) {
             const QString path = QDir::cleanPath(dir.absoluteFilePath(QLatin1String(folder) + QLatin1Char('/')
                                                                       + QLatin1String(TALVEX_WEB_MODULE)));

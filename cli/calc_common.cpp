@@ -20,19 +20,6 @@ bool Contains(const std::vector<std::string_view>& names, std::string_view name)
     return false;
 }
 
-struct RateName {
-    const char* name;
-    float TCalcParams::*field;
-};
-
-constexpr RateName kRates[] = {
-    {"GrYangLao", &TCalcParams::GrYangLao}, {"GrYiLiao", &TCalcParams::GrYiLiao},
-    {"GrShiYe", &TCalcParams::GrShiYe},     {"GrZhuFang", &TCalcParams::GrZhuFang},
-    {"QyYangLao", &TCalcParams::QyYangLao}, {"QyYiLiao", &TCalcParams::QyYiLiao},
-    {"QyShiYe", &TCalcParams::QyShiYe},     {"QyZhuFang", &TCalcParams::QyZhuFang},
-    {"ZLJE", &TCalcParams::ZLJE},           {"CZL", &TCalcParams::CZL},
-};
-
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -49,7 +36,7 @@ void ApplyRate(TCalcParams& params, std::string_view assignment) {
     }
     const std::string_view name = assignment.substr(0, eq);
     const std::string_view text = assignment.substr(eq + 1);
-    for (const RateName& rate : kRates) {
+    for (const TRateInfo& rate : kRates) {
         if (!EqualsNoCase(name, rate.name)) continue;
         long double value = 0;
         std::u16string wide(text.begin(), text.end());

@@ -72,11 +72,11 @@ int Depreciation(int argc, char** argv) {
     const auto captions = calc::DepreciationLabels(in.method);
     const FieldPrinter out(options.Has("keys"));
     out.Print("method", "折旧方式", calc::DepreciationMethodName(in.method));
-    out.Print("cost", "固定资产原值", calc::FieldText(in.cost, calc::kMoneyField));
-    out.Print("accumulated", "累计折旧", calc::FieldText(in.accumulated, calc::kMoneyField));
-    out.Print("salvage", "预计净残值", calc::FieldText(salvageWritten, calc::kMoneyField));
-    out.Print("life", captions->life, calc::FieldText(in.life, calc::kMoneyField));
-    out.Print("used", captions->used, calc::FieldText(in.used, calc::kMoneyField));
+    out.Print("cost", "固定资产原值", calc::FieldText(in.cost, kMoneyField));
+    out.Print("accumulated", "累计折旧", calc::FieldText(in.accumulated, kMoneyField));
+    out.Print("salvage", "预计净残值", calc::FieldText(salvageWritten, kMoneyField));
+    out.Print("life", captions->life, calc::FieldText(in.life, kMoneyField));
+    out.Print("used", captions->used, calc::FieldText(in.used, kMoneyField));
     out.Print("result", captions->result, calc::FieldText(result.value_or(0)));
     return kExitOk;
 }

@@ -52,19 +52,19 @@ int LateFee(int argc, char** argv) {
     } else {
         const std::int64_t count = calc::DaysOverdue(ParseDay("due", *due), ParseDay("paid", *paid));
         // The days field shows the count and the fee is computed from what it shows.
-        days = calc::ReadBack(static_cast<long double>(count), calc::kDaysField);
+        days = calc::ReadBack(static_cast<long double>(count), kDaysField);
     }
 
     const TCalcParams params = LoadRates(options);
     const calc::LateFeeResult r = calc::ComputeLateFee(amount, days, params);
 
     const FieldPrinter out(options.Has("keys"));
-    out.Print("amount", "应交金额", calc::FieldText(amount, calc::kMoneyField));
+    out.Print("amount", "应交金额", calc::FieldText(amount, kMoneyField));
     if (due) {
         out.Print("due", "应交日期", *due);
         out.Print("paid", "实交日期", *paid);
     }
-    out.Print("days", "滞纳天数", calc::FieldText(days, calc::kDaysField));
+    out.Print("days", "滞纳天数", calc::FieldText(days, kDaysField));
     out.Print("fee", "滞纳金额", calc::FieldText(r.fee));
     out.Print("total", "合计金额", calc::FieldText(r.total));
     return kExitOk;

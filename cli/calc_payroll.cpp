@@ -64,8 +64,8 @@ int Payroll(int argc, char** argv) {
     const calc::PayrollResult r = calc::PayrollFromInputs(income, base, charged, params);
 
     const FieldPrinter out(options.Has("keys"));
-    out.Print("income", "税前收入", calc::FieldText(income, calc::kMoneyField));
-    out.Print("base", "四金基数", calc::FieldText(base, calc::kMoneyField));
+    out.Print("income", "税前收入", calc::FieldText(income, kMoneyField));
+    out.Print("base", "四金基数", calc::FieldText(base, kMoneyField));
     for (std::size_t i = 0; i < kFunds.size(); ++i) {
         const std::string key = kFunds[i].key;
         const std::string label = kFunds[i].label;

@@ -1,13 +1,12 @@
 #include "controls/PaintControl.h"
 
+#include "platform/Theme.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
-// The classic button-face grey the panel starts with.
-static const QColor kBtnFace(240, 240, 240);
-
 TPaintControl::TPaintControl(QWidget* parent)
-    : QWidget(parent), FColor(kBtnFace), FAligner(new platform::ChildAligner(this))
+    : QWidget(parent), FColor(platform::kBtnFace), FAligner(new platform::ChildAligner(this))
 {
 }
 

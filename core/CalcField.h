@@ -1,30 +1,41 @@
 #pragma once
-// How the calculator pages see a number once it has been written into one of their fields.
-// Every later step of a page reads the field back, so it works with the rounded, shown value;
-// this is the one place that rounding is modelled.
+// The number fields: how each kind looks and what it takes, and how the calculator pages see a
+// number once it has been written into one. Every later step of a page reads the field back, so
+// it works with the rounded, shown value; this is the one place that rounding is modelled. The
+// program's edits and talvex-calc both take their looks from here.
 #include <string>
+
+struct TNumberLook {
+    int integerDigits = 8;  // what a user may type before the point
+    int decimals = 2;
+    bool thousands = true;  // "1,234.00"
+    bool autoCut = false;   // decimals typed beyond the last place are cut rather than refused
+    bool hideZero = false;  // an exactly-zero value shows as an empty field
+    bool minus = false;     // a leading "-" may be typed
+};
+
+// The amount in figures on the capitals page (edtXXJE).
+inline constexpr TNumberLook kAmountField{.integerDigits = 14, .autoCut = true, .minus = true};
+// Money typed into the payroll and depreciation pages.
+inline constexpr TNumberLook kMoneyField{.autoCut = true};
+// The amount due on the late-fee page (edtYJJE).
+inline constexpr TNumberLook kDueField{};
+// Read-only money results of the payroll and late-fee pages.
+inline constexpr TNumberLook kMoneyResultField{.hideZero = true};
+// The depreciation page's results.
+inline constexpr TNumberLook kDepreciationResultField{.autoCut = true, .hideZero = true};
+// The late-fee day count: a plain integer.
+inline constexpr TNumberLook kDaysField{.decimals = 0, .thousands = false};
+// The ten rates on the settings page: 0 to 99.99 percent.
+inline constexpr TNumberLook kRateField{.integerDigits = 2, .thousands = false, .autoCut = true};
 
 namespace calc {
 
-// Display settings of a vtFloat result or input field.
-struct FieldFormat {
-    int decimals = 2;
-    bool showThousands = true;
-    bool hideZero = false;  // an exactly-zero write leaves the field empty
-};
-
-// The money fields of the pages: two decimals, thousands shown.
-inline constexpr FieldFormat kMoneyField{2, true, false};
-// Their read-only result fields, which show an exact zero as an empty field.
-inline constexpr FieldFormat kMoneyResultField{2, true, true};
-// The late-fee day count: a plain integer.
-inline constexpr FieldFormat kDaysField{0, false, false};
-
 // What reading the field gives after `written` was written into it: the value as shown,
 // rounded half away from zero to the field's decimals (0 for an empty field).
-long double ReadBack(long double written, const FieldFormat& format = kMoneyField);
+long double ReadBack(long double written, const TNumberLook& look = kMoneyField);
 
 // The field's text after `written` was written into it (UTF-8; ASCII in practice).
-std::string FieldText(long double written, const FieldFormat& format = kMoneyResultField);
+std::string FieldText(long double written, const TNumberLook& look = kMoneyResultField);
 
 }  // namespace calc

@@ -16,27 +16,10 @@ const std::array<TTaxBracket, 9> TaxBrackets{{
     {100000, 0, 45, 15375},
 }};
 
-namespace {
-
-struct FundRates {
-    float TCalcParams::*personal;
-    float TCalcParams::*company;
-};
-
-constexpr std::array<FundRates, kFundCount> kFundRates{{
-    {&TCalcParams::GrYangLao, &TCalcParams::QyYangLao},
-    {&TCalcParams::GrYiLiao, &TCalcParams::QyYiLiao},
-    {&TCalcParams::GrShiYe, &TCalcParams::QyShiYe},
-    {&TCalcParams::GrZhuFang, &TCalcParams::QyZhuFang},
-}};
-
-}  // namespace
-
 FundShares ComputeFundShares(long double base, int fund, const TCalcParams& params) {
     if (fund < 0 || fund >= kFundCount) return {};
-    const FundRates& rates = kFundRates[static_cast<std::size_t>(fund)];
-    const long double personalRate = params.*rates.personal;
-    const long double companyRate = params.*rates.company;
+    const long double personalRate = params.*PersonalRate(fund).field;
+    const long double companyRate = params.*CompanyRate(fund).field;
     return {(base * personalRate) / 100, (base * companyRate) / 100};
 }
 

@@ -27,7 +27,7 @@
 namespace calc {
 
 enum PayrollFund : int { kPension = 0, kMedical = 1, kUnemployment = 2, kHousingFund = 3 };
-inline constexpr int kFundCount = 4;
+using ::kFundCount;
 
 struct TTaxBracket {
     std::int32_t Lower;

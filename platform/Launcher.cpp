@@ -18,10 +18,15 @@ bool StartFromProgramDir(const QString& fileName)
     return QProcess::startDetached(path, {});
 }
 
-bool OpenWebAddress(const QUrl& url)
+bool IsWebScheme(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool OpenWebAddress(const QUrl& url)
+{
+    if (!url.isValid() || !IsWebScheme(url))
         return false;
     return QDesktopServices::openUrl(url);
 }

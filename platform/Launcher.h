@@ -13,6 +13,9 @@ QString ProgramDir();
 // returned for tests.
 bool StartFromProgramDir(const QString& fileName);
 
+// The schemes a web address may have to leave the program or be followed in a pane: http, https.
+bool IsWebScheme(const QUrl& url);
+
 // Hands a web address (http or https only) to the desktop's default browser. Any other scheme is
 // refused, so pages cannot reach local files or other handlers through it.
 bool OpenWebAddress(const QUrl& url);

@@ -1,6 +1,8 @@
 #pragma once
 // A page control without tabs: the pages are chosen from code. Selecting a page from code raises no
 // events; whoever navigates raises OnChanging and OnChange itself, as the main window does.
+#include "platform/Skin.h"
+
 #include <QStackedWidget>
 #include <functional>
 
@@ -8,7 +10,7 @@ namespace platform {
 
 class TPageControl : public QStackedWidget {
 public:
-    explicit TPageControl(QWidget* parent = nullptr) : QStackedWidget(parent) { setProperty("VclClass", QStringLiteral("TPageControl")); }
+    explicit TPageControl(QWidget* parent = nullptr) : QStackedWidget(parent) { platform::SetSkinClass(this, "TPageControl"); }
 
     std::function<void(QObject* sender, bool& allowChange)> OnChanging;
     std::function<void(QObject* sender)> OnChange;

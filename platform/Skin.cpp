@@ -22,12 +22,22 @@
 
 namespace platform {
 
+namespace {
+// The dynamic property that carries SetSkinClass's name.
+constexpr char kSkinClassProperty[] = "VclClass";
+} // namespace
+
+void SetSkinClass(QWidget* control, const char* className)
+{
+    control->setProperty(kSkinClassProperty, QString::fromLatin1(className));
+}
+
 QString SkinClassName(const QWidget* control)
 {
     const QString own = QString::fromLatin1(control->metaObject()->className());
     if (own.startsWith(QLatin1Char('T')))
         return own;  // the program's own controls carry their names
-    if (const QVariant v = control->property("VclClass"); v.isValid())
+    if (const QVariant v = control->property(kSkinClassProperty); v.isValid())
         return v.toString();
     if (qobject_cast<const QGroupBox*>(control)) return QStringLiteral("TGroupBox");
     if (qobject_cast<const QCheckBox*>(control)) return QStringLiteral("TCheckBox");

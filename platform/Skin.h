@@ -34,8 +34,10 @@ private:
 enum TSkinOption { xoPreview, xoToolbarBK, xoCaptionButtonHint };
 enum class TSkinFormType { sfMainform, sfDialog };
 
-// The class name the skin engine reports for a control ("TGroupBox", "TEditEx", ...).
+// The class name the skin engine reports for a control ("TGroupBox", "TEditEx", ...). A Qt widget
+// standing in for a platform control says which one with SetSkinClass.
 QString SkinClassName(const QWidget* control);
+void SetSkinClass(QWidget* control, const char* className);
 // The kind a control is skinned as, or xcCount for kinds the engine does not skin.
 TSkinControl SkinKindOf(const QWidget* control);
 // A control's Tag, kept as the dynamic property "Tag" (0 when unset).

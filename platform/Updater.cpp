@@ -1,5 +1,7 @@
 #include "platform/Updater.h"
 
+#include "platform/Launcher.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +21,7 @@ using DoUpdateProc = int(TALVEX_UPDATER_CALL*)(void* window, const char* address
 
 UpdateCall CallDoUpdate(std::uintptr_t window, const QByteArray& address, const QString& folder)
 {
-    const QString dir = folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+    const QString dir = folder.isEmpty() ? ProgramDir() : folder;
     const QString path = QDir(dir).absoluteFilePath(QString::fromLatin1(kUpdaterFileName));
     // Check first: QLibrary would otherwise also try decorated names (lib…, .so) for a missing file.
     if (!QFileInfo(path).isFile())

@@ -305,8 +305,7 @@ void TWebBrowseEx::OpenNewWindow(const QUrl& url)
 {
     // No window inside the program: the default browser gets it, or this pane when asked to.
     if (FAppliedFlags & kFlagSameWindowNavigation) {
-        const QString scheme = url.scheme().toLower();
-        if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        if (platform::IsWebScheme(url))
             setUrl(url);
         return;
     }

@@ -64,7 +64,7 @@ inline constexpr std::array<std::uint32_t, kUserInterfaceOptionCount> kHostFlagO
 };
 
 // Host flag the browser reads for Enter in edit mode: DIV instead of P.
-inline constexpr std::uint32_t kHostFlagDivOnEnter = 0x100;
+inline constexpr std::uint32_t kHostFlagDivOnEnter = kHostFlagOfOption[InsertDivTagOnEditMode];
 
 // A set of options, one bit per member (bit n = member n), stored in 32 bits.
 class TUserInterfaceOptions {

@@ -46,16 +46,16 @@ void SyncParamsWithRegistry(TCalcParams& params, int mode, IRegistry& registry) 
         return;
     if (mode == 0) {
         RegistryValue value;
-        for (const TParamField& f : kParamFields) {
-            if (!registry.ReadValue(key.get(), f.name, value) || value.type != regtype::kBinary)
+        for (const TRateInfo& f : kRates) {
+            if (!registry.ReadValue(key.get(), f.valueName, value) || value.type != regtype::kBinary)
                 continue;
             RecordToParam(value.data, params.*f.field);
         }
     } else if (mode == 1) {
-        for (const TParamField& f : kParamFields) {
+        for (const TRateInfo& f : kRates) {
             const auto record = ParamToRecord(params.*f.field);
-            if (!registry.WriteBinary(key.get(), f.name, record))
-                throw RegistryError(std::string("Failed to set data for '") + f.name + "'");
+            if (!registry.WriteBinary(key.get(), f.valueName, record))
+                throw RegistryError(std::string("Failed to set data for '") + f.valueName + "'");
         }
     }
 }

@@ -8,25 +8,6 @@
 #include <cstdint>
 #include <span>
 
-struct TParamField {
-    const char* name;            // the registry value's name
-    float TCalcParams::*field;
-};
-
-// Every operation on the rates goes in this order.
-inline constexpr std::array<TParamField, 10> kParamFields{{
-    {"GR_YangLao", &TCalcParams::GrYangLao},
-    {"GR_YiLiao", &TCalcParams::GrYiLiao},
-    {"GR_ShiYe", &TCalcParams::GrShiYe},
-    {"GR_ZhuFang", &TCalcParams::GrZhuFang},
-    {"QY_YangLao", &TCalcParams::QyYangLao},
-    {"QY_YiLiao", &TCalcParams::QyYiLiao},
-    {"QY_ShiYe", &TCalcParams::QyShiYe},
-    {"QY_ZhuFang", &TCalcParams::QyZhuFang},
-    {"ZLJE", &TCalcParams::ZLJE},
-    {"CZL", &TCalcParams::CZL},
-}};
-
 inline constexpr const char* kParamsKey = "Talvex";   // below HKEY_CURRENT_USER\Software
 
 // A rate as stored: the float widened to double (exact), little-endian.

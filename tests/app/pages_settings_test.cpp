@@ -46,17 +46,17 @@ protected:
     }
     bool AnyStored() const
     {
-        for (const TParamField& f : kParamFields)
-            if (Stored(f.name))
+        for (const TRateInfo& f : kRates)
+            if (Stored(f.valueName))
                 return true;
         return false;
     }
     // Every value stored as its rate widened to a double.
     void ExpectStored(const TCalcParams& params)
     {
-        for (const TParamField& f : kParamFields) {
+        for (const TRateInfo& f : kRates) {
             const auto record = ParamToRecord(params.*f.field);
-            EXPECT_EQ(Stored(f.name), Bytes(record.begin(), record.end())) << f.name;
+            EXPECT_EQ(Stored(f.valueName), Bytes(record.begin(), record.end())) << f.valueName;
         }
     }
     void EnterSettings()
@@ -319,13 +319,13 @@ protected:
     void ExpectPartialSave()
     {
         TCalcParams defaults;
-        for (std::size_t i = 0; i < kParamFields.size(); ++i) {
-            SCOPED_TRACE(kParamFields[i].name);
+        for (std::size_t i = 0; i < kRates.size(); ++i) {
+            SCOPED_TRACE(kRates[i].valueName);
             if (i < 4) {
-                const auto record = ParamToRecord(defaults.*kParamFields[i].field);
-                EXPECT_EQ(Stored(kParamFields[i].name), Bytes(record.begin(), record.end()));
+                const auto record = ParamToRecord(defaults.*kRates[i].field);
+                EXPECT_EQ(Stored(kRates[i].valueName), Bytes(record.begin(), record.end()));
             } else {
-                EXPECT_FALSE(Stored(kParamFields[i].name));
+                EXPECT_FALSE(Stored(kRates[i].valueName));
             }
         }
         // The rates are applied and the late fee already recomputed with them.

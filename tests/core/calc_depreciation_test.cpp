@@ -31,7 +31,7 @@ TEST_P(DepreciationTable, ProposedSalvageAndResultAsShown) {
     const DepreciationRow& row = GetParam();
     calc::DepreciationInputs in = Inputs(row);
     const calc::CostChangeResult r = calc::DepreciationAfterCostChange(in, TCalcParams{});
-    EXPECT_EQ(FieldText(r.salvage, calc::kMoneyField), row.salvage);
+    EXPECT_EQ(FieldText(r.salvage, kMoneyField), row.salvage);
     ASSERT_TRUE(r.result.has_value());
     EXPECT_EQ(FieldText(*r.result), row.result);
 
@@ -101,16 +101,16 @@ TEST(Depreciation, TypedSalvageStandsUntilTheCostChanges) {
     EXPECT_EQ(FieldText(*calc::ComputeDepreciation(in)), "-2,000.00");
 
     const calc::CostChangeResult r = calc::DepreciationAfterCostChange(in, TCalcParams{});
-    EXPECT_EQ(FieldText(r.salvage, calc::kMoneyField), "5,000.00");
+    EXPECT_EQ(FieldText(r.salvage, kMoneyField), "5,000.00");
     EXPECT_EQ(FieldText(*r.result), "9,500.00");
 }
 
 TEST(Depreciation, SalvageRateIsAFloatPercent) {
     TCalcParams params;
     params.CZL = 10.0f;
-    EXPECT_EQ(FieldText(calc::ProposedSalvage(Field("12,345.67"), params), calc::kMoneyField), "1,234.57");
+    EXPECT_EQ(FieldText(calc::ProposedSalvage(Field("12,345.67"), params), kMoneyField), "1,234.57");
     params.CZL = 0.7f;  // 0.699999988…: 5.00 × 0.7 % is just below 0.035
-    EXPECT_EQ(FieldText(calc::ProposedSalvage(Field("5.00"), params), calc::kMoneyField), "0.03");
+    EXPECT_EQ(FieldText(calc::ProposedSalvage(Field("5.00"), params), kMoneyField), "0.03");
 }
 
 TEST(Depreciation, DoubleDecliningWithoutLifeDividesByNothing) {

@@ -27,9 +27,9 @@ class LateFeeTable : public testing::TestWithParam<LateFeeRow> {};
 TEST_P(LateFeeTable, DaysFeeAndTotalAsShown) {
     const LateFeeRow& row = GetParam();
     const std::int64_t days = calc::DaysOverdue(Day(row.due), Day(row.paid));
-    EXPECT_EQ(FieldText(static_cast<long double>(days), calc::kDaysField), row.days);
+    EXPECT_EQ(FieldText(static_cast<long double>(days), kDaysField), row.days);
     // UpdateLateFee reads the day count back from its field.
-    const long double shownDays = calc::ReadBack(static_cast<long double>(days), calc::kDaysField);
+    const long double shownDays = calc::ReadBack(static_cast<long double>(days), kDaysField);
     const calc::LateFeeResult r = calc::ComputeLateFee(Field(row.amount), shownDays, TCalcParams{});
     EXPECT_EQ(FieldText(r.fee), row.fee);
     EXPECT_EQ(FieldText(r.total), row.total);

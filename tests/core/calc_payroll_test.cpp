@@ -67,7 +67,7 @@ TEST(TaxBrackets, BoundsBelongToTheLowerRow) {
         EXPECT_EQ(calc::FindTaxBracket(c.taxable), c.row) << static_cast<double>(c.taxable);
     }
     // Row 9 keeps the full value; the field rounds only what it shows.
-    EXPECT_EQ(FieldText(calc::IncomeTax(Field("102,000.01")), {4, true, true}), "29,625.0045");
+    EXPECT_EQ(FieldText(calc::IncomeTax(Field("102,000.01")), {.decimals = 4, .hideZero = true}), "29,625.0045");
 }
 
 TEST(PayrollPage, IncomeAloneLeavesSharesAndUsesWhatTheyShow) {

@@ -31,7 +31,7 @@ Bytes ToBytes(const std::array<std::uint8_t, 8>& a) { return Bytes(a.begin(), a.
 
 std::vector<float> Fields(const TCalcParams& p) {
     std::vector<float> out;
-    for (const TParamField& f : kParamFields)
+    for (const TRateInfo& f : kRates)
         out.push_back(p.*f.field);
     return out;
 }
@@ -46,7 +46,7 @@ TEST(ParamsRecord, WidensExactlyLittleEndian) {
         {0, 0, 0, 0, 0, 0, 0x00, 0x40}, {0, 0, 0, 0, 0, 0, 0x1C, 0x40}, {0, 0, 0, 0, 0, 0, 0x14, 0x40},
         {0, 0, 0, 0, 0, 0, 0x14, 0x40}};
     for (std::size_t i = 0; i < kDefaults.size(); ++i)
-        EXPECT_EQ(ToBytes(ParamToRecord(kDefaults[i])), stored[i]) << kParamFields[i].name;
+        EXPECT_EQ(ToBytes(ParamToRecord(kDefaults[i])), stored[i]) << kRates[i].valueName;
     // The float 0.1 widened, not the double nearest 0.1.
     EXPECT_EQ(ToBytes(ParamToRecord(0.1f)), (Bytes{0x00, 0x00, 0x00, 0xA0, 0x99, 0x99, 0xB9, 0x3F}));
 }
@@ -154,8 +154,8 @@ TEST(SyncParams, LoadTakesEachUsableValueOnItsOwn) {
     EXPECT_EQ(Fields(p), expect);
     // Every value is read, in order, between opening and closing the keys.
     std::vector<std::string> want = {"open Software", "create Talvex"};
-    for (const TParamField& f : kParamFields)
-        want.push_back(std::string("read ") + f.name);
+    for (const TRateInfo& f : kRates)
+        want.push_back(std::string("read ") + f.valueName);
     want.insert(want.end(), {"close 11", "close 10"});
     EXPECT_EQ(reg.log, want);
 }
@@ -166,12 +166,12 @@ TEST(SyncParams, SaveWritesAllTenInOrder) {
     p.GrYangLao = 0.1f;
     SyncParamsWithRegistry(p, 1, reg);
     ASSERT_EQ(reg.values.size(), 10u);
-    for (const TParamField& f : kParamFields)
-        EXPECT_EQ(reg.values[f.name].data, ToBytes(ParamToRecord(p.*f.field))) << f.name;
+    for (const TRateInfo& f : kRates)
+        EXPECT_EQ(reg.values[f.valueName].data, ToBytes(ParamToRecord(p.*f.field))) << f.valueName;
     EXPECT_EQ(reg.values["GR_YangLao"].data, (Bytes{0x00, 0x00, 0x00, 0xA0, 0x99, 0x99, 0xB9, 0x3F}));
     std::vector<std::string> want = {"open Software", "create Talvex"};
-    for (const TParamField& f : kParamFields)
-        want.push_back(std::string("write ") + f.name);
+    for (const TRateInfo& f : kRates)
+        want.push_back(std::string("write ") + f.valueName);
     want.insert(want.end(), {"close 11", "close 10"});
     EXPECT_EQ(reg.log, want);
     EXPECT_EQ(Fields(p)[0], 0.1f);   // saving leaves the rates alone
@@ -187,12 +187,12 @@ TEST(SyncParams, FailedWriteStopsTheSaveAndNamesTheValue) {
             ADD_FAILURE() << "no error for write " << failAt;
         } catch (const RegistryError& e) {
             EXPECT_EQ(std::string(e.what()),
-                      std::string("Failed to set data for '") + kParamFields[failAt].name + "'");
+                      std::string("Failed to set data for '") + kRates[failAt].valueName + "'");
         }
         // The values before stay written, the ones after are not tried; the keys are closed.
         EXPECT_EQ(reg.values.size(), static_cast<std::size_t>(failAt));
         for (int i = 0; i < failAt; ++i)
-            EXPECT_TRUE(reg.values.count(kParamFields[i].name));
+            EXPECT_TRUE(reg.values.count(kRates[i].valueName));
         EXPECT_EQ(reg.openKeys, 0);
     }
 }

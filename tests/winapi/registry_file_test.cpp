@@ -29,7 +29,7 @@ constexpr const char* kTalvex = "HKEY_CURRENT_USER\\Software\\Talvex";
 
 std::vector<float> Fields(const TCalcParams& p) {
     std::vector<float> out;
-    for (const TParamField& f : kParamFields)
+    for (const TRateInfo& f : kRates)
         out.push_back(p.*f.field);
     return out;
 }
@@ -38,14 +38,14 @@ std::vector<float> Fields(const TCalcParams& p) {
 TCalcParams ParamsOfSave(int n) {
     TCalcParams p;
     int i = 0;
-    for (const TParamField& f : kParamFields)
+    for (const TRateInfo& f : kRates)
         p.*f.field = static_cast<float>(n * 16 + i++);
     return p;
 }
 
 TCalcParams Sentinels() {
     TCalcParams p;
-    for (const TParamField& f : kParamFields)
+    for (const TRateInfo& f : kRates)
         p.*f.field = -1.0f;
     return p;
 }
@@ -163,7 +163,7 @@ TEST(HiveFile, KilledSavesNeverLoseTheLastCompleteSave) {
         const std::vector<float> next = Fields(ParamsOfSave(complete + 1));
         for (std::size_t i = 0; i < loaded.size(); ++i)
             ASSERT_TRUE(loaded[i] == done[i] || loaded[i] == next[i])
-                << kParamFields[i].name << " = " << loaded[i] << " after save " << complete;
+                << kRates[i].valueName << " = " << loaded[i] << " after save " << complete;
     }
     RecordProperty("kills", kills);
 }
@@ -229,9 +229,9 @@ TEST(HiveFile, ConcurrentSavesKeepBothWriters) {
 
 std::string TenValues(const TCalcParams& p) {
     RegistryHive hive;
-    for (const TParamField& f : kParamFields) {
+    for (const TRateInfo& f : kRates) {
         const auto r = ParamToRecord(p.*f.field);
-        hive.SetValue(kTalvex, f.name, {regtype::kBinary, {r.begin(), r.end()}});
+        hive.SetValue(kTalvex, f.valueName, {regtype::kBinary, {r.begin(), r.end()}});
     }
     return hive.Serialize();
 }
