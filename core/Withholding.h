@@ -51,7 +51,7 @@ extern const TaxTable kMonthlyTaxTable;
 const TaxRow* FindTaxRow(const TaxTable& table, Cents amount);
 
 // Tax on `taxable` by a row: taxable × rate − quick deduction, rounded half up to the cent.
-// 0 when taxable is 0 or less.
+// 0 when taxable is 0 or less. taxable is at most 13 × kMaxMoney, a year of inputs in range.
 Cents TaxOn(const TaxTable& table, Cents taxable);
 
 // The basic deduction (减除费用), per month of employment in the year.
@@ -124,7 +124,8 @@ WithholdingYear ComputeWithholding(int firstMonth, const MonthInput& everyMonth,
                                    std::optional<Cents> bonus = std::nullopt);
 
 // The bonus both ways beside a year whose December has `decemberTaxable`, the cumulative
-// taxable income before the bonus (below 0 when the deductions exceed the income).
+// taxable income before the bonus (below 0 when the deductions exceed the income) as
+// ComputeWithholding reaches it from inputs in range.
 // Throws std::invalid_argument for a bonus outside 0..kMaxMoney.
 BonusTax ComputeBonusTax(Cents bonus, Cents decemberTaxable);
 
