@@ -79,17 +79,26 @@ std::u16string DigitsToCapitals(std::string_view digits) {
     return result;
 }
 
-std::u16string MoneyToCapitals(long double amount) {
-    if (amount == 0 || !std::isfinite(amount)) return std::u16string();
-    const bool negative = amount < 0;
+namespace {
+
+// An amount split as the capitals spell it: whole units as decimal digits and the cents.
+struct MoneyParts {
+    bool negative = false;
+    std::string units;  // digits only; "0" or "" when there are none
+    unsigned cents = 0;
+};
+
+// False for 0, INF and NAN.
+bool SplitMoney(long double amount, MoneyParts& parts) {
+    if (amount == 0 || !std::isfinite(amount)) return false;
+    parts.negative = amount < 0;
     const long double x = std::fabs(amount);
 
     // The amount as the field shows it: its 18-significant-digit decimal form. When nothing
     // non-zero follows the second decimal, units and cents come from that form exactly.
     const TDecimal18 d = Decimal18(x);
-    std::string units;
-    unsigned cents = 0;
-    bool exact = true;
+    std::string& units = parts.units;
+    unsigned& cents = parts.cents;
     if (d.decimals <= 0) {
         units = ToDigits(d.digits);
         units.append(static_cast<std::size_t>(-d.decimals), '0');
@@ -101,9 +110,6 @@ std::u16string MoneyToCapitals(long double amount) {
         units = ToDigits(hundredths / 100);
         cents = static_cast<unsigned>(hundredths % 100);
     } else {
-        exact = false;
-    }
-    if (!exact) {
         // More decimals than any field passes (so x < 10^16): cents by truncation, with
         // the margin that keeps 0.53 at 53 cents.
         const long double whole = std::trunc(x);
@@ -112,14 +118,53 @@ std::u16string MoneyToCapitals(long double amount) {
         cents = c >= 99 ? 99u : static_cast<unsigned>(c);
         units = ToDigits(static_cast<std::uint64_t>(whole));
     }
+    return true;
+}
+
+}  // namespace
+
+std::u16string MoneyToCapitals(long double amount) {
+    MoneyParts parts;
+    if (!SplitMoney(amount, parts)) return std::u16string();
 
     std::u16string result;
-    if (negative) result += u'负';
-    const std::u16string unitText = DigitsToCapitals(units);
+    if (parts.negative) result += u'负';
+    const std::u16string unitText = DigitsToCapitals(parts.units);
     if (!unitText.empty()) {
         result += unitText;
         result += u'圆';
     }
-    AppendCents(result, cents);
+    AppendCents(result, parts.cents);
+    return result;
+}
+
+std::u16string MoneyToBillCapitals(long double amount) {
+    if (!std::isfinite(amount)) return std::u16string();
+    MoneyParts parts;
+    SplitMoney(amount, parts);
+    const std::u16string unitText = DigitsToCapitals(parts.units);
+    const unsigned tenths = parts.cents / 10, hundredths = parts.cents % 10;
+
+    std::u16string result = u"人民币";
+    // An amount that spells as nothing has no sign to show, as in the plain form.
+    if (parts.negative && (!unitText.empty() || parts.cents != 0)) result += u'负';
+    if (!unitText.empty()) {
+        result += unitText;
+        result += u'元';
+    } else if (parts.cents == 0) {
+        result += u"零元";
+    }
+    if (tenths > 0) {
+        result += kCapitalDigits[tenths];
+        result += u'角';
+    } else if (hundredths > 0 && !unitText.empty()) {
+        result += u'零';  // 元 then 分 with no 角 between: bank rules want the 零 there
+    }
+    if (hundredths > 0) {
+        result += kCapitalDigits[hundredths];
+        result += u'分';
+    } else {
+        result += u'整';
+    }
     return result;
 }

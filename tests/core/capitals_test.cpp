@@ -170,4 +170,53 @@ TEST(MoneyToCapitals, HugeInfAndNan) {
     EXPECT_THROW(Money(std::numeric_limits<long double>::max()), EDataTooLong);
 }
 
+std::string Bill(long double x) { return Utf8(MoneyToBillCapitals(x)); }
+
+TEST(MoneyToBillCapitals, Table) {
+    const struct {
+        const char16_t* typed;
+        const char* text;
+    } cases[] = {
+        {u"1000", "人民币壹仟元整"},
+        {u"1000.50", "人民币壹仟元伍角整"},
+        {u"1001.01", "人民币壹仟零壹元零壹分"},
+        {u"0.05", "人民币伍分"},
+        {u"0", "人民币零元整"},
+        {u"-0", "人民币零元整"},
+        {u"0.001", "人民币零元整"},  // no whole cent
+        {u"-0.001", "人民币零元整"},
+        {u"0.5", "人民币伍角整"},
+        {u"0.01", "人民币壹分"},
+        {u"0.55", "人民币伍角伍分"},
+        {u"0.539", "人民币伍角叁分"},  // cents truncate as in the plain form
+        {u"1", "人民币壹元整"},
+        {u"10.00", "人民币壹拾元整"},
+        {u"10.05", "人民币壹拾元零伍分"},
+        {u"1680.32", "人民币壹仟陆佰捌拾元叁角贰分"},  // no 零 between 元 and 角
+        {u"1234.56", "人民币壹仟贰佰叁拾肆元伍角陆分"},
+        {u"1010", "人民币壹仟零壹拾元整"},
+        {u"10001", "人民币壹万零壹元整"},
+        {u"100000.10", "人民币壹拾万元壹角整"},
+        {u"100000.05", "人民币壹拾万元零伍分"},
+        {u"100010000", "人民币壹亿零壹万元整"},
+        {u"1000100000000", "人民币壹兆零壹亿元整"},
+        {u"99999999999999.99",
+         "人民币玖拾玖兆玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
+        {u"12345678901234567890",
+         "人民币壹仟贰佰叁拾肆京伍仟陆佰柒拾捌兆玖仟零壹拾贰亿叁仟肆佰伍拾陆万柒仟玖佰元整"},
+        {u"-12.3", "人民币负壹拾贰元叁角整"},
+        {u"-0.05", "人民币负伍分"},
+    };
+    for (const auto& c : cases) {
+        const std::u16string_view typed(c.typed);
+        EXPECT_EQ(Bill(ParseValueText(typed, false)), c.text) << std::string(typed.begin(), typed.end());
+    }
+}
+
+TEST(MoneyToBillCapitals, InfNanAndTooLong) {
+    EXPECT_EQ(Bill(std::numeric_limits<long double>::infinity()), "");
+    EXPECT_EQ(Bill(std::numeric_limits<long double>::quiet_NaN()), "");
+    EXPECT_THROW(Bill(1e20L), EDataTooLong);
+}
+
 }  // namespace

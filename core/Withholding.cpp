@@ -1,0 +1,236 @@
+#include "core/Withholding.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace iit {
+
+namespace {
+
+// A change of law is an edit here: the rows and the day they apply from.
+constexpr std::array<TaxRow, 7> kAnnualRows{{
+    {Yuan(36000), 3, Yuan(0)},
+    {Yuan(144000), 10, Yuan(2520)},
+    {Yuan(300000), 20, Yuan(16920)},
+    {Yuan(420000), 25, Yuan(31920)},
+    {Yuan(660000), 30, Yuan(52920)},
+    {Yuan(960000), 35, Yuan(85920)},
+    {kNoUpper, 45, Yuan(181920)},
+}};
+
+constexpr std::array<TaxRow, 7> kMonthlyRows{{
+    {Yuan(3000), 3, Yuan(0)},
+    {Yuan(12000), 10, Yuan(210)},
+    {Yuan(25000), 20, Yuan(1410)},
+    {Yuan(35000), 25, Yuan(2660)},
+    {Yuan(55000), 30, Yuan(4410)},
+    {Yuan(80000), 35, Yuan(7160)},
+    {kNoUpper, 45, Yuan(15160)},
+}};
+
+void CheckAmount(Cents amount) {
+    if (amount < 0 || amount > kMaxMoney) throw std::invalid_argument("amount out of range");
+}
+
+// amount × rate %, half up to the cent; amount is not negative.
+Cents PercentOf(Cents amount, int rate) { return (amount * rate + 50) / 100; }
+
+const TaxRow* RowFor(const TaxTable& table, Cents amount, Cents scale) {
+    if (amount <= 0) return nullptr;
+    for (const TaxRow& row : table.rows)
+        if (row.upper == kNoUpper || amount <= row.upper * scale) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+const TaxTable kAnnualTaxTable{"2019-01-01", kAnnualRows};
+const TaxTable kMonthlyTaxTable{"2019-01-01", kMonthlyRows};
+
+const AdditionalDeductionAmounts kAdditionalDeductions{
+    "2023-01-01",
+    Yuan(2000),
+    Yuan(2000),
+    Yuan(400),
+    Yuan(1000),
+    {Yuan(1500), Yuan(1100), Yuan(800)},
+    Yuan(3000),
+    Yuan(1500),
+};
+
+std::optional<Cents> ParseMoney(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view decimals =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (whole.empty() || (point != std::string_view::npos && decimals.empty()) || decimals.size() > 2)
+        return std::nullopt;
+
+    Cents value = 0;
+    for (const std::string_view part : {whole, decimals}) {
+        for (const char c : part) {
+            if (c < '0' || c > '9') return std::nullopt;
+            value = value * 10 + (c - '0');
+            if (value > kMaxMoney) return std::nullopt;  // checked per digit, so never overflows
+        }
+    }
+    for (std::size_t i = decimals.size(); i < 2; ++i) value *= 10;
+    if (value > kMaxMoney) return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::string FormatMoney(Cents amount) {
+    // Through an unsigned magnitude, so the most negative value has one too.
+    const std::uint64_t magnitude =
+        amount < 0 ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
+    std::string text = std::to_string(magnitude / 100);
+    const auto cents = static_cast<unsigned>(magnitude % 100);
+    text += '.';
+    text += static_cast<char>('0' + cents / 10);
+    text += static_cast<char>('0' + cents % 10);
+    return amount < 0 ? "-" + text : text;
+}
+
+const TaxRow* FindTaxRow(const TaxTable& table, Cents amount) { return RowFor(table, amount, 1); }
+
+Cents TaxOn(const TaxTable& table, Cents taxable) {
+    const TaxRow* row = FindTaxRow(table, taxable);
+    return row ? PercentOf(taxable, row->rate) - row->quickDeduction : 0;
+}
+
+BonusTax ComputeBonusTax(Cents bonus, Cents decemberTaxable) {
+    CheckAmount(bonus);
+    BonusTax b;
+    b.amount = bonus;
+    // bonus ÷ 12 ≤ upper exactly when bonus ≤ 12 × upper, which needs no division.
+    if (const TaxRow* row = RowFor(kMonthlyTaxTable, bonus, 12)) {
+        b.separateRate = row->rate;
+        b.separateQuickDeduction = row->quickDeduction;
+        b.separateTax = PercentOf(bonus, row->rate) - row->quickDeduction;
+    }
+    b.combinedTax = TaxOn(kAnnualTaxTable, decemberTaxable + bonus) - TaxOn(kAnnualTaxTable, decemberTaxable);
+    b.lower = b.separateTax < b.combinedTax   ? LowerBonusTax::kSeparate
+              : b.combinedTax < b.separateTax ? LowerBonusTax::kCombined
+                                              : LowerBonusTax::kEqual;
+    return b;
+}
+
+WithholdingYear ComputeWithholding(int firstMonth, std::span<const MonthInput> months,
+                                   std::optional<Cents> bonus) {
+    if (firstMonth < 1 || firstMonth > 12) throw std::invalid_argument("first month out of range");
+    if (months.size() != static_cast<std::size_t>(13 - firstMonth))
+        throw std::invalid_argument("one input per month to December");
+    for (const MonthInput& m : months) {
+        CheckAmount(m.wage);
+        CheckAmount(m.special);
+        CheckAmount(m.additional);
+        CheckAmount(m.other);
+    }
+
+    WithholdingYear year;
+    year.months.reserve(months.size());
+    MonthRow sums;
+    Cents taxable = 0;  // before showing it as 0 when the deductions reach the income
+    for (std::size_t i = 0; i < months.size(); ++i) {
+        const MonthInput& in = months[i];
+        sums.cumulativeIncome += in.wage;
+        sums.cumulativeAllowance += kMonthlyAllowance;
+        sums.cumulativeSpecial += in.special;
+        sums.cumulativeAdditional += in.additional;
+        sums.cumulativeOther += in.other;
+        taxable = sums.cumulativeIncome - sums.CumulativeDeductions();
+
+        MonthRow row = sums;
+        row.month = firstMonth + static_cast<int>(i);
+        row.wage = in.wage;
+        if (const TaxRow* r = FindTaxRow(kAnnualTaxTable, taxable)) {
+            row.cumulativeTaxable = taxable;
+            row.rate = r->rate;
+            row.quickDeduction = r->quickDeduction;
+            row.cumulativeTax = PercentOf(taxable, r->rate) - r->quickDeduction;
+        }
+        // What earlier months withheld, not their cumulative tax: a month that withheld
+        // nothing refunded nothing either.
+        row.tax = std::max<Cents>(0, row.cumulativeTax - year.totalTax);
+        row.afterTax = in.wage - in.special - row.tax;
+        year.totalTax += row.tax;
+        year.totalAfterTax += row.afterTax;
+        year.months.push_back(row);
+    }
+    if (bonus) year.bonus = ComputeBonusTax(*bonus, taxable);
+    return year;
+}
+
+WithholdingYear ComputeWithholding(int firstMonth, const MonthInput& everyMonth,
+                                   std::optional<Cents> bonus) {
+    if (firstMonth < 1 || firstMonth > 12) throw std::invalid_argument("first month out of range");
+    const std::vector<MonthInput> months(static_cast<std::size_t>(13 - firstMonth), everyMonth);
+    return ComputeWithholding(firstMonth, months, bonus);
+}
+
+Cents SumAdditionalDeductions(const AdditionalDeductionChoice& choice) {
+    const AdditionalDeductionAmounts& a = kAdditionalDeductions;
+    Cents sum = a.childEducation * std::max(choice.children, 0) + a.infantCare * std::max(choice.infants, 0);
+    if (choice.continuingEducation) sum += a.continuingEducation;
+    switch (choice.housing) {
+        case Housing::kNone: break;
+        case Housing::kLoanInterest: sum += a.housingLoanInterest; break;
+        case Housing::kRentLargeCity: sum += a.rent[0]; break;
+        case Housing::kRentMediumCity: sum += a.rent[1]; break;
+        case Housing::kRentSmallCity: sum += a.rent[2]; break;
+    }
+    switch (choice.elderly) {
+        case ElderlyCare::kNone: break;
+        case ElderlyCare::kOnlyChild: sum += a.elderlyCare; break;
+        case ElderlyCare::kShared: sum += std::clamp<Cents>(choice.elderlyShare, 0, a.elderlyShareMax); break;
+    }
+    return sum;
+}
+
+std::vector<std::vector<std::string>> WithholdingTableCells(const WithholdingYear& year) {
+    std::vector<std::vector<std::string>> cells;
+    cells.reserve(year.months.size() + 2);
+    cells.push_back({"月份", "累计收入", "累计减除费用", "累计专项扣除", "累计专项附加扣除", "累计其他扣除",
+                     "累计应纳税所得额", "税率", "速算扣除数", "累计应纳税额", "本月预扣税额", "税后收入"});
+    for (const MonthRow& m : year.months) {
+        cells.push_back({std::to_string(m.month) + "月", FormatMoney(m.cumulativeIncome),
+                         FormatMoney(m.cumulativeAllowance), FormatMoney(m.cumulativeSpecial),
+                         FormatMoney(m.cumulativeAdditional), FormatMoney(m.cumulativeOther),
+                         FormatMoney(m.cumulativeTaxable), std::to_string(m.rate) + "%",
+                         FormatMoney(m.quickDeduction), FormatMoney(m.cumulativeTax), FormatMoney(m.tax),
+                         FormatMoney(m.afterTax)});
+    }
+    std::vector<std::string> total(cells.front().size());
+    total.front() = "合计";
+    total[total.size() - 2] = FormatMoney(year.totalTax);
+    total.back() = FormatMoney(year.totalAfterTax);
+    cells.push_back(std::move(total));
+    return cells;
+}
+
+namespace {
+
+std::string JoinCells(const WithholdingYear& year, char separator, std::string_view lineEnd) {
+    std::string text;
+    for (const auto& row : WithholdingTableCells(year)) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0) text += separator;
+            text += row[i];
+        }
+        text += lineEnd;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string WithholdingTableTsv(const WithholdingYear& year) { return JoinCells(year, '\t', "\n"); }
+
+std::string WithholdingTableCsv(const WithholdingYear& year) {
+    return "\xEF\xBB\xBF" + JoinCells(year, ',', "\r\n");
+}
+
+}  // namespace iit

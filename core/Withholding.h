@@ -1,0 +1,176 @@
+#pragma once
+// Income tax withheld from wages under the 2019 law (累计预扣法): each month the tax on the
+// year's cumulative figures so far, less what earlier months withheld; and the tax on a
+// year-end bonus (全年一次性奖金), separately or joined to the wages.
+//
+// Money is exact: whole cents in a 64-bit integer, read from and written as decimal text.
+// Nothing in this chain goes through a binary floating-point value.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace iit {
+
+using Cents = std::int64_t;
+
+constexpr Cents Yuan(std::int64_t yuan) { return yuan * 100; }
+
+// The largest amount an input may hold: 99999999999999.99, fourteen whole digits like the
+// widest money field. Thirteen of them summed and taken at 45 % still fit in 64 bits.
+inline constexpr Cents kMaxMoney = Yuan(100000000000000) - 1;
+
+// "1234.56", "1234.5", "1234", "-0.50": digits, at most two decimals, no separators, no
+// spaces. Empty for anything else or for more than kMaxMoney either way.
+std::optional<Cents> ParseMoney(std::string_view text);
+// Always two decimals, no separators: 123456 gives "1234.56", -5 gives "-0.05".
+std::string FormatMoney(Cents amount);
+
+// One row of a progressive table: amounts above the previous row's upper bound up to and
+// including this one's.
+struct TaxRow {
+    Cents upper;  // kNoUpper for the top row
+    int rate;     // whole percent
+    Cents quickDeduction;
+};
+inline constexpr Cents kNoUpper = INT64_MAX;
+
+struct TaxTable {
+    std::string_view effectiveFrom;  // "YYYY-MM-DD"
+    std::span<const TaxRow> rows;    // ascending, the last one with kNoUpper
+};
+
+// The annual table on the cumulative taxable income, and the monthly table the separately
+// taxed bonus uses (looked up with bonus ÷ 12).
+extern const TaxTable kAnnualTaxTable;
+extern const TaxTable kMonthlyTaxTable;
+
+// The table's row for `amount`, or nullptr when it is 0 or less.
+const TaxRow* FindTaxRow(const TaxTable& table, Cents amount);
+
+// Tax on `taxable` by a row: taxable × rate − quick deduction, rounded half up to the cent.
+// 0 when taxable is 0 or less. taxable is at most 13 × kMaxMoney, a year of inputs in range.
+Cents TaxOn(const TaxTable& table, Cents taxable);
+
+// The basic deduction (减除费用), per month of employment in the year.
+inline constexpr Cents kMonthlyAllowance = Yuan(5000);
+
+// One month's figures as the payroll pays them.
+struct MonthInput {
+    Cents wage = 0;        // 月工资, before tax
+    Cents special = 0;     // 专项扣除: the personal social-insurance and housing-fund shares
+    Cents additional = 0;  // 专项附加扣除, the monthly total
+    Cents other = 0;       // 其他扣除
+};
+
+struct MonthRow {
+    int month = 0;  // 1..12
+    Cents wage = 0;
+    Cents cumulativeIncome = 0;
+    Cents cumulativeAllowance = 0;   // 累计减除费用
+    Cents cumulativeSpecial = 0;     // 累计专项扣除
+    Cents cumulativeAdditional = 0;  // 累计专项附加扣除
+    Cents cumulativeOther = 0;       // 累计其他扣除
+    Cents cumulativeTaxable = 0;     // shown 0 when the deductions reach the income
+    int rate = 0;                    // whole percent; 0 while nothing is taxable
+    Cents quickDeduction = 0;
+    Cents cumulativeTax = 0;  // the table's tax on the cumulative taxable income
+    Cents tax = 0;            // 本月预扣税额
+    Cents afterTax = 0;       // 税后收入: wage − 专项扣除 − tax
+
+    // All four deductions so far.
+    Cents CumulativeDeductions() const {
+        return cumulativeAllowance + cumulativeSpecial + cumulativeAdditional + cumulativeOther;
+    }
+};
+
+enum class LowerBonusTax { kSeparate, kCombined, kEqual };
+
+struct BonusTax {
+    Cents amount = 0;
+    // 单独计税: the monthly table's row for amount ÷ 12, applied to the whole amount.
+    int separateRate = 0;
+    Cents separateQuickDeduction = 0;
+    Cents separateTax = 0;
+    // 并入综合所得: what the bonus adds to December's cumulative tax.
+    Cents combinedTax = 0;
+    LowerBonusTax lower = LowerBonusTax::kEqual;
+};
+
+struct WithholdingYear {
+    std::vector<MonthRow> months;  // the first month of employment to December
+    Cents totalTax = 0;            // the sum withheld over the months
+    Cents totalAfterTax = 0;
+    std::optional<BonusTax> bonus;
+};
+
+// The year from `firstMonth` (1..12) with one input per month to December
+// (13 − firstMonth of them).
+//
+// A month whose cumulative tax is below what earlier months withheld withholds 0: nothing is
+// refunded within the year. The months after it go on from what was actually withheld, so
+// they withhold nothing until the cumulative tax passes that sum again, and totalTax can then
+// exceed December's cumulative tax (the difference is settled in the annual return).
+//
+// Throws std::invalid_argument for a first month outside 1..12, the wrong number of months,
+// or an amount outside 0..kMaxMoney.
+WithholdingYear ComputeWithholding(int firstMonth, std::span<const MonthInput> months,
+                                   std::optional<Cents> bonus = std::nullopt);
+
+// The same month every month from `firstMonth`.
+WithholdingYear ComputeWithholding(int firstMonth, const MonthInput& everyMonth,
+                                   std::optional<Cents> bonus = std::nullopt);
+
+// The bonus both ways beside a year whose December has `decemberTaxable`, the cumulative
+// taxable income before the bonus (below 0 when the deductions exceed the income) as
+// ComputeWithholding reaches it from inputs in range.
+// Throws std::invalid_argument for a bonus outside 0..kMaxMoney.
+BonusTax ComputeBonusTax(Cents bonus, Cents decemberTaxable);
+
+// The standard monthly amounts of the 专项附加扣除 in force since 2023-01-01.
+struct AdditionalDeductionAmounts {
+    std::string_view effectiveFrom;
+    Cents childEducation;       // 子女教育, per child
+    Cents infantCare;           // 3岁以下婴幼儿照护, per child
+    Cents continuingEducation;  // 继续教育
+    Cents housingLoanInterest;  // 住房贷款利息
+    Cents rent[3];              // 住房租金 by city: large, medium, small
+    Cents elderlyCare;          // 赡养老人, an only child
+    Cents elderlyShareMax;      // the most one sibling may take of elderlyCare
+};
+extern const AdditionalDeductionAmounts kAdditionalDeductions;
+
+// One taxpayer may claim loan interest or rent, never both, so housing is one choice.
+enum class Housing { kNone, kLoanInterest, kRentLargeCity, kRentMediumCity, kRentSmallCity };
+enum class ElderlyCare { kNone, kOnlyChild, kShared };
+
+struct AdditionalDeductionChoice {
+    int children = 0;  // 子女教育
+    int infants = 0;   // 3岁以下婴幼儿照护
+    bool continuingEducation = false;
+    Housing housing = Housing::kNone;
+    ElderlyCare elderly = ElderlyCare::kNone;
+    Cents elderlyShare = 0;  // with kShared; held to 0..elderlyShareMax
+};
+
+// The monthly 专项附加扣除 of a choice; a negative count counts as none.
+Cents SumAdditionalDeductions(const AdditionalDeductionChoice& choice);
+
+// The month table as cells: a header row (月份, 累计收入, 累计减除费用, 累计专项扣除,
+// 累计专项附加扣除, 累计其他扣除, 累计应纳税所得额, 税率, 速算扣除数, 累计应纳税额, 本月预扣税额,
+// 税后收入), a row per month ("1月", money as FormatMoney, rate as "3%"), and a 合计 row with
+// the year's withholding and income after tax. UTF-8.
+std::vector<std::vector<std::string>> WithholdingTableCells(const WithholdingYear& year);
+
+// Tab-separated rows ending in "\n", for the clipboard: spreadsheets paste it into cells.
+// (The clipboard layer turns "\n" into the platform's line end where it needs one.)
+std::string WithholdingTableTsv(const WithholdingYear& year);
+
+// CSV for a file: a UTF-8 byte-order mark, so spreadsheet programs on Windows read it as
+// UTF-8 and not in the local code page, and "\r\n" line ends as RFC 4180 has them, which
+// every spreadsheet program reads. No cell holds a comma, quote or line end.
+std::string WithholdingTableCsv(const WithholdingYear& year);
+
+}  // namespace iit
