@@ -1,4 +1,5 @@
 """The main window end to end: start-up state, page 0 and its copy button, navigation, About, exit."""
+import subprocess
 import sys
 import time
 
@@ -79,8 +80,17 @@ def main(talvex, probe):
         # The plain program: the Exit button ends it with status 0.
         app = App(env, talvex)
         time.sleep(0.5)
-        app.click(*NAV_BUTTONS["btnExit"])
-        code = app.wait_exit(20)
+        # A click while the web panes join the window (it gets a new X window then) is lost; click
+        # again until the program ends.
+        code = None
+        for _ in range(3):
+            app.click(*NAV_BUTTONS["btnExit"])
+            try:
+                code = app.proc.wait(10)
+                break
+            except subprocess.TimeoutExpired:
+                pass
+        app.close()
         check(code == 0, f"btnExit ends the process with status 0 (got {code})")
     print("1 passed, 0 failed")
 

@@ -96,7 +96,7 @@ find_window() {
     while [ -z "$win" ]; do
         [ $SECONDS -lt $end ] || fail "main window did not appear"
         for id in $(xdotool search --onlyvisible --pid "$prog_pid" --name '^Talvex$' 2>/dev/null); do
-            eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+            WIDTH=0; eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
             if [ "$WIDTH" -ge 700 ]; then win=$id; break; fi
         done
         sleep 0.2
@@ -240,7 +240,7 @@ place_window
 boxes() {
     local id
     for id in $(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+        WIDTH=700; eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
         if [ "$WIDTH" -lt 700 ]; then echo "$id"; fi
     done
 }
