@@ -12,8 +12,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QGroupBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 
