@@ -6,8 +6,9 @@
 
 TalvexApplication::TalvexApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // No display name: on Linux Qt would append it to every window title ("完成 — Talvex"), where
+    // each box's title is to read exactly its caption.
     setApplicationName(QStringLiteral("Talvex"));
-    setApplicationDisplayName(QStringLiteral("Talvex"));
 }
 
 bool TalvexApplication::notify(QObject* receiver, QEvent* event)

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/PageControl.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QPushButton>
 
@@ -56,6 +57,14 @@ QLabel* PercentLabel(QWidget* parent, const char* name, QPoint at)
     label->setGeometry(at.x(), at.y(), 10, 14);
     QFont font = label->font();
     font.setPixelSize(14);
+    // The box fits a half-width sign, as the Windows fonts draw it; where the font's sign is wider
+    // (the Linux CJK fonts draw it nearly square) it is narrowed until it fits, at the same height.
+    for (int stretch = 100; stretch > 50; stretch -= 5) {
+        font.setStretch(stretch);
+        const QRect ink = QFontMetrics(font).boundingRect(label->text());
+        if (ink.left() >= 0 && ink.right() < label->width())
+            break;
+    }
     label->setFont(font);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, Qt::blue);

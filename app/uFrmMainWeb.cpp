@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLibrary>
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <private/qopenglcontext_p.h>
 #include <QTimer>
@@ -73,6 +74,19 @@ void ShareOpenGLContexts()
         delete context;
 }
 
+// The engine writes its set-up, its own errors (the GPU process and its command buffers) and the
+// pages' script console to the terminal. None of that is for the user of a calculator: it shows
+// only with TALVEX_DEBUG=1. Set before the engine starts, which reads its flags once; flags already
+// in the environment come later and so win.
+void QuietWebEngine()
+{
+    if (qEnvironmentVariableIntValue("TALVEX_DEBUG") != 0)
+        return;
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webengine*=false\njs=false"));
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3 " + flags); // fatal errors only
+}
+
 // The web panes module, loaded once by absolute path: beside the program (build tree, Windows),
 // else in ../lib/talvex/ relative to it (installed on Linux). Never a search path. Null when it
 // is missing or does not load; the panes then stay blank.
@@ -86,6 +100,7 @@ TStartWebPanesFn WebPanesEntry()
             if (!QFileInfo(path).isFile())
                 continue;
             ShareOpenGLContexts();
+            QuietWebEngine();
             QLibrary lib(path);
             lib.setLoadHints(QLibrary::PreventUnloadHint); // its panes live until the end
             if (auto f = reinterpret_cast<TStartWebPanesFn>(lib.resolve(kStartWebPanesSymbol)))

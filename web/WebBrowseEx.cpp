@@ -104,7 +104,10 @@ QString JsString(const QString& s)
 // The page answers navigation and script dialogs through the control's host callbacks.
 class TWebBrowseEx::Page : public QWebEnginePage {
 public:
-    explicit Page(TWebBrowseEx* view) : QWebEnginePage(view), FView(view) {}
+    explicit Page(TWebBrowseEx* view) : QWebEnginePage(view), FView(view)
+    {
+        connect(this, &QWebEnginePage::loadStarted, this, [this] { FDialogs = 0; });
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
@@ -130,6 +133,8 @@ protected:
 
     void javaScriptAlert(const QUrl&, const QString& msg) override
     {
+        if (!TakeDialog())
+            return;
         std::int32_t result = 0;
         Modal(true);
         if (FView->ShowMessage(FView->Handle(), U16(msg), U16(Caption()), kMbOkExclamation, u"", 0, result)
@@ -138,8 +143,13 @@ protected:
         Modal(false);
     }
 
+    // Also asked before the page is left, when it has an unload handler; once the page has had its
+    // dialogs, that question is answered "leave", so the user's navigation still happens.
     bool javaScriptConfirm(const QUrl&, const QString& msg) override
     {
+        if (!TakeDialog())
+            return msg == QCoreApplication::translate("QWebEnginePage", "Are you sure you want to leave this page? "
+                                                                         "Changes that you made may not be saved.");
         std::int32_t result = 0;
         Modal(true);
         bool ok;
@@ -154,12 +164,30 @@ protected:
         return ok;
     }
 
+    bool javaScriptPrompt(const QUrl& origin, const QString& msg, const QString& defaultValue,
+                          QString* result) override
+    {
+        return TakeDialog() && QWebEnginePage::javaScriptPrompt(origin, msg, defaultValue, result);
+    }
+
 private:
+    // A page may ask a few questions per load; one that keeps asking (an alert in a loop) would
+    // hold the window in modal boxes for good, so the rest of that load's dialogs are dropped.
+    static constexpr int kDialogsPerLoad = 3;
+    bool TakeDialog()
+    {
+        if (FDialogs >= kDialogsPerLoad)
+            return false;
+        ++FDialogs;
+        return true;
+    }
+
     static QString Caption() { return QCoreApplication::applicationName(); }
     void Modal(bool entering) { FView->EnableModeless(!entering); }
 
     TWebBrowseEx* FView;
     QUrl FTranslated;
+    int FDialogs = 0;
 };
 
 TWebBrowseEx::TWebBrowseEx(QWidget* parent)

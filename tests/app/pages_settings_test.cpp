@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 using namespace pagetest;
@@ -364,3 +365,39 @@ TEST_F(RefusedSave, OnLeavingStopsTheNavigation)
 }
 
 } // namespace
+
+// The ink of one text drawn in `font` and `colour` on white: the sum of its darkness.
+static qint64 Ink(const QImage& image, QRect area)
+{
+    qint64 sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            sum += 255 - qRed(image.pixel(x, y));
+    return sum;
+}
+
+TEST_F(SettingsPage, ThePercentSignsShowWholeInTheirBoxes)
+{
+    StartWindow();
+    EnterSettings();
+    for (QLabel* label : {Frm->Label40, Frm->Label43}) {
+        // The label as it paints itself in its place, and the same sign drawn with room to spare.
+        QImage shown(label->size(), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        label->render(&shown, {}, {}, QWidget::DrawChildren);
+        QImage free(64, 64, QImage::Format_RGB32);
+        free.fill(Qt::white);
+        {
+            QPainter p(&free);
+            p.setFont(label->font());
+            p.setPen(label->palette().color(QPalette::WindowText));
+            p.drawText(QPoint(20, 40), label->text());
+        }
+        const qint64 whole = Ink(free, free.rect());
+        ASSERT_GT(whole, 0);
+        EXPECT_GE(Ink(shown, shown.rect()), whole * 97 / 100)
+            << label->objectName().toStdString() << " is cut: " << label->size().width() << "x"
+            << label->size().height() << ", sign "
+            << QFontMetrics(label->font()).boundingRect(label->text()).width() << " wide";
+    }
+}

@@ -72,6 +72,14 @@ class App:
     def window(self, name):
         return self._find_window(name)
 
+    def titles(self):
+        """The titles of the program's visible windows, exactly as the window manager reads them."""
+        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)], env=self.env,
+                             capture_output=True, text=True).stdout.split()
+        names = (subprocess.run(["xdotool", "getwindowname", i], env=self.env, capture_output=True,
+                                text=True).stdout for i in ids)
+        return sorted(n.rstrip("\n") for n in names if n)
+
     def xdo(self, *args):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True,
                               capture_output=True, text=True).stdout

@@ -1,4 +1,5 @@
 """The main window end to end: start-up state, page 0 and its copy button, navigation, About, exit."""
+import subprocess
 import sys
 import time
 
@@ -40,6 +41,10 @@ def main(talvex, probe):
             # The copy button sits at the right end of the capitals field.
             app.click(*page_point(80 + 281, 54 + 10))
             wait_for(lambda: "完成" in app.state()["windows"], 10, what="the copy box")
+            # The title bars read exactly the captions; Qt must not add the program's name.
+            titles = wait_for(lambda: (lambda t: t if "完成" in t else None)(app.titles()), 10,
+                              what=f"a window titled exactly 完成 (titles {app.titles()})")
+            check(titles == ["Talvex", "完成"], f"the copy box is titled 完成 beside the main window (got {titles})")
             check(app.clipboard() == CAPITALS, "the capitals are on the X clipboard")
             app.press_in("^完成$")
             wait_for(lambda: "完成" not in app.state()["windows"], 10, what="the copy box to close")
@@ -50,9 +55,21 @@ def main(talvex, probe):
                              what=f"page {index}")
                 check(s["caption"] == caption and s["checked"] == [name], f"{name} shows page {index}, {caption}")
 
+            # An edited rate asks on leaving page 4; No drops the edit.
+            app.click(*NAV_BUTTONS["chkBtnSetting"])
+            app.click(*page_point(16 + 83 + 60, 3 + 48 + 12))
+            app.keys("ctrl+a")
+            app.type("9")
+            app.click(*NAV_BUTTONS["chkBtnJERQ"])
+            wait_for(lambda: "询问" in app.titles(), 10, what=f"a window titled exactly 询问 (titles {app.titles()})")
+            print("ok: the question box is titled 询问")
+            app.press_in("询问", "n")
+            wait_for(lambda: app.state()["page"] == 0, 10, what="page 0 after No")
+
             app.click(*NAV_BUTTONS["btnAbout"])
             wait_for(lambda: "关于" in app.state()["windows"], 10, what="the About box")
-            print("ok: About opens")
+            wait_for(lambda: "关于" in app.titles(), 10, what=f"a window titled exactly 关于 (titles {app.titles()})")
+            print("ok: About opens, titled 关于")
             app.press_in("^关于$")
             wait_for(lambda: "关于" not in app.state()["windows"], 10, what="the About box to close")
             print("ok: About closes")
@@ -63,8 +80,17 @@ def main(talvex, probe):
         # The plain program: the Exit button ends it with status 0.
         app = App(env, talvex)
         time.sleep(0.5)
-        app.click(*NAV_BUTTONS["btnExit"])
-        code = app.wait_exit(20)
+        # A click while the web panes join the window (it gets a new X window then) is lost; click
+        # again until the program ends.
+        code = None
+        for _ in range(3):
+            app.click(*NAV_BUTTONS["btnExit"])
+            try:
+                code = app.proc.wait(10)
+                break
+            except subprocess.TimeoutExpired:
+                pass
+        app.close()
         check(code == 0, f"btnExit ends the process with status 0 (got {code})")
     print("1 passed, 0 failed")
 

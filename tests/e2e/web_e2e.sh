@@ -44,7 +44,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 site="$work/site"
 mkdir -p "$site/ad"
 # Each page paints its pane in its own colour, so the test sees that the panes show them.
-printf '<html><body style="margin:0;height:2000px;background:#00ff00">pane 1</body></html>\n' > "$site/ad/201072712_1.html"
+# Pane 1 also writes to its script console, which the program keeps off the terminal.
+printf '<html><body style="margin:0;height:2000px;background:#00ff00">pane 1<script>console.error("pane 1 console")</script></body></html>\n' > "$site/ad/201072712_1.html"
 printf '<html><body style="margin:0;height:2000px;background:#0000ff">pane 2</body></html>\n' > "$site/ad/201072712_2.html"
 python3 -u -m http.server "$port" --bind 127.0.0.1 --directory "$site" > "$work/http.log" 2>&1 &
 pids+=($!)
@@ -87,13 +88,17 @@ start_program() {
 }
 
 # The main window's X window. Qt gives the window a new one when the first web pane joins it (the
-# engine draws through OpenGL), so look again once the panes are there.
+# engine draws through OpenGL), so look again once the panes are there. A page's boxes have the
+# same title; the main window is the wide one.
 find_window() {
     win=""
-    local end=$((SECONDS + 60))
+    local end=$((SECONDS + 60)) id
     while [ -z "$win" ]; do
         [ $SECONDS -lt $end ] || fail "main window did not appear"
-        win=$(xdotool search --onlyvisible --pid "$prog_pid" --name '^Talvex$' 2>/dev/null | head -n1 || true)
+        for id in $(xdotool search --onlyvisible --pid "$prog_pid" --name '^Talvex$' 2>/dev/null); do
+            WIDTH=0; eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+            if [ "$WIDTH" -ge 700 ]; then win=$id; break; fi
+        done
         sleep 0.2
     done
 }
@@ -170,6 +175,12 @@ wait_for 20 grep -qx "$dir1/Sonorix.exe|$work/elsewhere" "$work/sonorix.log" 2>/
     || fail "btnCalc did not start Sonorix.exe from the program folder: $(cat "$work/sonorix.log" 2>/dev/null)"
 log "btnCalc started $(cat "$work/sonorix.log")"
 
+# Nothing on the terminal: not the engine's set-up, its errors nor the pages' console. The one
+# line allowed is the engine's notice that this test switched its sandbox off.
+quiet_log() { grep -v -x 'Sandboxing disabled by user.' "$work/talvex.log" || true; }
+[ -z "$(quiet_log)" ] || fail "the program wrote to the terminal: $(quiet_log | head -c 2000)"
+log "nothing on the terminal"
+
 wait_for 30 test -s "$work/update.log" || fail "DoUpdate was not called"
 log "DoUpdate about $(( $(stat -c %Y "$work/update.log") - started_epoch )) s after the window appeared: $(cat "$work/update.log")"
 sleep 8 # past a second tick
@@ -214,5 +225,47 @@ before=$(lines "$work/sonorix.log")
 click 88 344 1
 wait_for 20 bash -c "[ \$(wc -l < '$work/sonorix.log') -gt $before ]" || fail "the program stopped answering"
 log "without the web panes module: blank panes, the program keeps working"
+kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true
+
+# --- a page that keeps asking ---
+# The side pane's page shows alerts without end. Three boxes of that load are shown and closed, the
+# rest are dropped, and the window takes clicks again. TALVEX_DEBUG brings the engine's messages back.
+printf '<html><body style="background:#0000ff"><script>for(;;) alert(1)</script></body></html>\n' \
+    > "$site/ad/201072712_2.html"
+dir4="$work/prog4"
+make_program_dir "$dir4" no
+TALVEX_DEBUG=1 start_program "$dir4"
+place_window
+# The boxes, by their size (see find_window).
+boxes() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null); do
+        WIDTH=700; eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+        if [ "$WIDTH" -lt 700 ]; then echo "$id"; fi
+    done
+}
+has_box() { [ -n "$(boxes)" ]; }
+gone() { ! xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | grep -qx "$1"; }
+shown=0
+while wait_for 15 has_box; do
+    box=$(boxes | head -n1)
+    shown=$((shown + 1))
+    [ $shown -le 10 ] || fail "the page keeps the window in its boxes"
+    xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
+    wait_for 10 gone "$box" || fail "box $box did not close"
+done
+[ $shown -eq 3 ] || fail "expected 3 boxes from the looping page, saw $shown"
+log "the looping page showed 3 boxes, then none"
+before=$(lines "$work/sonorix.log")
+click 88 344 1
+wait_for 20 bash -c "[ \$(wc -l < '$work/sonorix.log') -gt $before ]" || fail "the window does not take clicks after the boxes"
+page_area() { import -window root -crop "380x300+$((wx + 180))+$((wy + 110))" -depth 8 rgb:- 2>/dev/null | md5sum; }
+page_changed() { [ "$(page_area)" != "$1" ]; }
+page0=$(page_area)
+click 88 263 1 # chkBtnSetting
+wait_for 10 page_changed "$page0" || fail "a page button does not switch the page after the boxes"
+log "after the boxes the window works: btnCalc starts, chkBtnSetting switches the page"
+grep -q 'qt.webenginecontext' "$work/talvex.log" || fail "TALVEX_DEBUG=1 did not bring back the engine's messages"
+log "TALVEX_DEBUG=1 shows the engine's messages"
 kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true
 log "passed"
