@@ -180,7 +180,7 @@ TEST(RegistryHive, LaterLinesWinAndKeysMerge) {
         "Windows Registry Editor Version 5.00\r\n"
         "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n\"A\"=hex:01\r\n\"B\"=hex:02\r\n"
         "[HKEY_CURRENT_USER\\SOFTWARE\\TALVEX]\r\n\"a\"=hex:03\r\n");
-    EXPECT_EQ(hive.Keys().size(), 2u);   // Software and Talvex
+    EXPECT_EQ(hive.Keys().size(), 1u);   // Talvex, listed twice; Software is implied
     EXPECT_EQ(*hive.FindValue(kKey, "A"), Binary({3}));
     EXPECT_EQ(*hive.FindValue(kKey, "B"), Binary({2}));
 }
