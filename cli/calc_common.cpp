@@ -150,7 +150,7 @@ TCalcParams LoadRates(const Options& options) {
     TCalcParams params;
     if (!options.Has("default-rates")) {
         try {
-            LoadParamsFromUserStore(params);
+            ReadParamsFromUserStore(params);
         } catch (const std::exception& e) {
             throw StoreError{e.what()};
         }

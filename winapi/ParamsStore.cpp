@@ -1,9 +1,12 @@
 #include "winapi/ParamsStore.h"
 
+#include "winapi/RegistryFile.h"
+
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 std::array<std::uint8_t, 8> ParamToRecord(float value) {
     const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(value));
@@ -37,6 +40,19 @@ bool RecordToParam(std::span<const std::uint8_t> record, float& value) {
     return true;
 }
 
+namespace {
+
+void LoadValues(TCalcParams& params, IRegistry& registry, RegKey key) {
+    RegistryValue value;
+    for (const TRateInfo& f : kRates) {
+        if (!registry.ReadValue(key, f.valueName, value) || value.type != regtype::kBinary)
+            continue;
+        RecordToParam(value.data, params.*f.field);
+    }
+}
+
+} // namespace
+
 void SyncParamsWithRegistry(TCalcParams& params, int mode, IRegistry& registry) {
     const RegKeyHolder software(registry, registry.OpenKey(kRegCurrentUser, "Software"));
     if (!software)
@@ -45,18 +61,17 @@ void SyncParamsWithRegistry(TCalcParams& params, int mode, IRegistry& registry) 
     if (!key)
         return;
     if (mode == 0) {
-        RegistryValue value;
-        for (const TRateInfo& f : kRates) {
-            if (!registry.ReadValue(key.get(), f.valueName, value) || value.type != regtype::kBinary)
-                continue;
-            RecordToParam(value.data, params.*f.field);
-        }
+        LoadValues(params, registry, key.get());
     } else if (mode == 1) {
-        for (const TRateInfo& f : kRates) {
-            const auto record = ParamToRecord(params.*f.field);
-            if (!registry.WriteBinary(key.get(), f.valueName, record))
-                throw RegistryError(std::string("Failed to set data for '") + f.valueName + "'");
+        std::array<std::array<std::uint8_t, 8>, kRates.size()> records;
+        std::array<RegistryBinaryValue, kRates.size()> values;
+        for (std::size_t i = 0; i < kRates.size(); ++i) {
+            records[i] = ParamToRecord(params.*kRates[i].field);
+            values[i] = {kRates[i].valueName, records[i]};
         }
+        const std::size_t written = registry.WriteBinaryValues(key.get(), values);
+        if (written < values.size())
+            throw RegistryError(std::string("Failed to set data for '") + kRates[written].valueName + "'");
     }
 }
 
@@ -72,4 +87,29 @@ void SaveParamsToUserStore(const TCalcParams& params) {
         return;
     TCalcParams copy = params;
     SyncParamsWithRegistry(copy, 1, *registry);
+}
+
+StoreUnusable::StoreUnusable(std::string path_, std::string reason_)
+    : std::runtime_error(path_ + ": " + reason_), path(std::move(path_)), reason(std::move(reason_)) {}
+
+void ReadParamsFromRegistry(TCalcParams& params, IRegistry& registry) {
+    if (auto* file = dynamic_cast<HiveFileRegistry*>(&registry)) {
+        const HiveFileState& state = file->State();
+        if (!state.readable)
+            throw StoreUnusable(file->File().string(), state.problem);
+        if (state.Unparsable())
+            throw StoreUnusable(file->File().string(), "not a registry file: nothing in it can be read");
+    }
+    const RegKeyHolder software(registry, registry.OpenKey(kRegCurrentUser, "Software"));
+    if (!software)
+        return;
+    const RegKeyHolder key(registry, registry.OpenKey(software.get(), kParamsKey));
+    if (key)
+        LoadValues(params, registry, key.get());
+}
+
+void ReadParamsFromUserStore(TCalcParams& params) {
+    const auto registry = OpenUserRegistry();
+    if (registry)
+        ReadParamsFromRegistry(params, *registry);
 }

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
+#include <string>
 
 inline constexpr const char* kParamsKey = "Talvex";   // below HKEY_CURRENT_USER\Software
 
@@ -18,12 +20,28 @@ std::array<std::uint8_t, 8> ParamToRecord(float value);
 bool RecordToParam(std::span<const std::uint8_t> record, float& value);
 
 // Mode 0 loads each of the ten values on its own (a missing or unusable value leaves its field
-// as it is); mode 1 saves all ten in order and throws RegistryError("Failed to set data for
-// '<name>'") at the first write that fails. Without HKEY_CURRENT_USER\Software, or when the
-// product key cannot be opened or created, it does nothing and reports nothing. Other modes
-// only open (and create) the key.
+// as it is); mode 1 saves all ten in one WriteBinaryValues, in order, and throws
+// RegistryError("Failed to set data for '<name>'") naming the first value not written. On the
+// hive file that is all ten or none; the Windows registry writes them one by one. Without
+// HKEY_CURRENT_USER\Software, or when the product key cannot be opened or created, it does
+// nothing and reports nothing. Other modes only open (and create) the key.
 void SyncParamsWithRegistry(TCalcParams& params, int mode, IRegistry& registry);
 
 // The same on the current user's registry (OpenUserRegistry); saving throws RegistryError.
 void LoadParamsFromUserStore(TCalcParams& params);
 void SaveParamsToUserStore(const TCalcParams& params);
+
+// The store exists but cannot be used: not readable (no access, not a regular file, too large) or
+// nothing in it can be parsed. what() is "<path>: <reason>".
+struct StoreUnusable : std::runtime_error {
+    StoreUnusable(std::string path, std::string reason);
+    std::string path;
+    std::string reason;
+};
+
+// Loads the rates by mode 0's rules, only reading: it never creates the key, keeps no copy and
+// rewrites nothing. A missing store, key or value is no error: the fields keep their values. An
+// unusable hive file throws StoreUnusable; the Windows registry reads a key it cannot open as missing.
+void ReadParamsFromRegistry(TCalcParams& params, IRegistry& registry);
+// The same on the current user's registry (OpenUserRegistry).
+void ReadParamsFromUserStore(TCalcParams& params);

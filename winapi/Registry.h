@@ -1,7 +1,8 @@
 #pragma once
 // The registry as the program uses it: keys below HKEY_CURRENT_USER, typed values, REG_BINARY writes.
-// On Windows this is the real registry (platform/RegistryWin.cpp); elsewhere the per-user hive file
-// (core/RegistryFile.h). Callers open and close keys within each operation, as on Windows.
+// On Windows this is the real registry (winapi/RegistryWin.cpp); elsewhere the per-user hive file
+// (winapi/RegistryFile.h). Callers open and close keys within each operation, as on Windows.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +30,12 @@ struct RegistryValue {
     bool operator==(const RegistryValue&) const = default;
 };
 
+// One REG_BINARY value to write.
+struct RegistryBinaryValue {
+    std::string_view name;
+    std::span<const std::uint8_t> data;
+};
+
 // An open key; 0 is no key. kRegCurrentUser is HKEY_CURRENT_USER, always open, never closed.
 using RegKey = std::uintptr_t;
 inline constexpr RegKey kRegNoKey = 0;
@@ -46,6 +53,15 @@ public:
     virtual bool ReadValue(RegKey key, std::string_view name, RegistryValue& value) = 0;
     // Writes a REG_BINARY value; false when it could not be written.
     virtual bool WriteBinary(RegKey key, std::string_view name, std::span<const std::uint8_t> data) = 0;
+    // Writes REG_BINARY values of one key, in order; returns how many were written before the first
+    // that failed (values.size() when all were). This one writes them one by one, each on its own;
+    // a registry that can write them all or none in one step does so (the hive file).
+    virtual std::size_t WriteBinaryValues(RegKey key, std::span<const RegistryBinaryValue> values) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (!WriteBinary(key, values[i].name, values[i].data))
+                return i;
+        return values.size();
+    }
     virtual void CloseKey(RegKey key) = 0;
 };
 
@@ -81,6 +97,6 @@ using RegistryFactory = std::function<std::unique_ptr<IRegistry>()>;
 void SetUserRegistryFactory(RegistryFactory factory);
 
 #ifdef _WIN32
-// The real registry (platform/RegistryWin.cpp).
+// The real registry (winapi/RegistryWin.cpp).
 std::unique_ptr<IRegistry> MakeWin32Registry();
 #endif

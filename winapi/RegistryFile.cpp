@@ -1,8 +1,10 @@
 #include "winapi/RegistryFile.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -50,6 +52,20 @@ fs::path WithSuffix(const fs::path& file, const char* suffix) {
 
 // --- The few file operations the hive needs, per platform -----------------------------------
 
+enum class ReadStatus { Ok, Missing, Failed };
+
+// A file's bytes, or why they were not read.
+struct FileRead {
+    ReadStatus status = ReadStatus::Failed;
+    std::string bytes;
+    std::string problem;
+    std::optional<unsigned> mode;   // its permission bits, where there are such
+};
+
+const char* const kNotRegular = "not a regular file";
+const char* const kTooLarge = "larger than 16 MiB";
+static_assert(kMaxHiveFileBytes == std::size_t{16} << 20, "kTooLarge names the limit");
+
 #ifdef _WIN32
 
 class FileHandle {
@@ -70,31 +86,49 @@ private:
     HANDLE FHandle;
 };
 
-enum class ReadStatus { Ok, Missing, Failed };
+std::string SystemReason(DWORD error) { return std::system_category().message(static_cast<int>(error)); }
 
-ReadStatus ReadFileBytes(const fs::path& file, std::string& out, bool& truncated) {
-    out.clear();
-    truncated = false;
+FileRead ReadFileBytes(const fs::path& file) {
+    FileRead r;
     FileHandle h(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h) {
         const DWORD e = GetLastError();
-        return (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) ? ReadStatus::Missing : ReadStatus::Failed;
+        r.status = (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) ? ReadStatus::Missing : ReadStatus::Failed;
+        r.problem = SystemReason(e);
+        return r;
     }
+    if (GetFileType(h.get()) != FILE_TYPE_DISK) {
+        r.problem = kNotRegular;
+        return r;
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(h.get(), &size)) {
+        r.problem = SystemReason(GetLastError());
+        return r;
+    }
+    if (static_cast<unsigned long long>(size.QuadPart) > kMaxHiveFileBytes) {
+        r.problem = kTooLarge;
+        return r;
+    }
+    r.bytes.reserve(static_cast<std::size_t>(size.QuadPart));
     char buf[65536];
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(h.get(), buf, sizeof buf, &got, nullptr))
-            return ReadStatus::Failed;
+        if (!ReadFile(h.get(), buf, sizeof buf, &got, nullptr)) {
+            r.problem = SystemReason(GetLastError());
+            return r;
+        }
         if (got == 0)
-            return ReadStatus::Ok;
-        const std::size_t room = kMaxHiveFileBytes - out.size();
-        out.append(buf, got < room ? got : room);
-        if (got > room) {
-            truncated = true;
-            return ReadStatus::Ok;
+            break;
+        r.bytes.append(buf, got);
+        if (r.bytes.size() > kMaxHiveFileBytes) {
+            r.problem = kTooLarge;
+            return r;
         }
     }
+    r.status = ReadStatus::Ok;
+    return r;
 }
 
 bool WriteAll(HANDLE h, const char* data, std::size_t size) {
@@ -109,8 +143,12 @@ bool WriteAll(HANDLE h, const char* data, std::size_t size) {
     return true;
 }
 
-// Writes a complete, flushed file at `file` through a temporary one beside it.
-bool WriteFileAtomically(const fs::path& file, std::string_view data) {
+// Links are not followed here: the file's own path is replaced.
+fs::path FinalTarget(const fs::path& file) { return file; }
+
+// Writes a complete, flushed file at `file` through a temporary one beside it. Windows keeps no
+// permission bits; the file takes its folder's access rules.
+bool WriteFileAtomically(const fs::path& file, std::string_view data, std::optional<unsigned> /*mode*/) {
     const fs::path tmp = WithSuffix(file, ".tmp");
     {
         FileHandle h(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -132,7 +170,7 @@ class FileLock {
 public:
     explicit FileLock(const fs::path& lockFile) {
         FFile = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (FFile == INVALID_HANDLE_VALUE)
             return;
         const auto deadline = std::chrono::steady_clock::now() + kLockTimeout;
@@ -184,38 +222,53 @@ private:
     int FFd;
 };
 
-enum class ReadStatus { Ok, Missing, Failed };
+std::string SystemReason(int error) { return std::generic_category().message(error); }
 
-ReadStatus ReadFileBytes(const fs::path& file, std::string& out, bool& truncated) {
-    out.clear();
-    truncated = false;
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd)
-        return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
+FileRead ReadFileBytes(const fs::path& file) {
+    FileRead r;
+    // Opened without waiting, so that a fifo or a device holds nothing up; fstat on the open file
+    // then turns away whatever is not a regular file, with no gap for it to be swapped.
+    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd) {
+        const int e = errno;
+        r.status = (e == ENOENT || e == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
+        r.problem = SystemReason(e);
+        return r;
+    }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return ReadStatus::Failed;
-    if (st.st_size > 0)
-        out.reserve(static_cast<std::size_t>(st.st_size) < kMaxHiveFileBytes ? static_cast<std::size_t>(st.st_size)
-                                                                              : kMaxHiveFileBytes);
+    if (::fstat(fd.get(), &st) != 0) {
+        r.problem = SystemReason(errno);
+        return r;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        r.problem = kNotRegular;
+        return r;
+    }
+    if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > kMaxHiveFileBytes) {
+        r.problem = kTooLarge;
+        return r;
+    }
+    r.mode = static_cast<unsigned>(st.st_mode & 07777);
+    r.bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         const ssize_t got = ::read(fd.get(), buf, sizeof buf);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return ReadStatus::Failed;
+            r.problem = SystemReason(errno);
+            return r;
         }
         if (got == 0)
-            return ReadStatus::Ok;
-        const std::size_t room = kMaxHiveFileBytes - out.size();
-        const auto n = static_cast<std::size_t>(got);
-        out.append(buf, n < room ? n : room);
-        if (n > room) {
-            truncated = true;
-            return ReadStatus::Ok;
+            break;
+        r.bytes.append(buf, static_cast<std::size_t>(got));
+        if (r.bytes.size() > kMaxHiveFileBytes) {   // it grew while being read
+            r.problem = kTooLarge;
+            return r;
         }
     }
+    r.status = ReadStatus::Ok;
+    return r;
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -234,6 +287,23 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// The file a path names once links at its last part are followed: a save replaces that file, in
+// its own folder (a rename cannot cross file systems), and leaves the links as they are. A loop
+// ends at some link, which then fails to be read.
+fs::path FinalTarget(fs::path file) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        std::error_code ec;
+        const fs::path to = fs::read_symlink(file, ec);
+        if (ec)
+            break;
+        file = to.is_absolute() ? to : file.parent_path() / to;
+    }
+    return file;
+}
+
 // So that a rename survives a crash of the machine, not only of the process.
 void SyncFolder(const fs::path& folder) {
     Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -241,13 +311,18 @@ void SyncFolder(const fs::path& folder) {
         ::fsync(dir.get());
 }
 
-// Writes a complete, flushed file at `file` through a temporary one beside it.
-bool WriteFileAtomically(const fs::path& file, std::string_view data) {
+// Writes a complete, flushed file at `file` through a temporary one beside it, with the rights
+// `mode` or, for a new file, its user's only.
+bool WriteFileAtomically(const fs::path& file, std::string_view data, std::optional<unsigned> mode) {
     const fs::path tmp = WithSuffix(file, ".tmp");
+    ::unlink(tmp.c_str());   // the scrap of a save that was killed
     {
-        Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+        Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (!fd)
             return false;
+        // Some file systems keep no rights; the file is written all the same.
+        if (mode)
+            (void)::fchmod(fd.get(), static_cast<mode_t>(*mode));
         if (!WriteAll(fd.get(), data.data(), data.size()) || ::fsync(fd.get()) != 0 || !fd.Close()) {
             ::unlink(tmp.c_str());
             return false;
@@ -261,10 +336,12 @@ bool WriteFileAtomically(const fs::path& file, std::string_view data) {
     return true;
 }
 
-// An exclusive flock on the lock file; the system drops it when its holder dies.
+// An exclusive flock on the lock file; the system drops it when its holder dies. A link in its
+// place is not followed, lest the lock create or lock a file elsewhere.
 class FileLock {
 public:
-    explicit FileLock(const fs::path& lockFile) : FFd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+    explicit FileLock(const fs::path& lockFile)
+        : FFd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600)) {
         if (!FFd)
             return;
         const auto deadline = std::chrono::steady_clock::now() + kLockTimeout;
@@ -288,25 +365,6 @@ private:
 };
 
 #endif
-
-// A copy of a file's complete bytes, written atomically. Used to keep a damaged hive; the hive
-// cannot change meanwhile, since the caller holds the lock.
-bool CopyFileAtomically(const fs::path& from, const fs::path& to) {
-    std::string bytes;
-    bool truncated = false;
-    if (ReadFileBytes(from, bytes, truncated) != ReadStatus::Ok)
-        return false;
-    if (truncated) {
-        // Too large to hold: copy it as it stands.
-        std::error_code ec;
-        const fs::path tmp = WithSuffix(to, ".tmp");
-        if (!fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec))
-            return false;
-        fs::rename(tmp, to, ec);
-        return !ec;
-    }
-    return WriteFileAtomically(to, bytes);
-}
 
 std::mutex& FactoryMutex() {
     static std::mutex m;
@@ -348,25 +406,26 @@ HiveFileState ReadHiveFile(const fs::path& file) {
     HiveFileState state;
     if (file.empty())
         return state;
-    std::string bytes;
-    bool truncated = false;
-    switch (ReadFileBytes(file, bytes, truncated)) {
+    FileRead read = ReadFileBytes(file);
+    switch (read.status) {
     case ReadStatus::Missing:
         return state;
     case ReadStatus::Failed:
         state.exists = true;
         state.readable = false;
+        state.problem = std::move(read.problem);
         return state;
     case ReadStatus::Ok:
         break;
     }
     state.exists = true;
-    state.hive = RegistryHive::Parse(bytes);
-    state.damaged = truncated || state.hive.Damaged();
+    state.hive = RegistryHive::Parse(read.bytes);
+    state.damaged = state.hive.Damaged();
     return state;
 }
 
-bool UpdateHiveFile(const fs::path& file, const std::function<HiveChange(RegistryHive&)>& change) {
+bool UpdateHiveFile(const fs::path& file, const std::function<HiveChange(RegistryHive&)>& change,
+                    RegistryHive* result) {
     if (file.empty())
         return false;
     std::error_code ec;
@@ -376,18 +435,30 @@ bool UpdateHiveFile(const fs::path& file, const std::function<HiveChange(Registr
     const FileLock lock(WithSuffix(file, ".lock"));
     if (!lock)
         return false;
-    HiveFileState state = ReadHiveFile(file);
-    if (!state.readable)
+    const fs::path target = FinalTarget(file);
+    const FileRead read = ReadFileBytes(target);
+    if (read.status == ReadStatus::Failed)
         return false;   // never replace what we could not read
-    const HiveChange what = change(state.hive);
-    if (what == HiveChange::None)
-        return true;
+    const bool exists = read.status == ReadStatus::Ok;
+    RegistryHive hive = exists ? RegistryHive::Parse(read.bytes) : RegistryHive();
+    const bool damaged = hive.Damaged();
+    const HiveChange what = change(hive);
     if (what == HiveChange::Fail)
         return false;
-    const bool keep = state.damaged || what == HiveChange::WriteKeepingCopy;
-    if (state.exists && keep && !CopyFileAtomically(file, WithSuffix(file, ".bak")))
-        return false;
-    return WriteFileAtomically(file, state.hive.Serialize());
+    if (what != HiveChange::None) {
+        const std::string text = hive.Serialize();
+        if (text.size() > kMaxHiveFileBytes)
+            return false;   // it would not be read back
+        // The copy is of the bytes just read, taken before anything changes: one per save.
+        if (exists && (damaged || what == HiveChange::WriteKeepingCopy) &&
+            !WriteFileAtomically(WithSuffix(file, ".bak"), read.bytes, read.mode))
+            return false;
+        if (!WriteFileAtomically(target, text, read.mode))
+            return false;
+    }
+    if (result)
+        *result = std::move(hive);
+    return true;
 }
 
 // --- HiveFileRegistry ------------------------------------------------------------------------
@@ -416,14 +487,26 @@ RegKey HiveFileRegistry::Register(std::string path) {
     return key;
 }
 
+const HiveFileState& HiveFileRegistry::State() {
+    if (!FState)
+        FState = ReadHiveFile(FFile);
+    return *FState;
+}
+
+void HiveFileRegistry::Written(RegistryHive hive) {
+    HiveFileState state;
+    state.exists = true;
+    state.hive = std::move(hive);
+    FState = std::move(state);
+}
+
 RegKey HiveFileRegistry::OpenKey(RegKey parent, std::string_view subkey) {
     std::string path;
     if (!PathOf(parent, subkey, path))
         return kRegNoKey;
     if (EqualsFolded(path, kRoot) || EqualsFolded(path, kSoftware))
         return Register(std::move(path));
-    const HiveFileState state = ReadHiveFile(FFile);
-    return state.hive.HasKey(path) ? Register(std::move(path)) : kRegNoKey;
+    return State().hive.HasKey(path) ? Register(std::move(path)) : kRegNoKey;
 }
 
 RegKey HiveFileRegistry::CreateKey(RegKey parent, std::string_view subkey) {
@@ -433,13 +516,19 @@ RegKey HiveFileRegistry::CreateKey(RegKey parent, std::string_view subkey) {
     if (EqualsFolded(path, kRoot) || EqualsFolded(path, kSoftware))
         return Register(std::move(path));
     // Most opens find the key there already and need no lock and no write.
-    if (ReadHiveFile(FFile).hive.HasKey(path))
+    if (State().hive.HasKey(path))
         return Register(std::move(path));
-    UpdateHiveFile(FFile, [&](RegistryHive& hive) {
-        if (hive.HasKey(path))
-            return HiveChange::None;
-        return hive.CreateKey(path) ? HiveChange::Write : HiveChange::Fail;
-    });
+    RegistryHive written;
+    const bool ok = UpdateHiveFile(
+        FFile,
+        [&](RegistryHive& hive) {
+            if (hive.HasKey(path))
+                return HiveChange::None;
+            return hive.CreateKey(path) ? HiveChange::Write : HiveChange::Fail;
+        },
+        &written);
+    if (ok)
+        Written(std::move(written));
     return Register(std::move(path));
 }
 
@@ -447,8 +536,7 @@ bool HiveFileRegistry::ReadValue(RegKey key, std::string_view name, RegistryValu
     const auto it = FOpenKeys.find(key);
     if (it == FOpenKeys.end())
         return false;
-    const HiveFileState state = ReadHiveFile(FFile);
-    const RegistryValue* found = state.hive.FindValue(it->second, name);
+    const RegistryValue* found = State().hive.FindValue(it->second, name);
     if (!found)
         return false;
     value = *found;
@@ -456,18 +544,34 @@ bool HiveFileRegistry::ReadValue(RegKey key, std::string_view name, RegistryValu
 }
 
 bool HiveFileRegistry::WriteBinary(RegKey key, std::string_view name, std::span<const std::uint8_t> data) {
+    const RegistryBinaryValue value{name, data};
+    return WriteBinaryValues(key, std::span(&value, 1)) == 1;
+}
+
+std::size_t HiveFileRegistry::WriteBinaryValues(RegKey key, std::span<const RegistryBinaryValue> values) {
     const auto it = FOpenKeys.find(key);
     if (it == FOpenKeys.end())
-        return false;
+        return 0;
     const std::string& path = it->second;
-    return UpdateHiveFile(FFile, [&](RegistryHive& hive) {
-        const RegistryValue* old = hive.FindValue(path, name);
-        const bool otherType = old && old->type != regtype::kBinary;
-        RegistryValue value{regtype::kBinary, std::vector<std::uint8_t>(data.begin(), data.end())};
-        if (!hive.SetValue(path, name, std::move(value)))
-            return HiveChange::Fail;
-        return otherType ? HiveChange::WriteKeepingCopy : HiveChange::Write;
-    });
+    RegistryHive written;
+    const bool ok = UpdateHiveFile(
+        FFile,
+        [&](RegistryHive& hive) {
+            bool otherType = false;
+            for (const RegistryBinaryValue& v : values) {
+                const RegistryValue* old = hive.FindValue(path, v.name);
+                otherType |= old && old->type != regtype::kBinary;
+                RegistryValue value{regtype::kBinary, std::vector<std::uint8_t>(v.data.begin(), v.data.end())};
+                if (!hive.SetValue(path, v.name, std::move(value)))
+                    return HiveChange::Fail;
+            }
+            return otherType ? HiveChange::WriteKeepingCopy : HiveChange::Write;
+        },
+        &written);
+    if (!ok)
+        return 0;
+    Written(std::move(written));
+    return values.size();
 }
 
 void HiveFileRegistry::CloseKey(RegKey key) { FOpenKeys.erase(key); }

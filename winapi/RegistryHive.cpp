@@ -1,5 +1,6 @@
 #include "winapi/RegistryHive.h"
 
+#include <random>
 #include <utility>
 
 namespace {
@@ -12,11 +13,57 @@ constexpr std::size_t kHexLineLimit = 76;
 
 char FoldChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string Fold(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = FoldChar(c);
-    return out;
+bool EqualsFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldChar(a[i]) != FoldChar(b[i]))
+            return false;
+    return true;
+}
+
+// FNV-1a over the case-folded bytes, from a seed drawn once per process so that a file cannot be
+// made of colliding names. A path's hash grows part by part, so its parents' come on the way.
+class FoldHasher {
+public:
+    void Add(std::string_view s) {
+        for (const char c : s) {
+            FState ^= static_cast<unsigned char>(FoldChar(c));
+            FState *= 0x100000001b3ull;
+        }
+    }
+    void AddNumber(std::uint64_t n) { FState ^= n * 0x9E3779B97F4A7C15ull; }
+    std::uint64_t Value() const {
+        std::uint64_t x = FState;   // spreads the low bits, which pick the bucket
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdull;
+        x ^= x >> 33;
+        x *= 0xc4ceb9fe1a85ec53ull;
+        return x ^ (x >> 33);
+    }
+
+private:
+    static std::uint64_t Seed() {
+        static const std::uint64_t seed = [] {
+            std::random_device rd;
+            return ((static_cast<std::uint64_t>(rd()) << 32) | rd()) ^ 0xcbf29ce484222325ull;
+        }();
+        return seed;
+    }
+    std::uint64_t FState = Seed();
+};
+
+std::uint64_t FoldHash(std::string_view s) {
+    FoldHasher h;
+    h.Add(s);
+    return h.Value();
+}
+
+std::uint64_t ValueHash(std::size_t keyIndex, std::string_view name) {
+    FoldHasher h;
+    h.AddNumber(keyIndex);
+    h.Add(name);
+    return h.Value();
 }
 
 bool StartsWithFolded(std::string_view s, std::string_view prefix) {
@@ -445,12 +492,9 @@ RegistryHive RegistryHive::Parse(std::string_view text) {
                 skip();   // also "[-...]", a deletion, which a stored hive has no use for
                 continue;
             }
-            const Key* key = hive.AddKey(path);
-            if (!key) {
-                skip();
-                continue;
-            }
-            current = static_cast<std::size_t>(key - hive.FKeys.data());
+            // Only the keys listed: the ones above them exist without being written out again,
+            // which keeps what a file costs in proportion to its size, however deep its keys.
+            current = hive.ListKey(path, FoldHash(path));
             continue;
         }
         if (t[0] != '"' && t[0] != '@') {
@@ -480,8 +524,7 @@ RegistryHive RegistryHive::Parse(std::string_view text) {
             skip();
             continue;
         }
-        if (!hive.PutValue(current, name, std::move(value)))
-            skip();
+        hive.PutValue(current, name, std::move(value));
     }
     if (sawContent && !sawHeader)
         hive.FDamaged = true;
@@ -538,76 +581,96 @@ std::string RegistryHive::Serialize() const {
     return out;
 }
 
-RegistryHive::Key* RegistryHive::FindKeyMutable(std::string_view path) {
-    const auto it = FKeyIndex.find(Fold(path));
-    return it == FKeyIndex.end() ? nullptr : &FKeys[it->second];
+std::size_t RegistryHive::KeyIndex(std::string_view path, std::uint64_t hash) const {
+    const auto [from, to] = FKeyIndex.equal_range(hash);
+    for (auto it = from; it != to; ++it)
+        if (EqualsFolded(FKeys[it->second].path, path))
+            return it->second;
+    return kNone;
+}
+
+std::size_t RegistryHive::ListKey(std::string_view path, std::uint64_t hash) {
+    if (const std::size_t found = KeyIndex(path, hash); found != kNone)
+        return found;
+    FKeys.push_back(Key{std::string(path), {}});
+    FKeyIndex.emplace(hash, FKeys.size() - 1);
+    return FKeys.size() - 1;
+}
+
+std::size_t RegistryHive::AddKeyWithParents(std::string_view path) {
+    if (const std::size_t found = KeyIndex(path, FoldHash(path)); found != kNone)
+        return found;
+    // Parents first, so that the file lists a key after the keys above it; the bare root is implied.
+    FoldHasher hash;
+    std::size_t from = 0;
+    for (bool root = true;; root = false) {
+        const std::size_t end = path.find('\\', from);
+        const std::string_view upto = path.substr(0, end);
+        hash.Add(upto.substr(from));
+        if (end == std::string_view::npos)
+            return ListKey(upto, hash.Value());
+        if (!root)
+            ListKey(upto, hash.Value());
+        hash.Add("\\");
+        from = end + 1;
+    }
 }
 
 const RegistryHive::Key* RegistryHive::FindKey(std::string_view path) const {
-    const auto it = FKeyIndex.find(Fold(path));
-    return it == FKeyIndex.end() ? nullptr : &FKeys[it->second];
+    const std::size_t index = KeyIndex(path, FoldHash(path));
+    return index == kNone ? nullptr : &FKeys[index];
 }
 
 bool RegistryHive::HasKey(std::string_view path) const {
-    // Every listed key's parents are listed too (AddKey sees to that).
-    return IsValidKeyPath(path) && FindKey(path) != nullptr;
-}
-
-RegistryHive::Key* RegistryHive::AddKey(std::string_view path) {
-    if (Key* key = FindKeyMutable(path))
-        return key;
-    // Parents first, so that the file lists a key after the keys above it; the bare root is implied.
-    // The first prefix taken is the root with its first child, or the whole one-part path.
-    std::size_t end = path.find('\\');
-    bool more = true;
-    while (more) {
-        if (end != std::string_view::npos)
-            end = path.find('\\', end + 1);
-        more = end != std::string_view::npos;
-        const std::string_view prefix = path.substr(0, end);
-        if (FindKeyMutable(prefix))
-            continue;
-        if (FKeys.size() >= kMaxKeys)
-            return nullptr;
-        FKeyIndex.emplace(Fold(prefix), FKeys.size());
-        FKeys.push_back(Key{std::string(prefix), {}});
-        FValueIndex.emplace_back();
-    }
-    return FindKeyMutable(path);
+    if (!IsValidKeyPath(path))
+        return false;
+    if (FindKey(path))
+        return true;
+    for (const Key& key : FKeys)
+        if (key.path.size() > path.size() && key.path[path.size()] == '\\' &&
+            EqualsFolded(std::string_view(key.path).substr(0, path.size()), path))
+            return true;
+    return false;
 }
 
 bool RegistryHive::CreateKey(std::string_view path) {
-    return IsValidKeyPath(path) && AddKey(path) != nullptr;
-}
-
-bool RegistryHive::PutValue(std::size_t keyIndex, std::string_view name, RegistryValue value) {
-    auto& index = FValueIndex[keyIndex];
-    auto& values = FKeys[keyIndex].values;
-    std::string folded = Fold(name);
-    if (const auto it = index.find(folded); it != index.end()) {
-        values[it->second].value = std::move(value);
-        return true;
-    }
-    if (FValueCount >= kMaxValues)
+    if (!IsValidKeyPath(path))
         return false;
-    index.emplace(std::move(folded), values.size());
-    values.push_back(Value{std::string(name), std::move(value)});
-    ++FValueCount;
+    AddKeyWithParents(path);
     return true;
 }
 
+void RegistryHive::PutValue(std::size_t keyIndex, std::string_view name, RegistryValue value) {
+    auto& values = FKeys[keyIndex].values;
+    const std::uint64_t hash = ValueHash(keyIndex, name);
+    const auto [from, to] = FValueIndex.equal_range(hash);
+    for (auto it = from; it != to; ++it) {
+        const auto [k, v] = it->second;
+        if (k == keyIndex && EqualsFolded(values[v].name, name)) {
+            values[v].value = std::move(value);
+            return;
+        }
+    }
+    values.push_back(Value{std::string(name), std::move(value)});
+    FValueIndex.emplace(hash, std::pair{keyIndex, values.size() - 1});
+}
+
 const RegistryValue* RegistryHive::FindValue(std::string_view keyPath, std::string_view name) const {
-    const auto kit = FKeyIndex.find(Fold(keyPath));
-    if (kit == FKeyIndex.end())
+    const std::size_t keyIndex = KeyIndex(keyPath, FoldHash(keyPath));
+    if (keyIndex == kNone)
         return nullptr;
-    const auto& index = FValueIndex[kit->second];
-    const auto vit = index.find(Fold(name));
-    return vit == index.end() ? nullptr : &FKeys[kit->second].values[vit->second].value;
+    const auto [from, to] = FValueIndex.equal_range(ValueHash(keyIndex, name));
+    for (auto it = from; it != to; ++it) {
+        const auto [k, v] = it->second;
+        if (k == keyIndex && EqualsFolded(FKeys[k].values[v].name, name))
+            return &FKeys[k].values[v].value;
+    }
+    return nullptr;
 }
 
 bool RegistryHive::SetValue(std::string_view keyPath, std::string_view name, RegistryValue value) {
     if (!IsValidKeyPath(keyPath) || !IsValidValueName(name) || value.data.size() > kMaxValueBytes)
         return false;
-    Key* key = AddKey(keyPath);
-    return key && PutValue(static_cast<std::size_t>(key - FKeys.data()), name, std::move(value));
+    PutValue(AddKeyWithParents(keyPath), name, std::move(value));
+    return true;
 }

@@ -11,20 +11,21 @@
 #include "winapi/Registry.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class RegistryHive {
 public:
-    // Bounds that keep a hostile file from costing more than its own size.
+    // Bounds on single items. There is no bound on how many keys and values there are: the caller
+    // bounds the text, and parsing costs time and memory in proportion to it.
     static constexpr std::size_t kMaxValueBytes = 1 << 20;   // larger values are dropped
     static constexpr std::size_t kMaxKeyPart = 255;          // characters of one key name
     static constexpr std::size_t kMaxKeyPath = 4096;
     static constexpr std::size_t kMaxValueName = 16383;
-    static constexpr std::size_t kMaxKeys = 1 << 16;
-    static constexpr std::size_t kMaxValues = 1 << 18;
 
     struct Value {
         std::string name;   // "" is the default value
@@ -45,7 +46,9 @@ public:
     // Lines skipped while parsing.
     std::size_t SkippedLines() const { return FSkippedLines; }
 
-    // Paths compare case-insensitively (ASCII), as the registry's do.
+    // Paths compare case-insensitively (ASCII), as the registry's do. Keys() are the keys the text
+    // listed and those added since; a key above a listed one exists without being listed, as
+    // regedit's import makes it (HasKey is true, FindKey finds no entry of its own).
     bool HasKey(std::string_view path) const;
     const Key* FindKey(std::string_view path) const;
     // Adds the key and the missing keys above it (not the bare root); false for an invalid path.
@@ -59,14 +62,17 @@ public:
     static bool IsValidValueName(std::string_view name);
 
 private:
-    Key* FindKeyMutable(std::string_view path);
-    Key* AddKey(std::string_view path);   // nullptr past kMaxKeys
-    bool PutValue(std::size_t keyIndex, std::string_view name, RegistryValue value);
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t KeyIndex(std::string_view path, std::uint64_t hash) const;
+    std::size_t ListKey(std::string_view path, std::uint64_t hash);
+    std::size_t AddKeyWithParents(std::string_view path);
+    void PutValue(std::size_t keyIndex, std::string_view name, RegistryValue value);
 
+    // Indexes by hash of the case-folded text, entries checked against the text itself: no copies
+    // of paths or names, and one pass over a path finds it.
     std::vector<Key> FKeys;
-    std::unordered_map<std::string, std::size_t> FKeyIndex;        // folded path -> FKeys index
-    std::vector<std::unordered_map<std::string, std::size_t>> FValueIndex;  // per key: folded name
-    std::size_t FValueCount = 0;
+    std::unordered_multimap<std::uint64_t, std::size_t> FKeyIndex;
+    std::unordered_multimap<std::uint64_t, std::pair<std::size_t, std::size_t>> FValueIndex;  // key, value
     bool FDamaged = false;
     std::size_t FSkippedLines = 0;
 };

@@ -88,6 +88,18 @@ public:
                               static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
     }
 
+    // The registry makes each RegSetValueExW atomic on its own, never several together; the only way
+    // to group them, the Kernel Transaction Manager (RegCreateKeyTransactedW), is deprecated and may
+    // be dropped from Windows. So the values are written one by one, in order, stopping at the first
+    // that fails: each value is whole, old or new, but a save cut short (killed, power lost) can leave
+    // the first few new and the rest old, as the program on Windows always has.
+    std::size_t WriteBinaryValues(RegKey key, std::span<const RegistryBinaryValue> values) override {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (!WriteBinary(key, values[i].name, values[i].data))
+                return i;
+        return values.size();
+    }
+
     void CloseKey(RegKey key) override {
         if (key != kRegNoKey && key != kRegCurrentUser)
             RegCloseKey(ToHkey(key));

@@ -1,11 +1,15 @@
-// Times the rates' store on the hive file in a scratch folder: a load and a save of the ten rates
-// (each save is ten locked, flushed, renamed writes), and parsing a hive text of 700 bytes and of
-// 10 MB. Prints the median of several runs.
+// Times the rates' store on the hive file in a scratch folder ($TMPDIR moves it; put it on a real
+// disk, since a save's cost is its fsyncs): a load and a save of the ten rates (each save one
+// locked, flushed, renamed replace of the file), parsing a hive text of 700 bytes and of 10 MB, and
+// loading the rates from behind 10 MB of other keys, plain and deep. Prints the median of several
+// runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +70,37 @@ int main() {
     std::printf("store: load ten rates      %8.3f ms\n", load);
     std::printf("hive:  parse %5zu bytes     %8.4f ms\n", small.size(), parseSmall);
     std::printf("hive:  parse 10 MB line    %8.3f ms (%.0f MB/s)\n", parseBig, big.size() / 1e3 / parseBig);
+
+    // Loads with 10 MB of keys before the product key: plain keys with a value each, and keys as
+    // deep as a path may be, every one branching off at the top.
+    const std::string tail = small.substr(small.find("\r\n\r\n") + 4);
+    auto loadSeconds = [&](const char* what, const std::function<std::string(int)>& key) {
+        std::string text = "Windows Registry Editor Version 5.00\r\n\r\n";
+        for (int i = 0; text.size() < 10'000'000; ++i)
+            text += key(i);
+        text += tail;
+        const fs::path file = dir / "Load" / "registry.reg";
+        fs::create_directories(file.parent_path());
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << text;
+        }
+        const double ms = MedianMs(5, [&] {
+            HiveFileRegistry reg(file);
+            TCalcParams p;
+            SyncParamsWithRegistry(p, 0, reg);
+        });
+        std::printf("store: load behind %-12s %8.3f s per 10 MB of keys\n", what, ms / 1e3 * 10e6 / text.size());
+    };
+    loadSeconds("plain keys", [](int i) {
+        return "[HKEY_CURRENT_USER\\Software\\Vendor" + std::to_string(i) + "\\Setting]\r\n"
+               "\"Value\"=hex:00,00,00,00,00,00,20,40\r\n\r\n";
+    });
+    std::string deep;
+    while (deep.size() + 2 < RegistryHive::kMaxKeyPath - 32)
+        deep += "\\k";
+    loadSeconds("deep keys", [&](int i) { return "[HKEY_CURRENT_USER\\" + std::to_string(i) + deep + "]\r\n"; });
+
     std::error_code ec;
     fs::remove_all(dir, ec);
     return 0;

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -311,6 +316,100 @@ TEST_F(UserStore, TestsCanPutTheirOwnRegistryBehindIt) {
     EXPECT_FALSE(std::filesystem::exists(hive));
     EXPECT_NO_THROW(SaveParamsToUserStore(TCalcParams{}));
     EXPECT_TRUE(std::filesystem::exists(hive));
+}
+
+// The read-only load talvex-calc uses: whatever it finds, it changes nothing on disk.
+TEST_F(UserStore, ReadOnlyLoadChangesNothing) {
+    std::vector<float> czl10 = kDefaults;
+    czl10[9] = 10.0f;
+    TCalcParams p;
+    ReadParamsFromUserStore(p);
+    EXPECT_EQ(Fields(p), kDefaults);
+    EXPECT_FALSE(std::filesystem::exists(hive.parent_path()));   // no folder, key, lock
+
+    // Damaged, but with a usable value: it loads, and the file is neither rewritten nor copied.
+    std::string damaged = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Talvex]\r\n"
+                          "\"CZL\"=hex:00,00,00,00,00,00,24,40\r\n";
+    while (damaged.size() < 4096)
+        damaged += "garbage line\r\n";
+    storetest::WriteFile(hive, damaged);
+    ReadParamsFromUserStore(p);
+    EXPECT_EQ(Fields(p), czl10);
+
+    // A sound file without the key: the defaults, and still no key.
+    const std::string other = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\r\n";
+    TCalcParams q;
+    const std::filesystem::path second = dir.path() / "second" / "Talvex" / "registry.reg";
+    storetest::WriteFile(second, other);
+    {
+        ScopedEnv moved("XDG_CONFIG_HOME", (dir.path() / "second").string());
+        ReadParamsFromUserStore(q);
+    }
+    EXPECT_EQ(Fields(q), kDefaults);
+    EXPECT_EQ(storetest::ReadFile(second), other);
+
+    EXPECT_EQ(storetest::ReadFile(hive), damaged);
+    const auto entries = std::distance(std::filesystem::directory_iterator(hive.parent_path()),
+                                       std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, 1);   // no .bak, no .lock
+}
+
+// A store that is there but cannot be used is an error naming the file and the reason.
+TEST_F(UserStore, ReadOnlyLoadReportsAnUnusableStore) {
+    std::mt19937 rng(11);
+    std::string noise(4096, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(rng() & 0xFF);
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"fifo", [](const std::filesystem::path& h) { ASSERT_EQ(::mkfifo(h.c_str(), 0600), 0); }, "not a regular file"},
+        {"folder", [](const std::filesystem::path& h) { std::filesystem::create_directory(h); }, "not a regular file"},
+        {"too large", [](const std::filesystem::path& h) { storetest::WriteFile(h, std::string(kMaxHiveFileBytes + 1, '\n')); },
+         "larger than 16 MiB"},
+        {"random bytes", [&](const std::filesystem::path& h) { storetest::WriteFile(h, noise); },
+         "not a registry file: nothing in it can be read"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(hive);
+        std::filesystem::create_directories(hive.parent_path());
+        c.make(hive);
+        TCalcParams p;
+        try {
+            ReadParamsFromUserStore(p);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const StoreUnusable& e) {
+            EXPECT_EQ(e.path, hive.string()) << c.what;
+            EXPECT_EQ(e.reason, c.reason) << c.what;
+            EXPECT_EQ(std::string(e.what()), hive.string() + ": " + c.reason) << c.what;
+        }
+        EXPECT_EQ(Fields(p), kDefaults) << c.what;
+    }
+    EXPECT_EQ(storetest::ReadFile(hive), noise);
+
+    // A file its user may not read; root reads anything, so the check runs as nobody.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+    std::filesystem::permissions(hive.parent_path(),
+                                 std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+    WriteHive("\"CZL\"=hex:00,00,00,00,00,00,24,40\r\n");
+    std::filesystem::permissions(hive, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const int rc = storetest::RunInChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return 77;
+        TCalcParams p;
+        try {
+            ReadParamsFromUserStore(p);
+        } catch (const StoreUnusable& e) {
+            return e.path == hive.string() && e.reason == "Permission denied" ? 0 : 1;
+        }
+        return 2;
+    });
+    if (rc == 77)
+        GTEST_SKIP() << "cannot drop root here";
+    EXPECT_EQ(rc, 0);
 }
 
 } // namespace

@@ -111,17 +111,18 @@ TEST(HiveFile, KeysOpenCreateAndClose) {
     EXPECT_FALSE(reg.WriteBinary(again, "V", data));
 }
 
-// A child saves over and over and is killed at random moments. After every kill the file holds
-// all ten values, each from the last save the child reported complete or from the one after it.
-TEST(HiveFile, KilledSavesNeverLoseTheLastCompleteSave) {
+// A child saves over and over, each save ten new values, and is killed at random moments. After
+// every kill the file holds the ten values of the last save the child reported complete, or all ten
+// of the one after it: never some of each.
+TEST(HiveFile, KilledSavesLeaveAllTenFromOneSave) {
     TempDir dir;
     const fs::path hive = dir.path() / "Talvex" / "registry.reg";
     SaveTo(hive, ParamsOfSave(0));
     std::mt19937 rng(5);
     int complete = 0;
-    int attempted = 0;
     int kills = 0;
-    while (attempted < 200) {
+    int mixed = 0;
+    while (kills < 200) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         const int first = complete + 1;
@@ -129,8 +130,8 @@ TEST(HiveFile, KilledSavesNeverLoseTheLastCompleteSave) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(fds[0]);
-            HiveFileRegistry reg(hive);
             for (int n = first;; ++n) {
+                HiveFileRegistry reg(hive);
                 TCalcParams p = ParamsOfSave(n);
                 try {
                     SyncParamsWithRegistry(p, 1, reg);
@@ -142,30 +143,27 @@ TEST(HiveFile, KilledSavesNeverLoseTheLastCompleteSave) {
             }
         }
         ::close(fds[1]);
-        ::usleep(static_cast<useconds_t>(rng() % 12000));
+        ::usleep(static_cast<useconds_t>(rng() % 8000));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself: " << status;
         ++kills;
         int n = 0;
-        int reported = complete;
         while (::read(fds[0], &n, sizeof n) == sizeof n)
-            reported = n;
+            complete = n;
         ::close(fds[0]);
-        attempted += reported - complete + 1;
-        complete = reported;
 
         const HiveFileState state = ReadHiveFile(hive);
         ASSERT_FALSE(state.damaged) << ReadFile(hive);
         const std::vector<float> loaded = Fields(LoadFrom(hive, Sentinels()));
-        const std::vector<float> done = Fields(ParamsOfSave(complete));
-        const std::vector<float> next = Fields(ParamsOfSave(complete + 1));
-        for (std::size_t i = 0; i < loaded.size(); ++i)
-            ASSERT_TRUE(loaded[i] == done[i] || loaded[i] == next[i])
-                << kRates[i].valueName << " = " << loaded[i] << " after save " << complete;
+        if (loaded == Fields(ParamsOfSave(complete + 1)))
+            complete += 1;   // killed after the rename, before it could report
+        else if (loaded != Fields(ParamsOfSave(complete)))
+            ++mixed;
     }
-    RecordProperty("kills", kills);
+    EXPECT_EQ(mixed, 0) << "of " << kills << " kills";
+    RecordProperty("saves", complete);
 }
 
 // Two programs save at the same time, each its own values; neither loses any.
@@ -365,6 +363,176 @@ TEST(HiveFile, FullDiskFailsTheSaveAndKeepsTheFile) {
     EXPECT_EQ(ReadFile(hive), before);
     EXPECT_FALSE(fs::exists(dir.path() / "Talvex" / "registry.reg.tmp"));
     EXPECT_EQ(Fields(LoadFrom(hive)), Fields(ParamsOfSave(1)));
+}
+
+// Two values of another type: the save keeps one copy, of the file as it was before the save,
+// with the file's own rights.
+TEST(HiveFile, BakHoldsTheFileAsItWasBeforeTheSave) {
+    TempDir dir;
+    const fs::path hive = dir.path() / "Talvex" / "registry.reg";
+    const fs::path bak = dir.path() / "Talvex" / "registry.reg.bak";
+    std::string text = TenValues(ParamsOfSave(3));
+    for (const std::string name : {"\"GR_YangLao\"=", "\"QY_YangLao\"="}) {
+        const std::size_t at = text.find(name);
+        text.replace(at, text.find("\r\n", at) - at, name + "dword:00000016");
+    }
+    WriteFile(hive, text);
+    fs::permissions(hive, fs::perms::owner_read | fs::perms::owner_write);
+    SaveTo(hive, ParamsOfSave(4));
+    EXPECT_EQ(ReadFile(bak), text);
+    EXPECT_EQ(fs::status(bak).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Fields(LoadFrom(hive)), Fields(ParamsOfSave(4)));
+}
+
+// Beyond the size limit the file is not read: the defaults load, the file stays as it is and a
+// save fails rather than replacing it. At the limit it is read.
+TEST(HiveFile, FilesBeyondTheLimitAreLeftAlone) {
+    TempDir dir;
+    const fs::path hive = dir.path() / "Talvex" / "registry.reg";
+    const fs::path bak = dir.path() / "Talvex" / "registry.reg.bak";
+    const std::string values = TenValues(ParamsOfSave(3));
+    auto padded = [&](std::size_t size) {
+        std::string text = values + ";";
+        text.append(size - text.size() - 2, 'x');
+        return text + "\r\n";
+    };
+    WriteFile(hive, padded(kMaxHiveFileBytes));
+    EXPECT_EQ(Fields(LoadFrom(hive)), Fields(ParamsOfSave(3)));
+
+    const std::string tooLarge = padded(kMaxHiveFileBytes + 1);
+    WriteFile(hive, tooLarge);
+    EXPECT_EQ(Fields(LoadFrom(hive)), Fields(TCalcParams{}));
+    EXPECT_EQ(ErrorOfSave(hive, ParamsOfSave(4)), "Failed to set data for 'GR_YangLao'");
+    EXPECT_TRUE(ReadFile(hive) == tooLarge);
+    EXPECT_FALSE(fs::exists(bak));
+}
+
+// However many keys come before it, the product key loads and saves, and the others are kept.
+TEST(HiveFile, ManyKeysBeforeTheProductKey) {
+    TempDir dir;
+    const fs::path hive = dir.path() / "Talvex" / "registry.reg";
+    std::string text = "Windows Registry Editor Version 5.00\r\n\r\n";
+    constexpr int kKeys = 1 << 16;
+    for (int i = 0; i < kKeys; ++i)
+        text += "[HKEY_CURRENT_USER\\Software\\K" + std::to_string(i) + "]\r\n";
+    const std::string ten = TenValues(ParamsOfSave(3));
+    text += ten.substr(ten.find("\r\n\r\n") + 4);
+    WriteFile(hive, text);
+    EXPECT_EQ(Fields(LoadFrom(hive)), Fields(ParamsOfSave(3)));
+    SaveTo(hive, ParamsOfSave(4));
+    EXPECT_EQ(Fields(LoadFrom(hive)), Fields(ParamsOfSave(4)));
+    const HiveFileState state = ReadHiveFile(hive);
+    EXPECT_FALSE(state.damaged);
+    EXPECT_NE(state.hive.FindKey("HKEY_CURRENT_USER\\Software\\K0"), nullptr);
+    EXPECT_NE(state.hive.FindKey("HKEY_CURRENT_USER\\Software\\K65535"), nullptr);
+}
+
+// One registry reads the file once: its reads all see the file as it was at the first, so a load
+// of the ten values never mixes two saves.
+TEST(HiveFile, ALoadReadsTheFileOnce) {
+    TempDir dir;
+    const fs::path hive = dir.path() / "Talvex" / "registry.reg";
+    SaveTo(hive, ParamsOfSave(1));
+    HiveFileRegistry reg(hive);
+    const RegKeyHolder key(reg, reg.OpenKey(kRegCurrentUser, "Software\\Talvex"));
+    ASSERT_TRUE(key);
+    RegistryValue first;
+    ASSERT_TRUE(reg.ReadValue(key.get(), "GR_YangLao", first));
+    SaveTo(hive, ParamsOfSave(2));
+    RegistryValue last;
+    ASSERT_TRUE(reg.ReadValue(key.get(), "CZL", last));
+    const auto record = ParamToRecord(ParamsOfSave(1).CZL);
+    EXPECT_EQ(last.data, std::vector<std::uint8_t>(record.begin(), record.end()));
+}
+
+// What is not a regular file is never opened for a wait: loading keeps the defaults, saving fails,
+// and the thing stays as it was.
+TEST(HiveFile, NotARegularFileIsNeverWaitedOn) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& hive)> make;
+        std::function<bool(const fs::path& hive)> unchanged;
+    };
+    const std::vector<Case> cases = {
+        {"fifo", [](const fs::path& h) { ASSERT_EQ(::mkfifo(h.c_str(), 0600), 0); },
+         [](const fs::path& h) { return fs::is_fifo(fs::symlink_status(h)); }},
+        {"link to a device", [](const fs::path& h) { fs::create_symlink("/dev/null", h); },
+         [](const fs::path& h) { return fs::is_symlink(fs::symlink_status(h)) && fs::is_character_file(h); }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path config = dir.path() / "config";
+        const fs::path hive = config / "Talvex" / "registry.reg";
+        fs::create_directories(hive.parent_path());
+        c.make(hive);
+        ScopedEnv xdg("XDG_CONFIG_HOME", config.string());
+        const int rc = RunInChild([] {
+            ::alarm(10);
+            TCalcParams p;
+            p.CZL = 10.0f;
+            LoadParamsFromUserStore(p);
+            if (p.CZL != 10.0f)
+                return 1;
+            try {
+                SaveParamsToUserStore(p);
+            } catch (const RegistryError& e) {
+                return std::string(e.what()) == "Failed to set data for 'GR_YangLao'" ? 0 : 2;
+            }
+            return 3;
+        });
+        EXPECT_EQ(rc, 0) << c.what;
+        EXPECT_TRUE(c.unchanged(hive)) << c.what;
+    }
+}
+
+mode_t ModeOf(const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A new file is for its user only; a save keeps whatever rights the file has.
+TEST(HiveFile, SavesKeepTheFilesRights) {
+    TempDir dir;
+    const fs::path hive = dir.path() / "Talvex" / "registry.reg";
+    const mode_t oldMask = ::umask(022);
+    SaveTo(hive, ParamsOfSave(1));
+    EXPECT_EQ(ModeOf(hive), 0600u);
+    ASSERT_EQ(::chmod(hive.c_str(), 0640), 0);
+    SaveTo(hive, ParamsOfSave(2));
+    EXPECT_EQ(ModeOf(hive), 0640u);
+    ::umask(oldMask);
+    EXPECT_EQ(Fields(LoadFrom(hive)), Fields(ParamsOfSave(2)));
+}
+
+// A link at the lock file's place is not followed: the save fails and nothing is made where it points.
+TEST(HiveFile, TheLockFileIsNeverALink) {
+    TempDir dir;
+    const fs::path hive = dir.path() / "Talvex" / "registry.reg";
+    fs::create_directories(hive.parent_path());
+    fs::create_symlink(dir.path() / "elsewhere", dir.path() / "Talvex" / "registry.reg.lock");
+    EXPECT_EQ(ErrorOfSave(hive, ParamsOfSave(1)), "Failed to set data for 'GR_YangLao'");
+    EXPECT_FALSE(fs::exists(dir.path() / "elsewhere"));
+    EXPECT_FALSE(fs::exists(hive));
+}
+
+// registry.reg as a link: a save replaces the file it points to, in that file's folder, and the
+// link stays.
+TEST(HiveFile, SavesWriteThroughALink) {
+    TempDir dir;
+    const fs::path hive = dir.path() / "Talvex" / "registry.reg";
+    const fs::path target = dir.path() / "kept" / "rates.reg";
+    SaveTo(target, ParamsOfSave(1));
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    fs::create_directories(hive.parent_path());
+    fs::create_symlink("../kept/rates.reg", hive);
+    SaveTo(hive, ParamsOfSave(2));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(hive)));
+    EXPECT_EQ(fs::read_symlink(hive), fs::path("../kept/rates.reg"));
+    EXPECT_EQ(Fields(LoadFrom(target)), Fields(ParamsOfSave(2)));
+    EXPECT_EQ(ModeOf(target), 0640u);
+    for (const fs::path& folder : {hive.parent_path(), target.parent_path()})
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 } // namespace

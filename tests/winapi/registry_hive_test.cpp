@@ -180,9 +180,29 @@ TEST(RegistryHive, LaterLinesWinAndKeysMerge) {
         "Windows Registry Editor Version 5.00\r\n"
         "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n\"A\"=hex:01\r\n\"B\"=hex:02\r\n"
         "[HKEY_CURRENT_USER\\SOFTWARE\\TALVEX]\r\n\"a\"=hex:03\r\n");
-    EXPECT_EQ(hive.Keys().size(), 2u);   // Software and Talvex
+    EXPECT_EQ(hive.Keys().size(), 1u);   // Talvex, listed twice; Software is implied
     EXPECT_EQ(*hive.FindValue(kKey, "A"), Binary({3}));
     EXPECT_EQ(*hive.FindValue(kKey, "B"), Binary({2}));
+}
+
+// Keys above a listed one exist without entries of their own, so a file of deep keys costs its
+// own lines only, and writes back as it was.
+TEST(RegistryHive, DeepKeysCostTheirOwnLinesOnly) {
+    std::string deep;
+    for (int i = 0; i < 2000; ++i)
+        deep += "\\k";
+    std::string text = "Windows Registry Editor Version 5.00\r\n\r\n";
+    for (int i = 0; i < 200; ++i)
+        text += "[HKEY_CURRENT_USER\\" + std::to_string(i) + deep + "]\r\n\r\n";
+    const RegistryHive hive = RegistryHive::Parse(text);
+    EXPECT_FALSE(hive.Damaged());
+    EXPECT_EQ(hive.Keys().size(), 200u);
+    EXPECT_TRUE(hive.HasKey("HKEY_CURRENT_USER\\7\\K\\k"));
+    EXPECT_EQ(hive.FindKey("HKEY_CURRENT_USER\\7\\k\\k"), nullptr);
+    EXPECT_FALSE(hive.HasKey("HKEY_CURRENT_USER\\7\\k\\j"));
+    EXPECT_FALSE(hive.HasKey("HKEY_CURRENT_USER\\7\\"));
+    EXPECT_FALSE(hive.HasKey("HKEY_CURRENT_USER\\200"));
+    EXPECT_EQ(hive.Serialize(), text);
 }
 
 // A file cut at any byte loads each value either whole and right or not at all.
