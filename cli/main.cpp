@@ -5,6 +5,8 @@
 #include "cli/Commands.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #endif
 
@@ -21,6 +23,9 @@ void PrintUsage(std::FILE* out) {
 int main(int argc, char** argv) {
 #ifdef _WIN32
     SetConsoleOutputCP(CP_UTF8);
+    // The same bytes as elsewhere: UTF-8 with "\n" line ends, also into a pipe or a file.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #endif
     if (argc < 2) {
         PrintUsage(stderr);

@@ -1,5 +1,7 @@
 # talvex_add_test(name SOURCES file... LIBS target... [LABELS label...])
 # One GoogleTest program whose tests ctest runs one by one; LABELS defaults to "unit".
+# Cross-built, ctest runs the program whole, once, under the emulator (wine): every start there
+# costs about a second, too much for one per test.
 function(talvex_add_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS;LABELS")
   if(NOT arg_LABELS)
@@ -7,5 +9,10 @@ function(talvex_add_test name)
   endif()
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS})
-  gtest_discover_tests(${name} PROPERTIES LABELS "${arg_LABELS}" DISCOVERY_TIMEOUT 120)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${arg_LABELS}")
+  else()
+    gtest_discover_tests(${name} PROPERTIES LABELS "${arg_LABELS}" DISCOVERY_TIMEOUT 120)
+  endif()
 endfunction()

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cfloat>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -214,6 +215,26 @@ constexpr auto kPow10L = [] {
     return t;
 }();
 
+// std::from_chars for long double, but not on MinGW-w64: its libstdc++ (GCC 12) reads a long double
+// as a double and widens it, losing 11 bits and the range beyond 1.8e308. Its strtold is exact, and
+// the texts given here (digits and an exponent, no decimal point) read alike in every locale. As
+// with from_chars, out of range leaves `value` alone.
+std::from_chars_result LongDoubleFromChars(const char* first, const char* last, long double& value) {
+#ifdef __MINGW32__
+    const std::string text(first, last);
+    char* end = nullptr;
+    errno = 0;
+    const long double v = std::strtold(text.c_str(), &end);
+    if (end == text.c_str()) return {first, std::errc::invalid_argument};
+    const char* stop = first + (end - text.c_str());
+    if (errno == ERANGE) return {stop, std::errc::result_out_of_range};
+    value = v;
+    return {stop, std::errc()};
+#else
+    return std::from_chars(first, last, value);
+#endif
+}
+
 enum class ParseResult { Ok, Fail };
 
 // The number syntax on ASCII text: [+-] digits [. digits] [(E|e) [+-] digits] spaces.
@@ -294,7 +315,7 @@ ParseResult ParseAscii(const char* s, std::size_t len, long double& value) {
     text += 'e';
     text += std::to_string(scale);
     long double v = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    const auto r = LongDoubleFromChars(text.data(), text.data() + text.size(), v);
     if (r.ec == std::errc::result_out_of_range) {
         // The decimal exponent of the first digit tells overflow from underflow.
         if (static_cast<long>(nd) + scale > 0) return ParseResult::Fail;

@@ -2,7 +2,13 @@
 // that it prints what the arithmetic (and so the page) shows.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#define popen _popen
+#define pclose _pclose
+#else
 #include <sys/wait.h>
+#endif
 
 #include <array>
 #include <cstdio>
@@ -36,18 +42,36 @@ struct CliRun {
     std::map<std::string, std::string> keys;
 };
 
+#ifdef _WIN32
+constexpr char kQuote = '"';
+constexpr const char* kNoErrors = " 2>NUL";
+#else
+constexpr char kQuote = '\'';
+constexpr const char* kNoErrors = " 2>/dev/null";
+#endif
+
 // The arguments are fixed texts of this file, quoted for the shell.
 CliRun Calc(const std::string& args, bool mergeErrors = false) {
     CliRun run;
-    const std::string command =
-        std::string("'") + TALVEX_CALC_PATH + "' " + args + (mergeErrors ? " 2>&1" : " 2>/dev/null");
+    std::string command = kQuote + std::string(TALVEX_CALC_PATH) + kQuote + " " + args +
+                          (mergeErrors ? " 2>&1" : kNoErrors);
+#ifdef _WIN32
+    // cmd.exe /c drops the first and the last quote of a line with more than two.
+    command = '"' + command + '"';
+    FILE* pipe = popen(command.c_str(), "rb");
+#else
     FILE* pipe = popen(command.c_str(), "r");
+#endif
     if (pipe == nullptr) return run;
     std::array<char, 4096> buffer;
     std::size_t n = 0;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
     const int status = pclose(pipe);
+#ifdef _WIN32
+    run.exitCode = status;
+#else
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
     std::size_t start = 0;
     while (start < run.out.size()) {
         std::size_t end = run.out.find('\n', start);
@@ -61,11 +85,22 @@ CliRun Calc(const std::string& args, bool mergeErrors = false) {
     return run;
 }
 
-std::string Quote(const char* text) { return std::string("'") + text + "'"; }
+std::string Quote(const char* text) { return kQuote + std::string(text) + kQuote; }
 
 // Keeps the user's saved rates out of the runs that read the store.
 class CalcCli : public testing::Test {
 protected:
+#ifdef _WIN32
+    // The store is the real registry there: the tests that use it run only when it may be thrown
+    // away (TALVEX_SCRATCH_REGISTRY set, as in a scratch wine prefix).
+    static bool ScratchStore() { return std::getenv("TALVEX_SCRATCH_REGISTRY") != nullptr; }
+    static void ClearStore() {
+        if (ScratchStore()) RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Talvex");
+    }
+    void SetUp() override { ClearStore(); }
+    void TearDown() override { ClearStore(); }
+#else
+    static bool ScratchStore() { return true; }
     void SetUp() override {
         const char* old = std::getenv("XDG_CONFIG_HOME");
         FOld = old ? std::optional<std::string>(old) : std::nullopt;
@@ -79,6 +114,7 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(FDir, ec);
     }
+#endif
 
     std::string FDir;
     std::optional<std::string> FOld;
@@ -206,6 +242,7 @@ TEST_F(CalcCli, LabelsAreThePagesOwn) {
 }
 
 TEST_F(CalcCli, NoSavedRatesMeansTheDefaults) {
+    if (!ScratchStore()) GTEST_SKIP() << "would read the user's own rates";
     const CliRun run = Calc("payroll --keys --income 8000 --base 6000");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.keys.at("pension_company"), "1,350.00");
@@ -213,6 +250,7 @@ TEST_F(CalcCli, NoSavedRatesMeansTheDefaults) {
 }
 
 TEST_F(CalcCli, SavedRatesAreUsedUnlessTheDefaultsAreAsked) {
+    if (!ScratchStore()) GTEST_SKIP() << "would replace the user's own rates";
     TCalcParams saved;
     saved.ZLJE = 0.05f;
     saved.CZL = 10.0f;

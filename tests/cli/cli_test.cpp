@@ -41,10 +41,19 @@ Result RunCalc(const std::vector<std::string>& args, const std::string& input = 
     const std::string err = dir + "talvex_cli_" + name + ".err";
     std::ofstream(in, std::ios::binary) << input;
     std::string cmd = std::string("\"") + TALVEX_CALC_PATH + "\"";
+#ifdef _WIN32
+    for (const auto& a : args) cmd += " \"" + a + "\"";
+    cmd += " < \"" + in + "\" 2> \"" + err + "\"";
+    // cmd.exe /c drops the first and the last quote of a line with more than two.
+    cmd = "\"" + cmd + "\"";
+    // Binary: the bytes as the program wrote them, line ends too.
+    FILE* p = popen(cmd.c_str(), "rb");
+#else
     for (const auto& a : args) cmd += " '" + a + "'";
     cmd += " < \"" + in + "\" 2> \"" + err + "\"";
-    Result r;
     FILE* p = popen(cmd.c_str(), "r");
+#endif
+    Result r;
     if (!p) return r;
     char buf[4096];
     std::size_t n;
