@@ -31,7 +31,9 @@ def main(talvex, out_dir, pages):
                 app.xdo("mousemove", "--sync", app.origin[0] + 700, app.origin[1] + 20)
                 time.sleep(0.8)
                 path = os.path.join(out_dir, f"page{index}.png")
-                subprocess.run(["import", "-window", app.wid, path], env=app.env, check=True)
+                # Looked up again: the window gets a new native window when the web panes join it.
+                wid = app.window("^Talvex$")
+                subprocess.run(["import", "-window", wid, path], env=app.env, check=True, timeout=60)
                 print(path)
         finally:
             app.close()
