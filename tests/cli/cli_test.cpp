@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,8 +148,9 @@ TEST(TalvexCalc, AFailedWriteIsAFailure) {
              {"depreciation", "--default-rates", "--cost", "1", "--life", "1", "--format", "csv"},
              {"payroll", "--help"}}) {
         const Result r = RunCalc(args, "", ">/dev/full");
-        EXPECT_EQ(r.status, 1) << args[0] << " " << args[1];
-        EXPECT_EQ(r.err.rfind("talvex-calc: write error: ", 0), 0u) << args[0] << " " << args[1] << ": " << r.err;
+        const std::string named = args.front() + (args.size() > 1 ? " " + args[1] : "");
+        EXPECT_EQ(r.status, 1) << named;
+        EXPECT_EQ(r.err.rfind("talvex-calc: write error: ", 0), 0u) << named << ": " << r.err;
     }
     // Standard input is not read on after the output failed.
     std::string many;
@@ -206,6 +208,102 @@ TEST(TalvexCalc, HelpAndUnknownCommands) {
     r = RunCalc({"capitals", "--bogus", "1"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("unknown option --bogus"), std::string::npos) << r.err;
+}
+
+// The worked example: wage 30000, 专项扣除 4500, 专项附加扣除 2000, from January.
+const std::vector<std::string> kExampleArgs = {"iit", "--salary", "30,000", "--insurance", "4500",
+                                               "--special", "2000.00"};
+const std::vector<std::string> kExampleTaxes = {"555.00",  "625.00",  "1850.00", "1850.00",
+                                                "1850.00", "1850.00", "1850.00", "2250.00",
+                                                "3700.00", "3700.00", "3700.00", "3700.00"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// Every match of the pattern's first group, in order.
+std::vector<std::string> All(const std::string& text, const std::string& pattern) {
+    std::vector<std::string> found;
+    const std::regex re(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+        found.push_back((*it)[1]);
+    return found;
+}
+
+TEST(TalvexCalcIit, WorkedExampleAsJson) {
+    const Result r = RunCalc(With(kExampleArgs, {"--bonus", "36000", "--format", "json"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(All(r.out, "\"tax\": \"([0-9.]+)\""), kExampleTaxes);
+    EXPECT_EQ(r.out.rfind("{\"months\": [{\"month\": 1, \"income\": \"30000.00\", \"cumulative_income\": "
+                          "\"30000.00\", \"cumulative_deductions\": \"11500.00\", \"cumulative_taxable\": "
+                          "\"18500.00\", \"rate\": 3, \"quick_deduction\": \"0.00\", \"cumulative_tax\": "
+                          "\"555.00\", \"tax\": \"555.00\", \"after_tax\": \"24945.00\"}, {\"month\": 2, ",
+                          0),
+              0u)
+        << r.out;
+    EXPECT_NE(r.out.find("{\"month\": 12, \"income\": \"30000.00\", \"cumulative_income\": \"360000.00\", "
+                         "\"cumulative_deductions\": \"138000.00\", \"cumulative_taxable\": \"222000.00\", "
+                         "\"rate\": 20, \"quick_deduction\": \"16920.00\", \"cumulative_tax\": \"27480.00\", "
+                         "\"tax\": \"3700.00\", \"after_tax\": \"21800.00\"}], "),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.substr(r.out.find("], ") + 3),
+              "\"total_tax\": \"27480.00\", \"bonus\": {\"amount\": \"36000.00\", \"separate_tax\": \"1080.00\", "
+              "\"combined_tax\": \"7200.00\"}}\n");
+
+    // No bonus asked, none given; a year from September has four months.
+    const Result late = RunCalc(With(kExampleArgs, {"--from-month", "9", "--format", "json"}));
+    ASSERT_EQ(late.status, 0) << late.err;
+    EXPECT_EQ(All(late.out, "\"month\": ([0-9]+)"), (std::vector<std::string>{"9", "10", "11", "12"}));
+    EXPECT_EQ(late.out.find("bonus"), std::string::npos);
+}
+
+TEST(TalvexCalcIit, WorkedExampleAsTextAndCsv) {
+    Result r = RunCalc(With(kExampleArgs, {"--bonus", "36,000"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(All(r.out, "\n[0-9]+月(?:\t[^\t\n]*){9}\t([0-9.]+)\t"), kExampleTaxes);
+    EXPECT_NE(r.out.find("\n合计\t\t\t\t\t\t\t\t\t\t27480.00\t"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n单独计税: 1080.00 (3%"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n税负较低: 单独计税\n"), std::string::npos) << r.out;
+
+    r = RunCalc(With(kExampleArgs, {"--format", "csv"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "month,income,cumulative_income,cumulative_deductions,cumulative_taxable,rate,quick_deduction,"
+              "cumulative_tax,tax,after_tax");
+    EXPECT_EQ(All(r.out, "\n[0-9]+(?:,[^,\n]*){7},([0-9.]+),"), kExampleTaxes);
+    EXPECT_NE(r.out.find("\n8,30000.00,240000.00,92000.00,148000.00,20,16920.00,12680.00,2250.00,23250.00\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(TalvexCalcIit, TheBonusIsReadInExactCents) {
+    // 36001 ÷ 12 is past the 3 % row: 36001 × 10 % − 210 = 3390.10.
+    const Result r = RunCalc(With(kExampleArgs, {"--bonus", "36,001.00", "--format", "json"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"separate_tax\": \"3390.10\""), std::string::npos) << r.out;
+}
+
+TEST(TalvexCalcIit, BadOptionsAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> more;
+        const char* message;
+    };
+    for (const Case& c : {Case{{"--from-month", "13"}, "--from-month '13': a month from 1 to 12"},
+                          Case{{"--from-month", "0"}, "a month from 1 to 12"},
+                          Case{{"--from-month", "1.5"}, "whole numbers only"},
+                          Case{{"--bonus", "36,00"}, "--bonus '36,00': not a number"},
+                          Case{{"--other", "-1"}, "no sign"},
+                          Case{{"--other", "0.001"}, "at most 2 decimals"},
+                          Case{{"--rate", "CZL=1"}, "unknown option --rate"}}) {
+        const Result r = RunCalc(With(kExampleArgs, c.more));
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    const Result r = RunCalc({"iit", "--salary", "1", "--insurance", "0"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--special is required"), std::string::npos) << r.err;
 }
 
 }  // namespace
