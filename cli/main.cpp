@@ -1,4 +1,5 @@
 // talvex-calc: the calculator's rules on the command line.
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <string>
