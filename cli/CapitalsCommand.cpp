@@ -1,127 +1,113 @@
 // talvex-calc capitals: amounts in figures to capital-numeral money texts, one a line.
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
 
-#include "cli/Commands.h"
+#include "cli/Command.h"
+#include "cli/Output.h"
+#include "core/CalcField.h"
 #include "core/Capitals.h"
 #include "core/NumberFormat.h"
+#include "core/Text.h"
 
 namespace {
 
-constexpr const char* kHelp = "amounts in figures to money texts in capital numerals";
+using namespace cli;
 
-constexpr const char* kUsage =
-    "usage: talvex-calc capitals [AMOUNT...]\n"
-    "\n"
-    "Prints the money text in capital numerals of each AMOUNT, one a line; with no AMOUNT,\n"
-    "reads one amount a line from standard input. An amount has at most 14 integer digits\n"
-    "and two decimals, may group its digits by three with \",\" and carry a leading \"-\";\n"
-    "0 prints an empty line.\n"
-    "An amount that cannot be taken is reported on standard error with its line number;\n"
-    "the others are still converted, and the exit status is then 1.\n";
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Checks an amount's text; on success `plain` holds it without separators, else `reason` says why.
-bool CheckAmount(std::string_view text, std::string& plain, const char*& reason) {
-    plain.clear();
-    reason = "not a number";
-    std::size_t i = 0;
-    if (i < text.size() && text[i] == '-') plain += text[i++];
-    int intDigits = 0, fracDigits = 0;
-    bool significant = false;
-    // Separators group the integer digits by three ("1,234,567"); "1,23" might be a decimal
-    // comma and is refused rather than read as 123.
-    int group = 0;
-    bool grouped = false;
-    for (; i < text.size() && (IsDigit(text[i]) || text[i] == ','); ++i) {
-        if (text[i] == ',') {
-            if (group == 0 || group > 3 || (grouped && group != 3)) return false;
-            grouped = true;
-            group = 0;
-            continue;
-        }
-        ++group;
-        if (text[i] != '0') significant = true;
-        if (significant) ++intDigits;
-        plain += text[i];
-    }
-    if (grouped && group != 3) return false;
-    const bool hasInt = !plain.empty() && plain != "-";
-    if (i < text.size() && text[i] == '.') {
-        plain += text[i++];
-        for (; i < text.size() && IsDigit(text[i]); ++i, ++fracDigits) plain += text[i];
-    }
-    if (i != text.size() || (!hasInt && fracDigits == 0)) return false;
-    if (intDigits > 14) {
-        reason = "more than 14 integer digits";
-        return false;
-    }
-    if (fracDigits > 2) {
-        reason = "more than two decimals";
-        return false;
-    }
-    return true;
+std::string Usage() {
+    return "Usage: talvex-calc capitals [--cheque] [options] [AMOUNT...]\n"
+           "Prints the money text in capital numerals of each AMOUNT, one a line; with no AMOUNT,\n"
+           "reads one amount a line from standard input. An amount has at most " +
+           std::to_string(kAmountField.integerDigits) + " integer digits\nand " +
+           std::to_string(kAmountField.decimals) +
+           " decimals, may group its digits by three with \",\" and carry a leading \"-\";\n"
+           "0 prints an empty line (人民币零元整 with --cheque).\n"
+           "An amount that cannot be taken is reported on standard error with its line number and\n"
+           "gives an empty line (an empty row in csv, null in json), so every result stays level\n"
+           "with its amount.\n"
+           "  --cheque            the form bank bills use: 人民币 in front, 元, and 整 when no 分\n"
+           "                      follows (1000.50 gives 人民币壹仟元伍角整)\n"
+           "  csv: a header row \"amount,text\", then a row per amount: the amount as read (no\n"
+           "  separators) and its text. json: {\"lines\": [{\"amount\": \"1234.50\", \"text\": \"…\"},\n"
+           "  null, …]}, one element per amount, null for one that cannot be taken.\n";
 }
 
-// Converts one amount; false (after a message on standard error) when it cannot be taken.
-bool ConvertLine(std::string_view text, long lineNumber, std::string& out) {
-    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    std::string plain;
-    const char* reason = nullptr;
-    if (!CheckAmount(text, plain, reason)) {
-        std::fprintf(stderr, "talvex-calc: line %ld: %s: %.*s\n", lineNumber, reason,
-                     static_cast<int>(text.size()), text.data());
-        return false;
+class Converter {
+public:
+    Converter(Format format, bool cheque) : FFormat(format), FCheque(cheque) {
+        if (FFormat == Format::kCsv) Write("amount,text\n");
+        if (FFormat == Format::kJson) Write("{\"lines\": [");
     }
-    try {
-        out += ToUtf8(MoneyToCapitals(ParseValueText(std::string_view(plain), false)));
-    } catch (const EDataTooLong& e) {
-        std::fprintf(stderr, "talvex-calc: line %ld: %s: %.*s\n", lineNumber, e.what(),
-                     static_cast<int>(text.size()), text.data());
-        return false;
-    }
-    out += '\n';
-    return true;
-}
 
-int RunCapitals(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
+    // Converts one amount, or reports it; false when it cannot be taken.
+    bool Line(std::string_view text, long lineNumber) {
+        auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+        while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+        TTypedNumber amount;
+        const TNumberFit fit = ReadTypedNumber(text, kAmountField, amount);
+        if (fit != TNumberFit::kOk) {
+            Complain({}, "line " + std::to_string(lineNumber) + ": " + NumberFitText(fit, kAmountField) + ": " +
+                             Quoted(text));
         }
+        std::string out;
+        if (FFormat == Format::kJson && FCount++ > 0) out += ", ";
+        if (fit == TNumberFit::kOk) {
+            const std::string words =
+                ToUtf8(FCheque ? MoneyToBillCapitals(amount.value) : MoneyToCapitals(amount.value));
+            const std::string figures = FormatNumberAscii(amount.value, false, kAmountField.decimals);
+            switch (FFormat) {
+                case Format::kText: out += words + "\n"; break;
+                case Format::kCsv: out += figures + "," + CsvCell(words) + "\n"; break;
+                case Format::kJson:
+                    out += "{\"amount\": " + JsonString(figures) + ", \"text\": " + JsonString(words) + "}";
+                    break;
+            }
+        } else {
+            out += FFormat == Format::kText ? "\n" : FFormat == Format::kCsv ? ",\n" : "null";
+        }
+        Write(out);
+        return fit == TNumberFit::kOk;
     }
+
+    void Finish() {
+        if (FFormat == Format::kJson) Write("]}\n");
+    }
+
+private:
+    Format FFormat;
+    bool FCheque;
+    long FCount = 0;
+};
+
+int Convert(const Options& options, Format format) {
+    Converter convert(format, options.Has("cheque"));
     bool failed = false;
-    std::string out;
-    auto flush = [&out] {
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        out.clear();
-    };
-    if (argc > 1) {
-        for (int i = 1; i < argc; ++i) failed |= !ConvertLine(argv[i], i, out);
+    const auto& amounts = options.Arguments();
+    if (!amounts.empty()) {
+        for (std::size_t i = 0; i < amounts.size() && !WriteFailed(); ++i)
+            failed |= !convert.Line(amounts[i], static_cast<long>(i + 1));
     } else {
         std::string line;
         long number = 0;
-        while (std::getline(std::cin, line)) {
+        while (!WriteFailed() && std::getline(std::cin, line)) {
             ++number;
             std::string_view text(line);
             if (number == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-            failed |= !ConvertLine(text, number, out);
-            // Keep messages and results roughly in step when both go to one terminal.
-            if (out.size() > 1 << 16) flush();
+            failed |= !convert.Line(text, number);
         }
     }
-    flush();
-    std::fflush(stdout);
-    return failed ? 1 : 0;
+    convert.Finish();
+    return failed ? kExitFailed : kExitOk;
 }
 
-const bool registered = RegisterCommand({"capitals", &RunCapitals, kHelp});
+const bool registered = RegisterCommand({
+    .name = "capitals",
+    .summary = "amounts in figures to money texts in capital numerals (大写金额)",
+    .usage = Usage(),
+    .flags = {"cheque"},
+    .arguments = true,
+    .run = &Convert,
+});
 
 }  // namespace

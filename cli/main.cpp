@@ -1,8 +1,11 @@
 // talvex-calc: the calculator's rules on the command line.
-#include <cstdio>
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <string>
 
-#include "cli/Commands.h"
+#include "cli/Command.h"
+#include "cli/Output.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -12,10 +15,22 @@
 
 namespace {
 
-void PrintUsage(std::FILE* out) {
-    std::fputs("usage: talvex-calc COMMAND [ARGS...]\n\ncommands:\n", out);
-    for (const Command& c : RegisteredCommands()) std::fprintf(out, "  %-12s %s\n", c.name, c.help);
-    std::fputs("\n'talvex-calc COMMAND --help' describes a command.\n", out);
+std::string Usage() {
+    std::string text = "usage: talvex-calc COMMAND [ARGS...]\n\ncommands:\n";
+    for (const cli::Command& c : cli::RegisteredCommands()) {
+        std::string name = c.name;
+        name.resize(std::max<std::size_t>(name.size(), 12), ' ');
+        text += "  " + name + " " + c.summary + "\n";
+    }
+    text +=
+        "\n'talvex-calc COMMAND --help' describes a command.\n"
+        "\n"
+        "exit status:\n"
+        "  0  all good\n"
+        "  1  a bad input line (the others are still done), an unusable rates store, or a failed\n"
+        "     write to standard output\n"
+        "  2  misuse: an unknown command or option, a missing or bad option value\n";
+    return text;
 }
 
 }  // namespace
@@ -27,20 +42,24 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
+#ifdef SIGPIPE
+    // A reader that closes the pipe ends us quietly, as it does other tools, even when the
+    // parent left the signal ignored.
+    std::signal(SIGPIPE, SIG_DFL);
+#endif
     if (argc < 2) {
-        PrintUsage(stderr);
-        return 2;
+        cli::Complain({}, "no command given\n" + Usage());
+        return cli::kExitUsage;
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {
-        PrintUsage(stdout);
-        return 0;
+        cli::Write(Usage());
+        return cli::FinishOutput(cli::kExitOk);
     }
-    const Command* command = FindCommand(argv[1]);
+    const cli::Command* command = cli::FindCommand(argv[1]);
     if (!command) {
-        std::fprintf(stderr, "talvex-calc: unknown command '%s'\n\n", argv[1]);
-        PrintUsage(stderr);
-        return 2;
+        cli::Complain({}, "unknown command '" + cli::Quoted(argv[1]) + "'\n\n" + Usage());
+        return cli::kExitUsage;
     }
-    return command->run(argc - 1, argv + 1);
+    return cli::RunCommand(*command, argc - 1, argv + 1);
 }

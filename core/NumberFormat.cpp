@@ -1,5 +1,6 @@
 #include "core/Pow10.h"
 #include "core/NumberFormat.h"
+#include "core/NumberText.h"
 
 #include <algorithm>
 #include <bit>
@@ -199,162 +200,17 @@ std::basic_string<CharT> Widen(const char* s, std::size_t n) {
 
 // --- parser ---
 
-constexpr std::uint64_t kExactMax =
-    LDBL_MANT_DIG >= 64 ? ~0ull : (1ull << (LDBL_MANT_DIG < 64 ? LDBL_MANT_DIG : 0));
-constexpr int kMaxExactPow10 = LDBL_MANT_DIG >= 64 ? 27 : 22;
-
-constexpr auto kPow10L = [] {
-    struct T {
-        long double v[28];
-    } t{};
-    long double p = 1;
-    for (int i = 0; i < 28; ++i) {
-        t.v[i] = p;
-        p *= 10;
-    }
-    return t;
-}();
-
-// std::from_chars for long double, but not on MinGW-w64: its libstdc++ (GCC 12) reads a long double
-// as a double and widens it, losing 11 bits and the range beyond 1.8e308. Its strtold is exact, and
-// the texts given here (digits and an exponent, no decimal point) read alike in every locale. As
-// with from_chars, out of range leaves `value` alone.
-std::from_chars_result LongDoubleFromChars(const char* first, const char* last, long double& value) {
-#ifdef __MINGW32__
-    const std::string text(first, last);
-    char* end = nullptr;
-    errno = 0;
-    const long double v = std::strtold(text.c_str(), &end);
-    if (end == text.c_str()) return {first, std::errc::invalid_argument};
-    const char* stop = first + (end - text.c_str());
-    if (errno == ERANGE) return {stop, std::errc::result_out_of_range};
-    value = v;
-    return {stop, std::errc()};
-#else
-    return std::from_chars(first, last, value);
-#endif
-}
-
-enum class ParseResult { Ok, Fail };
-
-// The number syntax on ASCII text: [+-] digits [. digits] [(E|e) [+-] digits] spaces.
-ParseResult ParseAscii(const char* s, std::size_t len, long double& value) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < len && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    const std::size_t intBegin = i;
-    while (i < len && s[i] >= '0' && s[i] <= '9') ++i;
-    const std::size_t intEnd = i;
-    bool point = false;
-    std::size_t fracBegin = i, fracEnd = i;
-    if (i < len && s[i] == '.') {
-        point = true;
-        fracBegin = ++i;
-        while (i < len && s[i] >= '0' && s[i] <= '9') ++i;
-        fracEnd = i;
-    }
-    if (intEnd == intBegin && !point) return ParseResult::Fail;
-    long exponent = 0;
-    if (i < len && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        bool expNegative = false;
-        if (i < len && (s[i] == '+' || s[i] == '-')) {
-            expNegative = s[i] == '-';
-            ++i;
-        }
-        const std::size_t expBegin = i;
-        while (i < len && s[i] >= '0' && s[i] <= '9') {
-            if (exponent < 1000000) exponent = exponent * 10 + (s[i] - '0');
-            ++i;
-        }
-        if (i == expBegin) return ParseResult::Fail;
-        if (expNegative) exponent = -exponent;
-    }
-    while (i < len && s[i] == ' ') ++i;
-    if (i != len) return ParseResult::Fail;
-
-    // Significant digits: the integer and fraction digits without leading and trailing zeros.
-    char digits[64];
-    std::string spill;
-    std::size_t nd = 0;
-    long scale = exponent - static_cast<long>(fracEnd - fracBegin);
-    const std::size_t total = (intEnd - intBegin) + (fracEnd - fracBegin);
-    char* buf = digits;
-    if (total > sizeof digits) {
-        spill.resize(total);
-        buf = spill.data();
-    }
-    for (std::size_t j = intBegin; j < intEnd; ++j)
-        if (nd > 0 || s[j] != '0') buf[nd++] = s[j];
-    for (std::size_t j = fracBegin; j < fracEnd; ++j)
-        if (nd > 0 || s[j] != '0') buf[nd++] = s[j];
-    while (nd > 0 && buf[nd - 1] == '0') {
-        --nd;
-        ++scale;
-    }
-    if (nd == 0) {
-        value = negative ? -0.0L : 0.0L;
-        return ParseResult::Ok;
-    }
-    // One correctly rounded operation on exact operands gives the correctly rounded value.
-    if (nd <= 19) {
-        std::uint64_t m = 0;
-        for (std::size_t j = 0; j < nd; ++j) m = m * 10 + static_cast<std::uint64_t>(buf[j] - '0');
-        if (m <= kExactMax && scale >= -kMaxExactPow10 && scale <= kMaxExactPow10) {
-            long double v = static_cast<long double>(m);
-            v = scale >= 0 ? v * kPow10L.v[scale] : v / kPow10L.v[-scale];
-            value = negative ? -v : v;
-            return ParseResult::Ok;
-        }
-    }
-    // General case: the library's correctly rounded, locale-independent conversion.
-    std::string text(buf, nd);
-    text += 'e';
-    text += std::to_string(scale);
-    long double v = 0;
-    const auto r = LongDoubleFromChars(text.data(), text.data() + text.size(), v);
-    if (r.ec == std::errc::result_out_of_range) {
-        // The decimal exponent of the first digit tells overflow from underflow.
-        if (static_cast<long>(nd) + scale > 0) return ParseResult::Fail;
-        value = negative ? -0.0L : 0.0L;
-        return ParseResult::Ok;
-    }
-    if (r.ec != std::errc() || std::isinf(v)) return ParseResult::Fail;
-    value = negative ? -v : v;
-    return ParseResult::Ok;
-}
-
-// Parses the text as ASCII, dropping "," when asked; a character beyond ASCII fails.
-template <class CharT>
-ParseResult ParseText(std::basic_string_view<CharT> text, bool stripCommas, long double& value) {
-    char small[64];
-    std::string large;
-    char* out = small;
-    if (text.size() > sizeof small) {
-        large.resize(text.size());
-        out = large.data();
-    }
-    std::size_t n = 0;
-    for (CharT c : text) {
-        const auto u = static_cast<std::make_unsigned_t<CharT>>(c);
-        if (u >= 128) return ParseResult::Fail;
-        if (stripCommas && u == ',') continue;
-        out[n++] = static_cast<char>(u);
-    }
-    return ParseAscii(out, n, value);
-}
-
 template <class CharT>
 long double ParseValueTextImpl(std::basic_string_view<CharT> text, bool stripCommas) {
     auto isBlank = [](CharT c) { return static_cast<std::make_unsigned_t<CharT>>(c) <= 32; };
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    if (text.empty()) return 0;
+    TNumberSyntax syntax;
     long double v = 0;
-    return ParseText(text, stripCommas, v) == ParseResult::Ok ? v : 0;
+    if (!ScanNumber(text, stripCommas ? kFieldGrammarNoCommas : kFieldGrammar, syntax) ||
+        !NumberValue(text, syntax, v))
+        return 0;
+    return v;
 }
 
 }  // namespace
@@ -477,8 +333,9 @@ long double ParseValueText(std::string_view text, bool stripCommas) {
 }
 
 bool TryParseNumber(std::u16string_view text, long double& value) {
+    TNumberSyntax syntax;
     long double v = 0;
-    if (ParseText(text, false, v) != ParseResult::Ok) return false;
+    if (!ScanNumber(text, kFieldGrammar, syntax) || !NumberValue(text, syntax, v)) return false;
     value = v;
     return true;
 }

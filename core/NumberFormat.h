@@ -13,7 +13,8 @@ std::string FormatNumberAscii(long double x, bool showThousands, int decimalPlac
 // x in the general format (15 significant digits; 1234.5, 1E15, 1.5E-5, INF, NAN).
 std::u16string FormatGeneral(long double x);
 
-// Reads a field's text; any failure gives 0.
+// Reads a field's text by the field grammar (core/NumberText.h), dropping every "," when asked;
+// any failure gives 0.
 long double ParseValueText(std::u16string_view text, bool stripCommas);
 long double ParseValueText(std::string_view text, bool stripCommas);
 

@@ -196,6 +196,32 @@ TEST_F(CalcCli, LateFeeRateFromTheCommandLine) {
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.keys.at("fee"), "50.00");
     EXPECT_EQ(run.keys.at("total"), "10,050.00");
+    // The top of the settings page's range, and a day count grouped by three.
+    const CliRun top = Calc("latefee --keys --default-rates --rate ZLJE=99.99 --amount 100 --days 1,000");
+    ASSERT_EQ(top.exitCode, 0) << top.out;
+    EXPECT_EQ(top.keys.at("days"), "1000");
+    EXPECT_EQ(top.keys.at("fee"), "99,990.00");
+}
+
+TEST_F(CalcCli, CsvAndJsonCarryTheValuesWithoutSeparators) {
+    CliRun run = Calc("latefee --default-rates --amount 10,000 --due 2009-10-01 --paid 2009-10-11 --format csv");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out,
+              "amount,due,paid,days,fee,total\n"
+              "10000.00,2009-10-01,2009-10-11,10,5000.00,15000.00\n");
+    run = Calc("depreciation --default-rates --method 1 --cost 100000 --accumulated 19000 --life 50000 "
+               "--used 10000 --format json");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out,
+              "{\"method\": \"工作量法\", \"cost\": \"100000.00\", \"accumulated\": \"19000.00\", "
+              "\"salvage\": \"5000.00\", \"life\": \"50000.00\", \"used\": \"10000.00\", "
+              "\"result\": \"1.90\"}\n");
+    // A fund left uncharged shows an empty field on the page; its value is still a number.
+    run = Calc("payroll --default-rates --income 8000 --base 6000 --skip pension --format json");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("\"pension_personal\": \"0.00\""), std::string::npos) << run.out;
+    for (std::size_t i = run.out.find(','); i != std::string::npos; i = run.out.find(',', i + 1))
+        EXPECT_EQ(run.out[i - 1], '"') << "a separator inside a value: " << run.out;
 }
 
 TEST_F(CalcCli, DepreciationRows) {
@@ -275,6 +301,8 @@ TEST_F(CalcCli, HelpForEachCommand) {
         EXPECT_EQ(run.exitCode, 0) << command;
         EXPECT_NE(run.out.find(std::string("Usage: talvex-calc ") + command), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("--rate NAME=VALUE"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("GrYangLao GrYiLiao"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("--format F"), std::string::npos) << run.out;
     }
 }
 
@@ -297,9 +325,23 @@ TEST_F(CalcCli, BadArgumentsAreUsageErrors) {
              Case{"payroll --income 1 extra", "unexpected argument 'extra'"},
              Case{"payroll --income 1 --keys=yes", "--keys takes no value"},
              Case{"payroll --income 1 --rate CZL", "--rate wants NAME=VALUE"},
-             Case{"payroll --income 1 --rate XYZ=5", "unknown rate 'XYZ'"},
-             Case{"payroll --income 1 --rate CZL=-1", "is not a percentage"},
-             Case{"payroll --income 1 --rate CZL=1e40", "is not a percentage"},
+             Case{"payroll --income 1 --rate XYZ=5",
+                  "unknown rate 'XYZ' (GrYangLao GrYiLiao GrShiYe GrZhuFang QyYangLao QyYiLiao QyShiYe "
+                  "QyZhuFang ZLJE CZL)"},
+             Case{"payroll --income 1 --rate CZL=-1", "a percentage from 0 to 99.99"},
+             Case{"payroll --income 1 --rate CZL=1e40", "a percentage from 0 to 99.99"},
+             // One strict grammar everywhere: commas only as groups of three, rates in the
+             // settings page's range.
+             Case{"payroll --income ,,,1,,,0", "--income ',,,1,,,0': not a number"},
+             Case{"payroll --income 1,00", "not a number"},
+             Case{"latefee --amount 1 --days 1,0", "--days '1,0': not a number"},
+             Case{"latefee --amount 1 --days 1.", "whole numbers only"},
+             Case{"latefee --amount 1 --days 1 --rate ZLJE=3.4e38", "rate ZLJE '3.4e38': not a number"},
+             Case{"latefee --amount 1 --days 1 --rate ZLJE=100", "rate ZLJE '100': at most 2 integer digits"},
+             Case{"latefee --amount 1 --days 1 --rate ZLJE=0.125", "at most 2 decimals"},
+             Case{"latefee --amount 1 --days 1 --rate ZLJE=+5", "not a number"},
+             Case{"payroll --income 1 --format xml", "--format 'xml': text, csv or json"},
+             Case{"payroll --income 1 --keys --format csv", "--keys goes with --format text"},
              Case{"latefee --amount 1", "give --due and --paid, or --days"},
              Case{"latefee --amount 1 --due 2009-10-01", "give --due and --paid, or --days"},
              Case{"latefee --amount 1 --days 3 --due 2009-10-01 --paid 2009-10-02", "not both"},

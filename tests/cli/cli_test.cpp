@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,8 +32,9 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-// Runs talvex-calc with the given arguments (no quotes inside) and standard input.
-Result RunCalc(const std::vector<std::string>& args, const std::string& input = "") {
+// Runs talvex-calc with the given arguments (no quotes inside) and standard input; `shell` is
+// added to the command line (a redirection, a pipe).
+Result RunCalc(const std::vector<std::string>& args, const std::string& input = "", const std::string& shell = "") {
     const std::string dir = testing::TempDir();
     // Unique per process: several builds may run these tests at once.
     const std::string name = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
@@ -50,7 +52,7 @@ Result RunCalc(const std::vector<std::string>& args, const std::string& input = 
     FILE* p = popen(cmd.c_str(), "rb");
 #else
     for (const auto& a : args) cmd += " '" + a + "'";
-    cmd += " < \"" + in + "\" 2> \"" + err + "\"";
+    cmd += " < \"" + in + "\" 2> \"" + err + "\" " + shell;
     FILE* p = popen(cmd.c_str(), "r");
 #endif
     Result r;
@@ -86,15 +88,17 @@ TEST(TalvexCalc, CapitalsFromArguments) {
               "壹拾贰圆\n");
 }
 
-TEST(TalvexCalc, BadLinesAreReportedAndTheRestConverted) {
+TEST(TalvexCalc, EveryInputLineHasItsOutputLine) {
+    // A bad line gives an empty line, so the results pasted beside the input stay level with it.
     const Result r = RunCalc({"capitals"}, "1,234.56\r\nabc\n123456789012345\n1.234\n\n0.5\n1,,2\n"
                                        "1e3\n-\n12,\n 7 \n1,23\n12,345,678.9\n1234,567\n,123\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "壹仟贰佰叁拾肆圆伍角陆分\n伍角\n柒圆\n壹仟贰佰叁拾肆万伍仟陆佰柒拾捌圆玖角\n");
+    EXPECT_EQ(r.out,
+              "壹仟贰佰叁拾肆圆伍角陆分\n\n\n\n\n伍角\n\n\n\n\n柒圆\n\n壹仟贰佰叁拾肆万伍仟陆佰柒拾捌圆玖角\n\n\n");
     EXPECT_EQ(r.err,
               "talvex-calc: line 2: not a number: abc\n"
-              "talvex-calc: line 3: more than 14 integer digits: 123456789012345\n"
-              "talvex-calc: line 4: more than two decimals: 1.234\n"
+              "talvex-calc: line 3: at most 14 integer digits: 123456789012345\n"
+              "talvex-calc: line 4: at most 2 decimals: 1.234\n"
               "talvex-calc: line 5: not a number: \n"
               "talvex-calc: line 7: not a number: 1,,2\n"
               "talvex-calc: line 8: not a number: 1e3\n"
@@ -103,6 +107,91 @@ TEST(TalvexCalc, BadLinesAreReportedAndTheRestConverted) {
               "talvex-calc: line 12: not a number: 1,23\n"
               "talvex-calc: line 14: not a number: 1234,567\n"
               "talvex-calc: line 15: not a number: ,123\n");
+
+    const Result args = RunCalc({"capitals", "1", "x", "2"});
+    EXPECT_EQ(args.status, 1);
+    EXPECT_EQ(args.out, "壹圆\n\n贰圆\n");
+    EXPECT_EQ(args.err, "talvex-calc: line 2: not a number: x\n");
+}
+
+TEST(TalvexCalc, BadInputIsEchoedEscapedAndCut) {
+    const std::string huge(1 << 20, '9');
+    const Result r = RunCalc({"capitals"}, "\x1b[31mred\n12" + std::string(1, '\0') + "34\n" + huge + "\nabc\\\x9b\xff\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\n\n\n\n");
+    EXPECT_EQ(r.err,
+              "talvex-calc: line 1: not a number: \\x1b[31mred\n"
+              "talvex-calc: line 2: not a number: 12\\034\n"
+              "talvex-calc: line 3: at most 14 integer digits: " + std::string(40, '9') + "…\n"
+              "talvex-calc: line 4: not a number: abc\\\\\\x9b\\xff\n");
+}
+
+TEST(TalvexCalc, FormatsAndTheChequeForm) {
+    Result r = RunCalc({"capitals", "--cheque", "1000", "1000.50", "1001.01", "0.05", "0", "-0.5", "10,000,000.10"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "人民币壹仟元整\n人民币壹仟元伍角整\n人民币壹仟零壹元零壹分\n人民币伍分\n人民币零元整\n"
+              "人民币负伍角整\n人民币壹仟万元壹角整\n");
+    r = RunCalc({"capitals", "--format", "csv", "--cheque"}, "1,234.5\nx\n0\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "amount,text\n1234.50,人民币壹仟贰佰叁拾肆元伍角整\n,\n0.00,人民币零元整\n");
+    r = RunCalc({"capitals", "--format=json", "12", "x", "0"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "{\"lines\": [{\"amount\": \"12.00\", \"text\": \"壹拾贰圆\"}, null, "
+                     "{\"amount\": \"0.00\", \"text\": \"\"}]}\n");
+    r = RunCalc({"capitals", "--format", "json"}, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "{\"lines\": []}\n");
+}
+
+TEST(TalvexCalc, AFailedWriteIsAFailure) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no /dev/full";
+#endif
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"},
+             {"capitals", "5"},
+             {"capitals", "--help"},
+             {"payroll", "--default-rates", "--income", "8000"},
+             {"latefee", "--default-rates", "--amount", "1", "--days", "1", "--format", "json"},
+             {"depreciation", "--default-rates", "--cost", "1", "--life", "1", "--format", "csv"},
+             {"payroll", "--help"}}) {
+        const Result r = RunCalc(args, "", ">/dev/full");
+        const std::string named = args.front() + (args.size() > 1 ? " " + args[1] : "");
+        EXPECT_EQ(r.status, 1) << named;
+        EXPECT_EQ(r.err.rfind("talvex-calc: write error: ", 0), 0u) << named << ": " << r.err;
+    }
+    // Standard input is not read on after the output failed.
+    std::string many;
+    for (int i = 0; i < 200000; ++i) many += "1\n";
+    const Result r = RunCalc({"capitals"}, many + "x\n", ">/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find("line"), std::string::npos) << r.err;
+}
+
+TEST(TalvexCalc, AClosedPipeEndsQuietly) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a POSIX shell pipe";
+#endif
+    std::string many;
+    for (int i = 0; i < 200000; ++i) many += "1\n";
+    const std::string dir = testing::TempDir();
+    const std::string in = dir + "talvex_cli_pipe_" + std::to_string(getpid()) + ".in";
+    const std::string err = in + ".err", status = in + ".status";
+    std::ofstream(in, std::ios::binary) << many;
+    const std::string cmd = std::string("( \"") + TALVEX_CALC_PATH + "\" capitals < \"" + in + "\" 2> \"" + err +
+                            "\"; echo $? > \"" + status + "\" ) | head -n 1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    EXPECT_EQ(out, "壹圆\n");
+    EXPECT_NE(std::stoi(ReadFile(status)), 0);
+    EXPECT_EQ(ReadFile(err), "");
+    for (const std::string& f : {in, err, status}) std::remove(f.c_str());
 }
 
 TEST(TalvexCalc, StandardInputWithoutAFinalNewline) {
@@ -115,14 +204,115 @@ TEST(TalvexCalc, HelpAndUnknownCommands) {
     Result r = RunCalc({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("capitals"), std::string::npos);
+    EXPECT_NE(r.out.find("exit status:\n  0  all good\n  1  a bad input line"), std::string::npos) << r.out;
     r = RunCalc({"capitals", "--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("usage: talvex-calc capitals"), std::string::npos);
+    EXPECT_NE(r.out.find("Usage: talvex-calc capitals"), std::string::npos);
+    EXPECT_NE(r.out.find("--cheque"), std::string::npos);
     r = RunCalc({"nonesuch"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("unknown command"), std::string::npos);
     r = RunCalc({});
     EXPECT_EQ(r.status, 2);
+    r = RunCalc({"capitals", "--bogus", "1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("unknown option --bogus"), std::string::npos) << r.err;
+}
+
+// The worked example: wage 30000, 专项扣除 4500, 专项附加扣除 2000, from January.
+const std::vector<std::string> kExampleArgs = {"iit", "--salary", "30,000", "--insurance", "4500",
+                                               "--special", "2000.00"};
+const std::vector<std::string> kExampleTaxes = {"555.00",  "625.00",  "1850.00", "1850.00",
+                                                "1850.00", "1850.00", "1850.00", "2250.00",
+                                                "3700.00", "3700.00", "3700.00", "3700.00"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// Every match of the pattern's first group, in order.
+std::vector<std::string> All(const std::string& text, const std::string& pattern) {
+    std::vector<std::string> found;
+    const std::regex re(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+        found.push_back((*it)[1]);
+    return found;
+}
+
+TEST(TalvexCalcIit, WorkedExampleAsJson) {
+    const Result r = RunCalc(With(kExampleArgs, {"--bonus", "36000", "--format", "json"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(All(r.out, "\"tax\": \"([0-9.]+)\""), kExampleTaxes);
+    EXPECT_EQ(r.out.rfind("{\"months\": [{\"month\": 1, \"income\": \"30000.00\", \"cumulative_income\": "
+                          "\"30000.00\", \"cumulative_deductions\": \"11500.00\", \"cumulative_taxable\": "
+                          "\"18500.00\", \"rate\": 3, \"quick_deduction\": \"0.00\", \"cumulative_tax\": "
+                          "\"555.00\", \"tax\": \"555.00\", \"after_tax\": \"24945.00\"}, {\"month\": 2, ",
+                          0),
+              0u)
+        << r.out;
+    EXPECT_NE(r.out.find("{\"month\": 12, \"income\": \"30000.00\", \"cumulative_income\": \"360000.00\", "
+                         "\"cumulative_deductions\": \"138000.00\", \"cumulative_taxable\": \"222000.00\", "
+                         "\"rate\": 20, \"quick_deduction\": \"16920.00\", \"cumulative_tax\": \"27480.00\", "
+                         "\"tax\": \"3700.00\", \"after_tax\": \"21800.00\"}], "),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.substr(r.out.find("], ") + 3),
+              "\"total_tax\": \"27480.00\", \"bonus\": {\"amount\": \"36000.00\", \"separate_tax\": \"1080.00\", "
+              "\"combined_tax\": \"7200.00\"}}\n");
+
+    // No bonus asked, none given; a year from September has four months.
+    const Result late = RunCalc(With(kExampleArgs, {"--from-month", "9", "--format", "json"}));
+    ASSERT_EQ(late.status, 0) << late.err;
+    EXPECT_EQ(All(late.out, "\"month\": ([0-9]+)"), (std::vector<std::string>{"9", "10", "11", "12"}));
+    EXPECT_EQ(late.out.find("bonus"), std::string::npos);
+}
+
+TEST(TalvexCalcIit, WorkedExampleAsTextAndCsv) {
+    Result r = RunCalc(With(kExampleArgs, {"--bonus", "36,000"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(All(r.out, "\n[0-9]+月(?:\t[^\t\n]*){9}\t([0-9.]+)\t"), kExampleTaxes);
+    EXPECT_NE(r.out.find("\n合计\t\t\t\t\t\t\t\t\t\t27480.00\t"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n单独计税: 1080.00 (3%"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n税负较低: 单独计税\n"), std::string::npos) << r.out;
+
+    r = RunCalc(With(kExampleArgs, {"--format", "csv"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "month,income,cumulative_income,cumulative_deductions,cumulative_taxable,rate,quick_deduction,"
+              "cumulative_tax,tax,after_tax");
+    EXPECT_EQ(All(r.out, "\n[0-9]+(?:,[^,\n]*){7},([0-9.]+),"), kExampleTaxes);
+    EXPECT_NE(r.out.find("\n8,30000.00,240000.00,92000.00,148000.00,20,16920.00,12680.00,2250.00,23250.00\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(TalvexCalcIit, TheBonusIsReadInExactCents) {
+    // 36001 ÷ 12 is past the 3 % row: 36001 × 10 % − 210 = 3390.10.
+    const Result r = RunCalc(With(kExampleArgs, {"--bonus", "36,001.00", "--format", "json"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"separate_tax\": \"3390.10\""), std::string::npos) << r.out;
+}
+
+TEST(TalvexCalcIit, BadOptionsAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> more;
+        const char* message;
+    };
+    for (const Case& c : {Case{{"--from-month", "13"}, "--from-month '13': a month from 1 to 12"},
+                          Case{{"--from-month", "0"}, "a month from 1 to 12"},
+                          Case{{"--from-month", "1.5"}, "whole numbers only"},
+                          Case{{"--bonus", "36,00"}, "--bonus '36,00': not a number"},
+                          Case{{"--other", "-1"}, "no sign"},
+                          Case{{"--other", "0.001"}, "at most 2 decimals"},
+                          Case{{"--rate", "CZL=1"}, "unknown option --rate"}}) {
+        const Result r = RunCalc(With(kExampleArgs, c.more));
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    const Result r = RunCalc({"iit", "--salary", "1", "--insurance", "0"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--special is required"), std::string::npos) << r.err;
 }
 
 }  // namespace

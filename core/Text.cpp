@@ -1,35 +1,4 @@
-#include "cli/Commands.h"
-
-#include <algorithm>
-#include <cstring>
-
-namespace {
-
-// A function-local registry, so registrars in other files may run in any order.
-std::vector<Command>& Registry() {
-    static std::vector<Command> commands;
-    return commands;
-}
-
-}  // namespace
-
-bool RegisterCommand(Command command) {
-    auto& commands = Registry();
-    if (FindCommand(command.name)) return false;
-    const auto at = std::find_if(commands.begin(), commands.end(), [&](const Command& c) {
-        return std::strcmp(c.name, command.name) > 0;
-    });
-    commands.insert(at, command);
-    return true;
-}
-
-const std::vector<Command>& RegisteredCommands() { return Registry(); }
-
-const Command* FindCommand(std::string_view name) {
-    for (const Command& c : Registry())
-        if (name == c.name) return &c;
-    return nullptr;
-}
+#include "core/Text.h"
 
 std::string ToUtf8(std::u16string_view text) {
     std::string out;
@@ -40,7 +9,7 @@ std::string ToUtf8(std::u16string_view text) {
             text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;  // a lone surrogate
+            c = 0xFFFD;
         }
         if (c < 0x80) {
             out += static_cast<char>(c);
@@ -59,4 +28,12 @@ std::string ToUtf8(std::u16string_view text) {
         }
     }
     return out;
+}
+
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
 }

@@ -1,17 +1,16 @@
 // talvex-calc depreciation: the depreciation per period or per unit of work, as page 3 shows it.
-#include <cstdio>
 #include <string>
 
-#include "cli/Commands.h"
-#include "cli/calc_common.h"
+#include "cli/Command.h"
+#include "cli/Output.h"
 #include "core/CalcField.h"
 #include "core/Depreciation.h"
 
 namespace {
 
-using namespace calccli;
+using namespace cli;
 
-constexpr const char* kHelp =
+constexpr const char* kUsage =
     "Usage: talvex-calc depreciation --cost AMOUNT --life N [options]\n"
     "The depreciation per period (or per unit of work) as the \"固定资产折旧计算\" page shows it.\n"
     "  --method M          0 or straight-line (平均年限法, the default), 1 or units-of-work\n"
@@ -35,54 +34,48 @@ int ParseMethod(const std::string& text) {
             return n.method;
         }
     }
-    throw UsageError{"--method '" + text + "': 0/straight-line, 1/units-of-work or 2/double-declining"};
+    throw UsageError{"--method '" + Quoted(text) + "': 0/straight-line, 1/units-of-work or 2/double-declining"};
 }
 
-int Depreciation(int argc, char** argv) {
-    const Options options(argc, argv, {"method", "cost", "accumulated", "salvage", "life", "used"},
-                          {"help", "keys", "default-rates"}, {"rate"});
-    if (options.Has("help")) {
-        std::fputs(kHelp, stdout);
-        std::fputs(kRateHelp, stdout);
-        return kExitOk;
-    }
-    const auto costText = options.Value("cost");
-    const auto lifeText = options.Value("life");
-    if (!costText) throw UsageError{"--cost is required"};
-    if (!lifeText) throw UsageError{"--life is required"};
-
+int Depreciation(const Options& options, Format format) {
     calc::DepreciationInputs in;
     in.method = ParseMethod(options.Value("method").value_or("0"));
-    in.cost = ParseFieldNumber("cost", *costText, 2);
-    in.accumulated = ParseFieldNumber("accumulated", options.Value("accumulated").value_or("0"), 2);
-    in.life = ParseFieldNumber("life", *lifeText, 2);
-    in.used = ParseFieldNumber("used", options.Value("used").value_or("0"), 2);
+    in.cost = OptionNumber(options, "cost", kMoneyField).value;
+    in.accumulated = OptionNumber(options, "accumulated", kMoneyField, "0").value;
+    in.life = OptionNumber(options, "life", kMoneyField).value;
+    in.used = OptionNumber(options, "used", kMoneyField, "0").value;
 
     const TCalcParams params = LoadRates(options);
     // The cost is typed first: it proposes the salvage, which a typed salvage then replaces.
     const calc::CostChangeResult proposed = calc::DepreciationAfterCostChange(in, params);
     long double salvageWritten = proposed.salvage;
     std::optional<long double> result = proposed.result;
-    if (const auto salvageText = options.Value("salvage")) {
-        salvageWritten = ParseFieldNumber("salvage", *salvageText, 2);
+    if (options.Has("salvage")) {
+        salvageWritten = OptionNumber(options, "salvage", kMoneyField).value;
         in.salvage = salvageWritten;
         result = calc::ComputeDepreciation(in);
     }
 
     const auto captions = calc::DepreciationLabels(in.method);
-    const FieldPrinter out(options.Has("keys"));
-    out.Print("method", "折旧方式", calc::DepreciationMethodName(in.method));
-    out.Print("cost", "固定资产原值", calc::FieldText(in.cost, kMoneyField));
-    out.Print("accumulated", "累计折旧", calc::FieldText(in.accumulated, kMoneyField));
-    out.Print("salvage", "预计净残值", calc::FieldText(salvageWritten, kMoneyField));
-    out.Print("life", captions->life, calc::FieldText(in.life, kMoneyField));
-    out.Print("used", captions->used, calc::FieldText(in.used, kMoneyField));
-    out.Print("result", captions->result, calc::FieldText(result.value_or(0)));
+    Record out(format, options.Has("keys"));
+    out.Add("method", "折旧方式", std::string(calc::DepreciationMethodName(in.method)));
+    out.AddNumber("cost", "固定资产原值", in.cost, kMoneyField);
+    out.AddNumber("accumulated", "累计折旧", in.accumulated, kMoneyField);
+    out.AddNumber("salvage", "预计净残值", salvageWritten, kMoneyField);
+    out.AddNumber("life", std::string(captions->life), in.life, kMoneyField);
+    out.AddNumber("used", std::string(captions->used), in.used, kMoneyField);
+    out.AddNumber("result", std::string(captions->result), result.value_or(0), kMoneyResultField);
+    out.Print();
     return kExitOk;
 }
 
-int RunDepreciation(int argc, char** argv) { return RunGuarded("depreciation", Depreciation, argc, argv); }
-
-const bool registered = RegisterCommand({"depreciation", &RunDepreciation, "fixed-asset depreciation per period or unit of work (固定资产折旧)"});
+const bool registered = RegisterCommand({
+    .name = "depreciation",
+    .summary = "fixed-asset depreciation per period or unit of work (固定资产折旧)",
+    .usage = kUsage,
+    .valued = {"method", "cost", "accumulated", "salvage", "life", "used"},
+    .rates = true,
+    .run = &Depreciation,
+});
 
 }  // namespace

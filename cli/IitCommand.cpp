@@ -1,0 +1,126 @@
+// talvex-calc iit: the income tax withheld month by month under the 2019 law (累计预扣法), and a
+// year-end bonus taxed both ways.
+#include <string>
+
+#include "cli/Command.h"
+#include "cli/Output.h"
+#include "core/CalcField.h"
+#include "core/Withholding.h"
+
+namespace {
+
+using namespace cli;
+
+constexpr const char* kUsage =
+    "Usage: talvex-calc iit --salary S --insurance I --special A [--other O] [--from-month M]\n"
+    "                       [--bonus B] [options]\n"
+    "The income tax withheld from a monthly wage by the cumulative method (累计预扣法), month by\n"
+    "month from the first month of employment to December, and a year-end bonus taxed both ways.\n"
+    "  --salary S          monthly wage before tax (月工资)\n"
+    "  --insurance I       the personal social-insurance and housing-fund shares (专项扣除)\n"
+    "  --special A         the monthly special additional deductions (专项附加扣除)\n"
+    "  --other O           other deductions (其他扣除), default 0\n"
+    "  --from-month M      the first month of employment in the year, 1 to 12, default 1\n"
+    "  --bonus B           a year-end bonus (全年一次性奖金), taxed separately and joined to the\n"
+    "                      wages (单独计税, 并入综合所得)\n"
+    "  text: the month table, tab-separated, and the bonus both ways. csv: a header row, then a\n"
+    "  row per month with the keys and values json gives for a month. json: one object,\n"
+    "  {\"months\": [{\"month\", \"income\", \"cumulative_income\", \"cumulative_deductions\",\n"
+    "  \"cumulative_taxable\", \"rate\", \"quick_deduction\", \"cumulative_tax\", \"tax\", \"after_tax\"},\n"
+    "  ...], \"total_tax\", \"bonus\": {\"amount\", \"separate_tax\", \"combined_tax\"}}; money as text\n"
+    "  with two decimals and no separators, month and rate (whole percent) as numbers, bonus\n"
+    "  only with --bonus. cumulative_deductions is 5000 a month and the three deductions, summed.\n";
+
+// An option's amount in exact cents: the grammar's digits go to the withholding's own reader,
+// never through a binary fraction.
+iit::Cents Money(const Options& options, std::string_view name, std::optional<std::string_view> fallback) {
+    const std::string plain = OptionNumber(options, name, kMoneyField, fallback).plain;
+    const std::optional<iit::Cents> cents = iit::ParseMoney(plain);
+    if (!cents) throw UsageError{"--" + std::string(name) + " '" + plain + "': too large"};
+    return *cents;
+}
+
+int FirstMonth(const Options& options) {
+    const TTypedNumber month = OptionNumber(options, "from-month", kDaysField, "1");
+    if (month.value < 1 || month.value > 12)
+        throw UsageError{"--from-month '" + Quoted(*options.Value("from-month")) + "': a month from 1 to 12"};
+    return static_cast<int>(month.value);
+}
+
+std::string MonthJson(const iit::MonthRow& m) {
+    using iit::FormatMoney;
+    auto money = [](const char* key, iit::Cents value) {
+        return std::string(", \"") + key + "\": \"" + FormatMoney(value) + "\"";
+    };
+    return "{\"month\": " + std::to_string(m.month) + money("income", m.wage) +
+           money("cumulative_income", m.cumulativeIncome) + money("cumulative_deductions", m.CumulativeDeductions()) +
+           money("cumulative_taxable", m.cumulativeTaxable) + ", \"rate\": " + std::to_string(m.rate) +
+           money("quick_deduction", m.quickDeduction) + money("cumulative_tax", m.cumulativeTax) +
+           money("tax", m.tax) + money("after_tax", m.afterTax) + "}";
+}
+
+std::string MonthCsv(const iit::MonthRow& m) {
+    using iit::FormatMoney;
+    return std::to_string(m.month) + "," + FormatMoney(m.wage) + "," + FormatMoney(m.cumulativeIncome) + "," +
+           FormatMoney(m.CumulativeDeductions()) + "," + FormatMoney(m.cumulativeTaxable) + "," +
+           std::to_string(m.rate) + "," + FormatMoney(m.quickDeduction) + "," + FormatMoney(m.cumulativeTax) +
+           "," + FormatMoney(m.tax) + "," + FormatMoney(m.afterTax) + "\n";
+}
+
+std::string BonusText(const iit::BonusTax& b) {
+    using iit::FormatMoney;
+    const char* lower = b.lower == iit::LowerBonusTax::kSeparate ? "单独计税"
+                        : b.lower == iit::LowerBonusTax::kCombined ? "并入综合所得"
+                                                                   : "两者相同";
+    return "全年一次性奖金: " + FormatMoney(b.amount) + "\n单独计税: " + FormatMoney(b.separateTax) + " (" +
+           std::to_string(b.separateRate) + "%, 速算扣除数 " + FormatMoney(b.separateQuickDeduction) +
+           ")\n并入综合所得: " + FormatMoney(b.combinedTax) + "\n税负较低: " + lower + "\n";
+}
+
+int Withholding(const Options& options, Format format) {
+    iit::MonthInput month;
+    month.wage = Money(options, "salary", std::nullopt);
+    month.special = Money(options, "insurance", std::nullopt);
+    month.additional = Money(options, "special", std::nullopt);
+    month.other = Money(options, "other", "0");
+    const int first = FirstMonth(options);
+    std::optional<iit::Cents> bonus;
+    if (options.Has("bonus")) bonus = Money(options, "bonus", std::nullopt);
+
+    const iit::WithholdingYear year = iit::ComputeWithholding(first, month, bonus);
+    std::string out;
+    switch (format) {
+        case Format::kText:
+            out = iit::WithholdingTableTsv(year);
+            if (year.bonus) out += "\n" + BonusText(*year.bonus);
+            break;
+        case Format::kCsv:
+            out = "month,income,cumulative_income,cumulative_deductions,cumulative_taxable,rate,quick_deduction,"
+                  "cumulative_tax,tax,after_tax\n";
+            for (const iit::MonthRow& m : year.months) out += MonthCsv(m);
+            break;
+        case Format::kJson:
+            out = "{\"months\": [";
+            for (std::size_t i = 0; i < year.months.size(); ++i) out += (i ? ", " : "") + MonthJson(year.months[i]);
+            out += "], \"total_tax\": \"" + iit::FormatMoney(year.totalTax) + "\"";
+            if (year.bonus) {
+                out += ", \"bonus\": {\"amount\": \"" + iit::FormatMoney(year.bonus->amount) +
+                       "\", \"separate_tax\": \"" + iit::FormatMoney(year.bonus->separateTax) +
+                       "\", \"combined_tax\": \"" + iit::FormatMoney(year.bonus->combinedTax) + "\"}";
+            }
+            out += "}\n";
+            break;
+    }
+    Write(out);
+    return kExitOk;
+}
+
+const bool registered = RegisterCommand({
+    .name = "iit",
+    .summary = "income tax withheld on wages under the current law, and a year-end bonus (累计预扣)",
+    .usage = kUsage,
+    .valued = {"salary", "insurance", "special", "other", "from-month", "bonus"},
+    .run = &Withholding,
+});
+
+}  // namespace
