@@ -22,7 +22,7 @@ constexpr const wchar_t* kKey = L"Software\\Talvex";
 
 std::vector<float> Fields(const TCalcParams& p) {
     std::vector<float> out;
-    for (const TParamField& f : kParamFields)
+    for (const TRateInfo& f : kRates)
         out.push_back(p.*f.field);
     return out;
 }
@@ -107,10 +107,10 @@ TEST_F(WinRegistry, TheTenRatesAreSavedAsDoublesAndLoadedBack) {
         {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xe0, 0x3f}, {0x00, 0x00, 0x00, 0x00, 0x20, 0x6c, 0xa1, 0x37},
         {0x00, 0x00, 0x00, 0xa0, 0x99, 0x99, 0xa9, 0x3f}, {0x00, 0x00, 0x00, 0xe0, 0xff, 0xff, 0xef, 0x47},
     };
-    for (std::size_t i = 0; i < kParamFields.size(); ++i) {
-        const Raw raw = GetRaw(kParamFields[i].name);
-        EXPECT_EQ(raw.type, static_cast<DWORD>(REG_BINARY)) << kParamFields[i].name;
-        EXPECT_EQ(raw.data, want[i]) << kParamFields[i].name;
+    for (std::size_t i = 0; i < kRates.size(); ++i) {
+        const Raw raw = GetRaw(kRates[i].valueName);
+        EXPECT_EQ(raw.type, static_cast<DWORD>(REG_BINARY)) << kRates[i].valueName;
+        EXPECT_EQ(raw.data, want[i]) << kRates[i].valueName;
     }
     EXPECT_EQ(GetRaw("Extra").data, (Bytes{1, 0, 0, 0}));
 
@@ -193,7 +193,7 @@ TEST_F(WinRegistry, AFailedWriteStopsTheSaveAndNamesTheValue) {
             SaveParamsToUserStore(TCalcParams{});
             ADD_FAILURE() << "no error for write " << at;
         } catch (const RegistryError& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("Failed to set data for '") + kParamFields[at].name + "'");
+            EXPECT_EQ(std::string(e.what()), std::string("Failed to set data for '") + kRates[at].valueName + "'");
         }
         EXPECT_FALSE(ProductKeyExists()) << "a write after the failed one recreated the key";
     }

@@ -13,9 +13,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const std::size_t eq = arg.find('=');
-        const TParamField* field = nullptr;
-        for (const TParamField& f : kParamFields)
-            if (eq != std::string_view::npos && arg.substr(0, eq) == f.name)
+        const TRateInfo* field = nullptr;
+        for (const TRateInfo& f : kRates)
+            if (eq != std::string_view::npos && arg.substr(0, eq) == f.valueName)
                 field = &f;
         float value = 0;
         const char* end = arg.data() + arg.size();
