@@ -3,12 +3,9 @@
 
 #include "app/uFrmMain.h"
 #include "controls/ButtonEdit.h"
-#include "platform/PageControl.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QFrame>
+#include <QChildEvent>
 #include <QLabel>
 
 namespace {
@@ -60,6 +57,7 @@ constexpr Cell kCells[] = {
 constexpr const char* kAdvertPanels[] = {"pnlTop", "pnlRight"};
 
 const QString kCopyName = QStringLiteral("复制");
+const QString kAdvertName = QStringLiteral("广告");
 
 template <class T = QWidget>
 T* Child(const TfrmMain& form, const char* name)
@@ -77,7 +75,7 @@ public:
     AdvertPanes(QObject* owner, const QList<QWidget*>& panels) : QObject(owner)
     {
         for (QWidget* panel : panels) {
-            panel->setAccessibleName(QString::fromUtf16(kAdvertName));
+            panel->setAccessibleName(kAdvertName);
             panel->installEventFilter(this);
             FPanels << panel;
         }
@@ -89,7 +87,7 @@ protected:
         if (e->type() == QEvent::ChildPolished) {
             if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child())) {
                 if (FPanels.contains(watched) && child->accessibleName().isEmpty())
-                    child->setAccessibleName(QString::fromUtf16(kAdvertName));
+                    child->setAccessibleName(kAdvertName);
                 // A widget's children are polished before it reports in: take those made already.
                 Watch(child);
                 for (QWidget* inner : child->findChildren<QWidget*>())

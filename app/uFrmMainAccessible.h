@@ -5,6 +5,3 @@ class TfrmMain;
 
 // Run once, after the window's controls are built. Changes nothing on screen.
 void MakeMainWindowAccessible(TfrmMain& form);
-
-// The name the web panes carry, in their panels and in the panes themselves.
-inline constexpr char16_t kAdvertName[] = u"广告";

@@ -25,11 +25,6 @@ public:
         else
             QAccessibleWidget::doAction(action);
     }
-
-    QStringList keyBindingsForAction(const QString& action) const override
-    {
-        return action == pressAction() ? QStringList() : QAccessibleWidget::keyBindingsForAction(action);
-    }
 };
 
 // The caption is painted, so it is the name unless the program sets another; a check button is
