@@ -2,6 +2,7 @@
 #include "app/uFrmMain.h"
 
 #include "app/uFrmAbout.h"
+#include "app/uFrmMainAccessible.h"
 #include "app/uFrmMainPageKit.h"
 #include "app/uPubFunc.h"
 #include "controls/ButtonEdit.h"
@@ -113,6 +114,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
     BuildDepreciationPage();
     BuildSettingsPage();
     BuildWebPanes();
+    MakeMainWindowAccessible(*this);
 
     SkinData1 = new platform::TSkinData(this);
     using namespace platform;

@@ -1,5 +1,7 @@
 #include "controls/ButtonEdit.h"
 
+#include "controls/ControlsAccessible.h"
+
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMenu>
@@ -40,6 +42,7 @@ TGlyph::TGlyph(TEditButton& button)
     // the focus turns that request into nothing. With no such widget the glyph takes it.
     setFocusPolicy(Qt::ClickFocus);
     FollowFocus(QApplication::focusWidget());
+    InstallControlsAccessibility();
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { FollowFocus(now); });
 }
@@ -71,6 +74,16 @@ void TGlyph::paintEvent(QPaintEvent*)
     p.fillRect(rect(), FBrushColor);
     const QPoint at((width() - fw) / 2, (height() - image.height()) / 2);
     p.drawImage(at, image, source);
+}
+
+void TGlyph::Press()
+{
+    if (!isEnabled())
+        return;
+    if (QMenu* menu = FButton.DropDownMenu())
+        menu->popup(mapToGlobal(QPoint(0, FButton.Edit().height())));
+    else if (OnClick)
+        OnClick(&FButton.Edit());
 }
 
 void TGlyph::SetState(int state)

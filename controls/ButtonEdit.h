@@ -33,6 +33,8 @@ public:
 
     // Raised with the owning edit as sender.
     std::function<void(QObject* sender)> OnClick;
+    // A click from a screen reader: the drop-down menu, else OnClick; nothing while disabled.
+    void Press();
 
 protected:
     bool event(QEvent* e) override;

@@ -1,8 +1,12 @@
 #include "controls/ImgButton.h"
 
+#include "controls/ControlsAccessible.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,6 +18,9 @@ TImgControl::TImgControl(QWidget* parent) : QWidget(parent)
 {
     // No background of our own: transparent parts of the picture show the parent.
     setAutoFillBackground(false);
+    // Reached by Tab, never focused by a click: the mouse works as before.
+    setFocusPolicy(Qt::TabFocus);
+    InstallControlsAccessibility();
 }
 
 TImgControl::~TImgControl() = default;
@@ -24,6 +31,15 @@ void TImgControl::SetCaption(const QString& value)
         return;
     FCaption = value;
     repaint();
+    // The caption is the accessible name (ControlsAccessible).
+    QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nameChanged);
+}
+
+void TImgControl::Press()
+{
+    if (isEnabled())
+        Click();
 }
 
 void TImgControl::SetImgManager(TImgManager* value)
@@ -268,6 +284,21 @@ void TImgControl::mouseReleaseEvent(QMouseEvent* event)
         const QWidget* under = QApplication::widgetAt(event->globalPosition().toPoint());
         FPressed = false;
         ChangeState(under == this ? icsEnter : icsNormal);
+    }
+}
+
+void TImgControl::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            Press();
+        event->accept();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
     }
 }
 

@@ -80,6 +80,8 @@ public:
 
     const QString& Caption() const { return FCaption; }
     void SetCaption(const QString& value);
+    // A click from the keyboard (Space, Enter) or a screen reader; nothing while disabled.
+    void Press();
     int Tag() const { return FTag; }
     void SetTag(int value) { FTag = value; }
     bool Enabled() const { return isEnabled(); }
@@ -134,6 +136,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
     // Sets the drawing state and repaints at once (the parent too, if asked to).

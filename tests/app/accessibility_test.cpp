@@ -1,0 +1,251 @@
+// The main window through Qt's accessibility interface and the keyboard: every field's name, the
+// painted buttons' names and actions, and the Tab order of a page.
+#include "pages_test_support.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace {
+
+using pagetest::PagesTest;
+using AccessibilityTest = PagesTest;
+
+QAccessibleInterface* Iface(QWidget* w)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    EXPECT_NE(iface, nullptr) << w->objectName().toStdString();
+    return iface;
+}
+
+QString NameOf(QWidget* w)
+{
+    QAccessibleInterface* iface = Iface(w);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// What a screen reader announces a control as. On X11 Qt gives a combo box its current item as
+// its name, as AT-SPI has it, and the caption through the labelled-by relation, which readers
+// announce first.
+QString AnnouncedAs(QWidget* w)
+{
+#ifdef Q_OS_UNIX
+    if (qobject_cast<QComboBox*>(w)) {
+        QAccessibleInterface* iface = Iface(w);
+        const auto labels = iface ? iface->relations(QAccessible::Label) : decltype(iface->relations()){};
+        return labels.size() == 1 ? labels.front().first->text(QAccessible::Name) : QString();
+    }
+#endif
+    return NameOf(w);
+}
+
+TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
+{
+    StartWindow();
+    const struct { const char* control; const char* name; } cases[] = {
+        // 金额大写, with the hidden date pair
+        {"edtXXJE", "小写金额"}, {"edtDXJE", "大写金额"}, {"edtXXRQ", "小写日期"}, {"edtDXRQ", "大写日期"},
+        // 四金及个税计算
+        {"edtSQSR", "税前收入"}, {"edtSJJS", "四金基数"},
+        {"edtGrYangLao", "养老保险金 个人应缴部分"}, {"edtQyYangLao", "养老保险金 企业应缴部分"},
+        {"edtGrYiLiao", "医疗保险金 个人应缴部分"}, {"edtQyYiLiao", "医疗保险金 企业应缴部分"},
+        {"edtGrShiYe", "失业保险金 个人应缴部分"}, {"edtQyShiYe", "失业保险金 企业应缴部分"},
+        {"edtGrZhuFang", "住房公积金 个人应缴部分"}, {"edtQyZhuFang", "住房公积金 企业应缴部分"},
+        {"chkYangLao", "养老保险金 计算"}, {"chkYiLiao", "医疗保险金 计算"},
+        {"chkShiYe", "失业保险金 计算"}, {"chkZhuFang", "住房公积金 计算"},
+        {"edtKCSJ", "扣除四金后"}, {"edtYJGS", "应交个税"}, {"edtSHSR", "税后收入"},
+        // 滞纳金计算
+        {"edtYJJE", "应交金额"}, {"edtYJRQ", "应交日期"}, {"edtSJRQ", "实交日期"},
+        {"edtZLTS", "滞纳天数"}, {"edtZLJE", "滞纳金额"}, {"edtHJJE", "合计金额"},
+        // 固定资产折旧计算, with the hidden rate pair
+        {"cbGDType", "折旧方式"}, {"edtGDYZ", "固定资产原值"}, {"edtGDZJ", "累计折旧"},
+        {"edtGDCZ", "预计净残值"}, {"edtGDYJ", "预计使用期间数"}, {"edtGDYT", "已提折旧期间数"},
+        {"edtZJE", "年折旧额"}, {"edtZJL", "年折旧率"}, {"edtYZJL", "月折旧率"},
+        // 参数设置
+        {"edtSetGrYangLao", "养老保险金 个人应缴部分 (%)"}, {"edtSetQyYangLao", "养老保险金 企业应缴部分 (%)"},
+        {"edtSetGrYiLiao", "医疗保险金 个人应缴部分 (%)"}, {"edtSetQyYiLiao", "医疗保险金 企业应缴部分 (%)"},
+        {"edtSetGrShiYe", "失业保险金 个人应缴部分 (%)"}, {"edtSetQyShiYe", "失业保险金 企业应缴部分 (%)"},
+        {"edtSetGrZhuFang", "住房公积金 个人应缴部分 (%)"}, {"edtSetQyZhuFang", "住房公积金 企业应缴部分 (%)"},
+        {"edtSetZLJE", "滞纳金额"}, {"edtSetCZL", "残值率"}, {"Button1", "保存设置"},
+        // the navigation column
+        {"chkBtnJERQ", "金额大写"}, {"chkBtnSJ", "四金及个税计算"}, {"chkBtnZL", "滞纳金计算"},
+        {"chkBtnZC", "固定资产折旧计算"}, {"chkBtnSetting", "系统参数设置"}, {"btnWeb", "访问官方网站"},
+        {"btnCalc", "调用有声语音计算器"}, {"btnAbout", "关于"}, {"btnExit", "退出"},
+        // the web panes' panels
+        {"pnlTop", "广告"}, {"pnlRight", "广告"},
+    };
+    for (const auto& c : cases) {
+        auto* w = Frm->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(w, nullptr) << c.control;
+        EXPECT_EQ(AnnouncedAs(w).toStdString(), c.name) << c.control;
+    }
+
+    // Nothing that takes input or shows a result is left out of the table.
+    for (auto* w : Frm->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w)
+            && !qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<TImgControl*>(w))
+            continue;
+        if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            continue;  // a compound control's own editor
+        const bool listed = std::any_of(std::begin(cases), std::end(cases),
+                                        [&](const auto& c) { return w->objectName() == QLatin1String(c.control); });
+        EXPECT_TRUE(listed) << w->objectName().toStdString();
+    }
+}
+
+TEST_F(AccessibilityTest, NamesFollowTheDepreciationCaptions)
+{
+    StartWindow();
+    Frm->cbGDType->setCurrentIndex(1);
+    EXPECT_EQ(NameOf(Frm->edtGDYJ), QStringLiteral("预计使用工作量"));
+    EXPECT_EQ(NameOf(Frm->edtGDYT), QStringLiteral("已提折旧工作量"));
+    EXPECT_EQ(NameOf(Frm->edtZJE), QStringLiteral("单位工作量折旧额"));
+}
+
+TEST_F(AccessibilityTest, CopyButtonsAreNamedButtonsThatCopy)
+{
+    StartWindow();
+    int copyButtons = 0;
+    for (TButtonEdit* edit : Frm->findChildren<TButtonEdit*>()) {
+        if (!edit->RightButton().Visible())
+            continue;
+        ++copyButtons;
+        QAccessibleInterface* glyph = Iface(edit->RightButton().Glyph());
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_EQ(glyph->text(QAccessible::Name), QStringLiteral("复制")) << edit->objectName().toStdString();
+        EXPECT_EQ(glyph->role(), QAccessible::Button);
+        // The glyph is a child of its field in the accessible tree, so a reader finds it there.
+        EXPECT_EQ(glyph->parent(), Iface(edit));
+    }
+    EXPECT_EQ(copyButtons, 11);  // nine shown, two on hidden fields
+
+    Paste(Frm->edtXXJE, QStringLiteral("12"));
+    QAccessibleInterface* copy = Iface(Frm->edtDXJE->RightButton().Glyph());
+    ASSERT_TRUE(copy->actionInterface());
+    copy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("壹拾贰圆"));
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].text, QStringLiteral("已将数据复制到剪贴板中"));
+}
+
+TEST_F(AccessibilityTest, ImageButtonsAreButtonsThatPressAndShowTheirPage)
+{
+    StartWindow();
+    QAccessibleInterface* zl = Iface(Frm->chkBtnZL);
+    ASSERT_NE(zl, nullptr);
+    EXPECT_EQ(zl->role(), QAccessible::Button);
+    EXPECT_TRUE(zl->state().checkable);
+    EXPECT_FALSE(zl->state().checked);
+    EXPECT_TRUE(Iface(Frm->chkBtnJERQ)->state().checked);
+    EXPECT_FALSE(Iface(Frm->btnExit)->state().checkable);
+
+    ASSERT_TRUE(zl->actionInterface());
+    zl->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(Frm->pgMain->currentIndex(), 2);
+    EXPECT_EQ(Frm->lblCaption->text(), QStringLiteral("滞纳金计算"));
+    EXPECT_TRUE(zl->state().checked);
+    EXPECT_FALSE(Iface(Frm->chkBtnJERQ)->state().checked);
+
+    // A caption written later is the new name.
+    Frm->btnWeb->SetCaption(QStringLiteral("官网"));
+    EXPECT_EQ(NameOf(Frm->btnWeb), QStringLiteral("官网"));
+}
+
+TEST_F(AccessibilityTest, WebPanesAreNamedAndHoldNoTabStop)
+{
+    StartWindow();
+    Frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
+    // Stand-ins for the web panes that the web module puts into the panels after the first paint:
+    // a view whose inner widget takes Tab focus, made before the view shows, and one made later.
+    std::vector<QWidget*> inner;
+    for (QWidget* panel : {Frm->pnlTop, Frm->pnlRight}) {
+        auto* pane = new QWidget(panel);
+        inner.push_back(new QLineEdit(pane));
+        pane->show();
+        QApplication::processEvents();
+        EXPECT_EQ(NameOf(pane).toStdString(), "广告") << panel->objectName().toStdString();
+        auto* later = new QLineEdit(pane);
+        later->show();
+        QApplication::processEvents();
+        inner.push_back(later);
+    }
+    for (QWidget* w : inner)
+        EXPECT_EQ(w->focusPolicy(), Qt::ClickFocus);
+
+    // From the last navigation button Tab comes back to the page, not into a pane.
+    Frm->btnExit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Frm->btnExit, Qt::Key_Tab);
+    EXPECT_EQ(Frm->focusWidget(), Frm->edtXXJE);
+}
+
+// The widget that holds the focus, by the name of the control it belongs to (a date picker's or
+// a combo box's inner editor counts as the control).
+QString FocusedControl(const TfrmMain& f)
+{
+    QWidget* w = f.focusWidget();
+    while (w && (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))))
+        w = w->parentWidget();
+    return w ? w->objectName() : QString();
+}
+
+const QStringList kNavigation = {"chkBtnJERQ", "chkBtnSJ", "chkBtnZL", "chkBtnZC", "chkBtnSetting",
+                                 "btnWeb", "btnCalc", "btnAbout", "btnExit"};
+
+TEST_F(AccessibilityTest, TabReadsThePageTopToBottomThenTheNavigationColumn)
+{
+    StartWindow();
+    Frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
+    // The window opens on the amount, the first field of the first page.
+    EXPECT_EQ(FocusedControl(*Frm).toStdString(), "edtXXJE");
+    const struct { TImgCheckButton* TfrmMain::*button; QStringList fields; } pages[] = {
+        {&TfrmMain::chkBtnSJ, {"edtSQSR", "edtSJJS", "chkYangLao", "chkYiLiao", "chkShiYe", "chkZhuFang"}},
+        {&TfrmMain::chkBtnSetting,
+         {"edtSetGrYangLao", "edtSetQyYangLao", "edtSetGrYiLiao", "edtSetQyYiLiao", "edtSetGrShiYe",
+          "edtSetQyShiYe", "edtSetGrZhuFang", "edtSetQyZhuFang", "edtSetZLJE", "edtSetCZL", "Button1"}},
+    };
+    for (const auto& page : pages) {
+        Click(Frm.get()->*page.button);
+        SCOPED_TRACE(Frm->lblCaption->text().toStdString());
+        // From the navigation column's last button round the whole cycle, twice, with real keys.
+        Frm->btnExit->setFocus(Qt::TabFocusReason);
+        const QStringList cycle = page.fields + kNavigation;
+        QStringList seen;
+        for (int i = 0; i < 2 * cycle.size(); ++i) {
+            QTest::keyClick(Frm->focusWidget(), Qt::Key_Tab);
+            seen << FocusedControl(*Frm);
+        }
+        EXPECT_EQ(seen.join(QLatin1Char(' ')).toStdString(), (cycle + cycle).join(QLatin1Char(' ')).toStdString());
+
+        // Shift+Tab walks back the same way.
+        QTest::keyClick(Frm->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(FocusedControl(*Frm).toStdString(), kNavigation.at(kNavigation.size() - 2).toStdString());
+    }
+}
+
+TEST_F(AccessibilityTest, SpaceAndEnterPressAFocusedImageButton)
+{
+    StartWindow();
+    Frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
+    Frm->chkBtnZC->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Frm->chkBtnZC, Qt::Key_Space);
+    EXPECT_EQ(Frm->pgMain->currentIndex(), 3);
+    EXPECT_TRUE(Frm->chkBtnZC->Checked());
+    Frm->chkBtnZL->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Frm->chkBtnZL, Qt::Key_Return);
+    EXPECT_EQ(Frm->pgMain->currentIndex(), 2);
+
+    // A click with the mouse leaves the focus where it was, as before.
+    Frm->edtYJJE->setFocus();
+    Click(Frm->chkBtnSJ);
+    EXPECT_EQ(Frm->pgMain->currentIndex(), 1);
+    EXPECT_FALSE(Frm->chkBtnSJ->hasFocus());
+}
+
+} // namespace
