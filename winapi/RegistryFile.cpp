@@ -1,5 +1,7 @@
 #include "winapi/RegistryFile.h"
 
+#include "core/Text.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -28,21 +30,6 @@ constexpr std::string_view kRoot = "HKEY_CURRENT_USER";
 constexpr std::string_view kSoftware = "HKEY_CURRENT_USER\\Software";
 // Saves take milliseconds; a lock held longer than this belongs to a process that hangs.
 constexpr auto kLockTimeout = std::chrono::seconds(10);
-
-bool EqualsFolded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 fs::path WithSuffix(const fs::path& file, const char* suffix) {
     fs::path p = file;
@@ -504,7 +491,7 @@ RegKey HiveFileRegistry::OpenKey(RegKey parent, std::string_view subkey) {
     std::string path;
     if (!PathOf(parent, subkey, path))
         return kRegNoKey;
-    if (EqualsFolded(path, kRoot) || EqualsFolded(path, kSoftware))
+    if (EqualsAsciiNoCase(path, kRoot) || EqualsAsciiNoCase(path, kSoftware))
         return Register(std::move(path));
     return State().hive.HasKey(path) ? Register(std::move(path)) : kRegNoKey;
 }
@@ -513,7 +500,7 @@ RegKey HiveFileRegistry::CreateKey(RegKey parent, std::string_view subkey) {
     std::string path;
     if (!PathOf(parent, subkey, path))
         return kRegNoKey;
-    if (EqualsFolded(path, kRoot) || EqualsFolded(path, kSoftware))
+    if (EqualsAsciiNoCase(path, kRoot) || EqualsAsciiNoCase(path, kSoftware))
         return Register(std::move(path));
     // Most opens find the key there already and need no lock and no write.
     if (State().hive.HasKey(path))

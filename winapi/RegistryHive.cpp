@@ -1,5 +1,7 @@
 #include "winapi/RegistryHive.h"
 
+#include "core/Text.h"
+
 #include <random>
 #include <utility>
 
@@ -11,16 +13,6 @@ constexpr std::string_view kEol = "\r\n";
 // regedit breaks hex data before a line grows past 80 columns.
 constexpr std::size_t kHexLineLimit = 76;
 
-char FoldChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsFolded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldChar(a[i]) != FoldChar(b[i]))
-            return false;
-    return true;
-}
 
 // FNV-1a over the case-folded bytes, from a seed drawn once per process so that a file cannot be
 // made of colliding names. A path's hash grows part by part, so its parents' come on the way.
@@ -28,7 +20,7 @@ class FoldHasher {
 public:
     void Add(std::string_view s) {
         for (const char c : s) {
-            FState ^= static_cast<unsigned char>(FoldChar(c));
+            FState ^= static_cast<unsigned char>(FoldAscii(c));
             FState *= 0x100000001b3ull;
         }
     }
@@ -70,7 +62,7 @@ bool StartsWithFolded(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (FoldChar(s[i]) != prefix[i])
+        if (FoldAscii(s[i]) != prefix[i])
             return false;
     return true;
 }
@@ -161,24 +153,6 @@ void PutUtf16(std::vector<std::uint8_t>& out, char16_t u) {
     out.push_back(static_cast<std::uint8_t>(u >> 8));
 }
 
-void PutUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // REG_SZ data as the registry keeps it: UTF-16LE with a terminating NUL.
 std::vector<std::uint8_t> Utf8ToRegSz(std::string_view s) {
     std::vector<std::uint8_t> out;
@@ -201,53 +175,24 @@ std::vector<std::uint8_t> Utf8ToRegSz(std::string_view s) {
 bool RegSzToUtf8(const std::vector<std::uint8_t>& data, std::string& out) {
     if (data.size() < 2 || data.size() % 2 != 0)
         return false;
-    const std::size_t n = data.size() / 2;
-    auto unit = [&](std::size_t k) { return static_cast<char16_t>(data[2 * k] | (data[2 * k + 1] << 8)); };
-    if (unit(n - 1) != 0)
+    std::u16string units(data.size() / 2, u'\0');
+    for (std::size_t k = 0; k < units.size(); ++k)
+        units[k] = static_cast<char16_t>(data[2 * k] | (data[2 * k + 1] << 8));
+    if (units.back() != 0)
         return false;
-    out.clear();
-    for (std::size_t k = 0; k + 1 < n; ++k) {
-        const char16_t u = unit(k);
-        if (u == 0 || u == u'\r' || u == u'\n')
-            return false;
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            if (k + 2 >= n)
-                return false;
-            const char16_t lo = unit(k + 1);
-            if (lo < 0xDC00 || lo > 0xDFFF)
-                return false;
-            PutUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (lo - 0xDC00));
-            ++k;
-        } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            return false;
-        } else {
-            PutUtf8(out, u);
-        }
-    }
-    return true;
+    units.pop_back();
+    if (units.find_first_of(std::u16string_view(u"\0\r\n", 3)) != std::u16string::npos)
+        return false;
+    return ToUtf8Exact(units, out);
 }
 
 // A UTF-16LE file (what Windows' regedit exports) as UTF-8; unpaired surrogates become U+FFFD.
 std::string Utf16FileToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
-    const std::size_t n = bytes.size() / 2;
-    auto unit = [&](std::size_t k) {
-        return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * k]) |
-                                     (static_cast<unsigned char>(bytes[2 * k + 1]) << 8));
-    };
-    for (std::size_t k = 0; k < n; ++k) {
-        const char16_t u = unit(k);
-        if (u >= 0xD800 && u <= 0xDBFF && k + 1 < n && unit(k + 1) >= 0xDC00 && unit(k + 1) <= 0xDFFF) {
-            PutUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (unit(k + 1) - 0xDC00));
-            ++k;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            PutUtf8(out, 0xFFFD);
-        } else {
-            PutUtf8(out, u);
-        }
-    }
-    return out;
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t k = 0; k < units.size(); ++k)
+        units[k] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * k])
+                                         | (static_cast<unsigned char>(bytes[2 * k + 1]) << 8));
+    return ToUtf8(units);
 }
 
 // --- Reading ---------------------------------------------------------------------------------
@@ -584,7 +529,7 @@ std::string RegistryHive::Serialize() const {
 std::size_t RegistryHive::KeyIndex(std::string_view path, std::uint64_t hash) const {
     const auto [from, to] = FKeyIndex.equal_range(hash);
     for (auto it = from; it != to; ++it)
-        if (EqualsFolded(FKeys[it->second].path, path))
+        if (EqualsAsciiNoCase(FKeys[it->second].path, path))
             return it->second;
     return kNone;
 }
@@ -628,7 +573,7 @@ bool RegistryHive::HasKey(std::string_view path) const {
         return true;
     for (const Key& key : FKeys)
         if (key.path.size() > path.size() && key.path[path.size()] == '\\' &&
-            EqualsFolded(std::string_view(key.path).substr(0, path.size()), path))
+            EqualsAsciiNoCase(std::string_view(key.path).substr(0, path.size()), path))
             return true;
     return false;
 }
@@ -646,7 +591,7 @@ void RegistryHive::PutValue(std::size_t keyIndex, std::string_view name, Registr
     const auto [from, to] = FValueIndex.equal_range(hash);
     for (auto it = from; it != to; ++it) {
         const auto [k, v] = it->second;
-        if (k == keyIndex && EqualsFolded(values[v].name, name)) {
+        if (k == keyIndex && EqualsAsciiNoCase(values[v].name, name)) {
             values[v].value = std::move(value);
             return;
         }
@@ -662,7 +607,7 @@ const RegistryValue* RegistryHive::FindValue(std::string_view keyPath, std::stri
     const auto [from, to] = FValueIndex.equal_range(ValueHash(keyIndex, name));
     for (auto it = from; it != to; ++it) {
         const auto [k, v] = it->second;
-        if (k == keyIndex && EqualsFolded(FKeys[k].values[v].name, name))
+        if (k == keyIndex && EqualsAsciiNoCase(FKeys[k].values[v].name, name))
             return &FKeys[k].values[v].value;
     }
     return nullptr;
