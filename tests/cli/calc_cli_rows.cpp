@@ -4,10 +4,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#define popen _popen
-#define pclose _pclose
-#else
-#include <sys/wait.h>
 #endif
 
 #include <array>
@@ -18,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/cli/command_line.h"
 #include "tests/core/calc_tables.h"
 #include "core/CalcField.h"
 #include "core/Depreciation.h"
@@ -55,23 +52,9 @@ CliRun Calc(const std::string& args, bool mergeErrors = false) {
     CliRun run;
     std::string command = kQuote + std::string(TALVEX_CALC_PATH) + kQuote + " " + args +
                           (mergeErrors ? " 2>&1" : kNoErrors);
-#ifdef _WIN32
-    // cmd.exe /c drops the first and the last quote of a line with more than two.
-    command = '"' + command + '"';
-    FILE* pipe = popen(command.c_str(), "rb");
-#else
-    FILE* pipe = popen(command.c_str(), "r");
-#endif
-    if (pipe == nullptr) return run;
-    std::array<char, 4096> buffer;
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-#ifdef _WIN32
-    run.exitCode = status;
-#else
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
+    const CommandLineRun result = RunCommandLine(command);
+    run.out = result.out;
+    run.exitCode = result.status;
     std::size_t start = 0;
     while (start < run.out.size()) {
         std::size_t end = run.out.find('\n', start);

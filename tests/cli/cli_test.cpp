@@ -1,6 +1,8 @@
 // talvex-calc capitals, run as a program.
 #include <gtest/gtest.h>
 
+#include "tests/cli/command_line.h"
+
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -10,11 +12,8 @@
 
 #ifdef _WIN32
 #include <process.h>
-#define popen _popen
-#define pclose _pclose
 #define getpid _getpid
 #else
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -46,26 +45,14 @@ Result RunCalc(const std::vector<std::string>& args, const std::string& input = 
 #ifdef _WIN32
     for (const auto& a : args) cmd += " \"" + a + "\"";
     cmd += " < \"" + in + "\" 2> \"" + err + "\"";
-    // cmd.exe /c drops the first and the last quote of a line with more than two.
-    cmd = "\"" + cmd + "\"";
-    // Binary: the bytes as the program wrote them, line ends too.
-    FILE* p = popen(cmd.c_str(), "rb");
 #else
     for (const auto& a : args) cmd += " '" + a + "'";
     cmd += " < \"" + in + "\" 2> \"" + err + "\" " + shell;
-    FILE* p = popen(cmd.c_str(), "r");
 #endif
+    const CommandLineRun run = RunCommandLine(cmd);
     Result r;
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int raw = pclose(p);
-#ifdef _WIN32
-    r.status = raw;
-#else
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
+    r.out = run.out;
+    r.status = run.status;
     r.err = ReadFile(err);
     std::remove(in.c_str());
     std::remove(err.c_str());

@@ -1,0 +1,42 @@
+#pragma once
+// Runs a command line through the system's shell, as a user would type it, and collects its
+// standard output (as bytes) and exit status.
+#include <cstdio>
+#include <string>
+
+#ifdef _WIN32
+#define popen _popen
+#define pclose _pclose
+#else
+#include <sys/wait.h>
+#endif
+
+struct CommandLineRun {
+    std::string out;
+    int status = -1;  // -1 when the command did not exit by itself
+};
+
+inline CommandLineRun RunCommandLine(std::string command)
+{
+    CommandLineRun run;
+#ifdef _WIN32
+    // cmd.exe /c drops the first and the last quote of a line with more than two.
+    command = '"' + command + '"';
+    FILE* pipe = popen(command.c_str(), "rb");  // the bytes as written, line ends too
+#else
+    FILE* pipe = popen(command.c_str(), "r");
+#endif
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, n);
+    const int status = pclose(pipe);
+#ifdef _WIN32
+    run.status = status;
+#else
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+    return run;
+}
