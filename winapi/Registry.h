@@ -46,6 +46,9 @@ public:
     virtual bool ReadValue(RegKey key, std::string_view name, RegistryValue& value) = 0;
     // Writes a REG_BINARY value; false when it could not be written.
     virtual bool WriteBinary(RegKey key, std::string_view name, std::span<const std::uint8_t> data) = 0;
+    // Writes a REG_DWORD value; false when it could not be written. A registry that has no such
+    // values refuses every write.
+    virtual bool WriteDword(RegKey /*key*/, std::string_view /*name*/, std::uint32_t /*value*/) { return false; }
     virtual void CloseKey(RegKey key) = 0;
 };
 

@@ -51,6 +51,7 @@ public:
     RegKey CreateKey(RegKey parent, std::string_view subkey) override;
     bool ReadValue(RegKey key, std::string_view name, RegistryValue& value) override;
     bool WriteBinary(RegKey key, std::string_view name, std::span<const std::uint8_t> data) override;
+    bool WriteDword(RegKey key, std::string_view name, std::uint32_t value) override;
     void CloseKey(RegKey key) override;
 
     const std::filesystem::path& File() const { return FFile; }
