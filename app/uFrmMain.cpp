@@ -116,7 +116,6 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
     BuildLateFeePage();
     BuildDepreciationPage();
     BuildSettingsPage();
-    BuildWithholdingPage();
     BuildWebPanes();
 
     SkinData1 = new platform::TSkinData(this);
@@ -219,8 +218,9 @@ void TfrmMain::BuildShell()
     FClientAligner->Realign();
     FPaintAligner->Realign();
     // Pages take the page control's size now, so anchors placed on them see the design size.
+    FPageDesignSize = pgMain->size();
     for (int i = 0; i < pgMain->count(); ++i)
-        pgMain->widget(i)->resize(pgMain->size());
+        pgMain->widget(i)->resize(FPageDesignSize);
 }
 
 void TfrmMain::BuildNavigation()
@@ -258,6 +258,12 @@ void TfrmMain::BuildNavigation()
         *c.button = button;
     }
     chkBtnJERQ->SetChecked(true);
+    // The withholding page is built when first asked for: most sessions never open it, and its
+    // table would cost every start-up time and memory.
+    chkBtnGSYJ->OnClick = [this](QObject* sender) {
+        BuildWithholdingPage();
+        chkBtnJERQClick(sender);
+    };
 
     const struct { TImgButton** button; const char* name; QPoint at; const char* caption;
                    void (TfrmMain::*handler)(QObject*); } pushes[] = {

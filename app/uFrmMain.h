@@ -202,27 +202,28 @@ public:
     void pgMainChange(QObject* Sender);
     void Button1Click(QObject* Sender);
 
-    // Page 5: income tax withheld from wages month by month (累计预扣法), in exact cents.
-    QLabel* lblYGZ;
-    TEditEx* edtYGZ;      // 月工资
-    QLabel* lblQSYF;
-    QComboBox* cbQSYF;    // the first month of employment in the year
-    QLabel* lblZXKC;
-    TEditEx* edtZXKC;     // 专项扣除
-    QPushButton* btnZXKC; // fills it from the payroll page's personal shares
-    QLabel* lblFJKC;
-    TEditEx* edtFJKC;     // 专项附加扣除, the monthly total
-    QPushButton* btnFJKC; // the chooser of the standard amounts
-    QLabel* lblQTKC;
-    TEditEx* edtQTKC;     // 其他扣除
-    QLabel* lblNZJ;
-    TEditEx* edtNZJ;      // 全年一次性奖金, none when empty or 0
-    QTableWidget* grdGSYJ;
-    QLabel* lblJJDD;      // the bonus taxed on its own
-    QLabel* lblJJHB;      // the bonus joined to the wages
-    QPushButton* btnGSMX;
-    QPushButton* btnGSFZ;
-    QPushButton* btnGSBC;
+    // Page 5: income tax withheld from wages month by month (累计预扣法), in exact cents. Built when
+    // its button is first clicked; until then these are null.
+    QLabel* lblYGZ = nullptr;
+    TEditEx* edtYGZ = nullptr;      // 月工资
+    QLabel* lblQSYF = nullptr;
+    QComboBox* cbQSYF = nullptr;    // the first month of employment in the year
+    QLabel* lblZXKC = nullptr;
+    TEditEx* edtZXKC = nullptr;     // 专项扣除
+    QPushButton* btnZXKC = nullptr; // fills it from the payroll page's personal shares
+    QLabel* lblFJKC = nullptr;
+    TEditEx* edtFJKC = nullptr;     // 专项附加扣除, the monthly total
+    QPushButton* btnFJKC = nullptr; // the chooser of the standard amounts
+    QLabel* lblQTKC = nullptr;
+    TEditEx* edtQTKC = nullptr;     // 其他扣除
+    QLabel* lblNZJ = nullptr;
+    TEditEx* edtNZJ = nullptr;      // 全年一次性奖金, none when empty or 0
+    QTableWidget* grdGSYJ = nullptr;
+    QLabel* lblJJDD = nullptr;      // the bonus taxed on its own
+    QLabel* lblJJHB = nullptr;      // the bonus joined to the wages
+    QPushButton* btnGSMX = nullptr;
+    QPushButton* btnGSFZ = nullptr;
+    QPushButton* btnGSBC = nullptr;
     TfrmWithholdingDetail* frmGSMX = nullptr;  // made when 明细 is first clicked
     iit::AdditionalDeductionChoice FAdditionalChoice;  // the chooser's last choice
     // The year as the page's fields give it now.
@@ -271,13 +272,14 @@ private:
     void BuildLateFeePage();
     void BuildDepreciationPage();
     void BuildSettingsPage();
-    void BuildWithholdingPage();
+    void BuildWithholdingPage();  // once; later calls do nothing
     void FormShowPages();
     void ApplySkin();
 
     platform::ChildAligner* FWindowAligner = nullptr;
     platform::ChildAligner* FClientAligner = nullptr;
     platform::ChildAligner* FPaintAligner = nullptr;
+    QSize FPageDesignSize;  // a page's size in the window's design size
 };
 
 // The program font: "宋体" where installed, else an installed CJK font of the same size.

@@ -49,11 +49,16 @@ QLabel* FieldCaption(QWidget* parent, const char* name, const QString& caption, 
 
 void TfrmMain::BuildWithholdingPage()
 {
+    if (edtYGZ)
+        return;
     using namespace pagekit;
     using platform::akBottom;
     using platform::akLeft;
     using platform::akRight;
     using platform::akTop;
+    // Placed and anchored at the design size, whatever the window's size now.
+    const QSize now = tsGSYJ->size();
+    tsGSYJ->resize(FPageDesignSize);
     auto* aligner = new platform::ChildAligner(tsGSYJ);
 
     // Two columns of inputs above the table; a caption's right edge sits 4 pixels before its field.
@@ -146,6 +151,7 @@ void TfrmMain::BuildWithholdingPage()
     }
 
     UpdateWithholding();
+    tsGSYJ->resize(now);
 }
 
 iit::WithholdingYear TfrmMain::WithholdingResult() const

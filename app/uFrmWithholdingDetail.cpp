@@ -1,25 +1,50 @@
 #include "app/uFrmWithholdingDetail.h"
 
+#include "app/chart/MonthChart.h"
 #include "app/uFrmMainPageKit.h"
+#include "platform/Launcher.h"
 #include "platform/Skin.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QLibrary>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#ifndef TALVEX_CHART_MODULE
+#error "TALVEX_CHART_MODULE (the chart module's file name) comes from the build"
+#endif
+
 namespace {
+
+// The chart module, loaded once by absolute path: beside the program, else in ../lib/talvex/
+// relative to it (installed on Linux). Never a search path. Null when it is missing or does not
+// load; the window then shows the table alone.
+TShowMonthChartFn MonthChartEntry()
+{
+    static const TShowMonthChartFn entry = []() -> TShowMonthChartFn {
+        const QDir dir(platform::ProgramDir());
+        for (const char* folder : {".", "../lib/talvex"}) {
+            const QString path = QDir::cleanPath(dir.absoluteFilePath(QLatin1String(folder) + QLatin1Char('/')
+                                                                      + QLatin1String(TALVEX_CHART_MODULE)));
+            if (!QFileInfo(path).isFile())
+                continue;
+            QLibrary lib(path);
+            lib.setLoadHints(QLibrary::PreventUnloadHint);  // its chart lives until the end
+            if (auto f = reinterpret_cast<TShowMonthChartFn>(lib.resolve(kShowMonthChartSymbol)))
+                return f;
+        }
+        return nullptr;
+    }();
+    return entry;
+}
 
 int ContentWidth(const QTableWidget& table, int column)
 {
@@ -51,15 +76,9 @@ TfrmWithholdingDetail::TfrmWithholdingDetail(QWidget* owner) : QWidget(owner, Qt
     grdDetail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    auto* chart = new QChart;
-    chart->legend()->hide();
-    chart->setTitle(QStringLiteral("每月预扣税额（元）"));
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setMargins(QMargins(4, 4, 4, 4));
-    chtMonths = new QChartView(chart, this);
-    chtMonths->setObjectName(QStringLiteral("chtMonths"));
-    chtMonths->setRenderHint(QPainter::Antialiasing);
-    chtMonths->setMinimumHeight(160);
+    pnlChart = new QWidget(this);
+    pnlChart->setObjectName(QStringLiteral("pnlChart"));
+    pnlChart->setMinimumHeight(160);
 
     lblBonus = new QLabel(this);
     lblBonus->setObjectName(QStringLiteral("lblBonus"));
@@ -82,7 +101,7 @@ TfrmWithholdingDetail::TfrmWithholdingDetail(QWidget* owner) : QWidget(owner, Qt
     layout->setContentsMargins(8, 8, 8, 8);
     // The table as tall as its rows; the chart takes what the window has beyond them.
     layout->addWidget(grdDetail);
-    layout->addWidget(chtMonths, 1);
+    layout->addWidget(pnlChart, 1);
     layout->addLayout(bar);
 }
 
@@ -115,37 +134,15 @@ void TfrmWithholdingDetail::ShowYear(const iit::WithholdingYear& year)
         }
     }
 
-    // The chart only draws: its bars may be binary floating point, nothing is computed from them.
-    QChart* chart = chtMonths->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
-        chart->removeAxis(axis);
-    auto* set = new QBarSet(QStringLiteral("本月预扣税额"));
-    set->setColor(QColor(0x3D, 0x7B, 0xD9));
-    QStringList months;
-    double top = 0;
+    TMonthChartRequest chart;
+    chart.host = pnlChart;
+    chart.title = QStringLiteral("每月预扣税额（元）");
     for (const iit::MonthRow& m : year.months) {
-        const double yuan = static_cast<double>(m.tax) / 100.0;
-        *set << yuan;
-        top = std::max(top, yuan);
-        months << QStringLiteral("%1月").arg(m.month);
+        chart.months << QStringLiteral("%1月").arg(m.month);
+        chart.values << static_cast<double>(m.tax) / 100.0;  // drawn only
     }
-    auto* series = new QBarSeries;
-    series->append(set);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
-    set->setLabelColor(Qt::white);
-    chart->addSeries(series);
-    auto* axisX = new QBarCategoryAxis;
-    axisX->append(months);
-    chart->addAxis(axisX, Qt::AlignBottom);
-    series->attachAxis(axisX);
-    auto* axisY = new QValueAxis;
-    axisY->setRange(0, top > 0 ? top * 1.15 : 1);
-    axisY->setLabelFormat(QStringLiteral("%.0f"));
-    axisY->applyNiceNumbers();
-    chart->addAxis(axisY, Qt::AlignLeft);
-    series->attachAxis(axisY);
+    if (const TShowMonthChartFn show = MonthChartEntry())
+        show(kMonthChartAbi, &chart);
 
     // The table shows whole: its columns share its width evenly, and it is never narrower than
     // that many of the widest, nor lower than its rows.

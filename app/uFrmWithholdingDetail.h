@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <functional>
 
-class QChartView;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -18,7 +17,7 @@ public:
     void ShowYear(const iit::WithholdingYear& year);
 
     QTableWidget* grdDetail;
-    QChartView* chtMonths;
+    QWidget* pnlChart;  // holds the bar chart of the monthly withholdings
     QLabel* lblBonus;
     QPushButton* btnCopy;
     QPushButton* btnSave;

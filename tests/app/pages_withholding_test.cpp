@@ -5,6 +5,7 @@
 
 #include "app/uFrmAdditionalDeductions.h"
 #include "app/uFrmWithholdingDetail.h"
+#include "platform/Skin.h"
 #include "winapi/UserOptions.h"
 
 #include <QBarSeries>
@@ -277,7 +278,10 @@ TEST_F(WithholdingPage, DetailWindowHoldsTheFullTableAndAChartThatFollowTheInput
 
     auto bars = [&] {
         QList<qreal> values;
-        const auto series = detail->chtMonths->chart()->series();
+        const auto* view = detail->pnlChart->findChild<QChartView*>();
+        if (!view)
+            return values;
+        const auto series = view->chart()->series();
         if (series.size() == 1)
             if (auto* bar = qobject_cast<QBarSeries*>(series.front()); bar && bar->count() == 1)
                 for (int i = 0; i < bar->barSets().front()->count(); ++i)
@@ -295,6 +299,24 @@ TEST_F(WithholdingPage, DetailWindowHoldsTheFullTableAndAChartThatFollowTheInput
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(S("月份\t")));
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].owner, detail);
+}
+
+TEST_F(PagesTest, WithholdingPageIsBuiltOnItsFirstClickAndFollowsTheWindowFromThere)
+{
+    StartWindow();
+    EXPECT_EQ(Frm->edtYGZ, nullptr) << "nothing of it before it is asked for";
+    Frm->resize(1000, 700);
+    QApplication::processEvents();
+    Click(Frm->chkBtnGSYJ);
+    ASSERT_NE(Frm->edtYGZ, nullptr);
+    const QSize page = Frm->tsGSYJ->size();
+    EXPECT_EQ(page, QSize(606, 578));
+    // Inputs keep their places; the table takes the growth; the buttons keep their corner.
+    EXPECT_EQ(Frm->edtYGZ->geometry(), QRect(96, 8, 112, 24));
+    EXPECT_EQ(Frm->grdGSYJ->geometry(), QRect(12, 124, 380 + 202, 215 + 157));
+    EXPECT_EQ(Frm->btnGSBC->geometry(), QRect(300 + 202, 378 + 157, 92, 26));
+    EXPECT_TRUE(Frm->edtYGZ->isVisible());
+    EXPECT_TRUE(Frm->edtYGZ->styleSheet().contains(Frm->SkinData1->SkinSheet(platform::xcEdit)));
 }
 
 // Page 0's bill form.
