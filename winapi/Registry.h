@@ -1,5 +1,6 @@
 #pragma once
-// The registry as the program uses it: keys below HKEY_CURRENT_USER, typed values, REG_BINARY writes.
+// The registry as the program uses it: keys below HKEY_CURRENT_USER, typed values, REG_BINARY and
+// REG_DWORD writes.
 // On Windows this is the real registry (platform/RegistryWin.cpp); elsewhere the per-user hive file
 // (core/RegistryFile.h). Callers open and close keys within each operation, as on Windows.
 #include <cstdint>
