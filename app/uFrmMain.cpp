@@ -11,12 +11,14 @@
 #include "controls/PaintControl.h"
 #include "platform/PngImage.h"
 #include "core/Capitals.h"
+#include "winapi/UserOptions.h"
 #include "platform/Align.h"
 #include "platform/Dialogs.h"
 #include "platform/PageControl.h"
 #include "platform/Skin.h"
 #include "platform/Theme.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QComboBox>
@@ -25,6 +27,8 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
+
+#include <exception>
 
 namespace {
 
@@ -198,6 +202,7 @@ void TfrmMain::BuildShell()
         {&tsZL, "tsZL", "滞纳金计算"},
         {&tsZC, "tsZC", "固定资产折旧计算"},
         {&tsSetting, "tsSetting", "参数设置"},
+        {&tsGSYJ, "tsGSYJ", "个税预扣计算"},
     };
     for (const auto& p : pages) {
         auto* page = new QWidget(pgMain);
@@ -215,8 +220,9 @@ void TfrmMain::BuildShell()
     FClientAligner->Realign();
     FPaintAligner->Realign();
     // Pages take the page control's size now, so anchors placed on them see the design size.
+    FPageDesignSize = pgMain->size();
     for (int i = 0; i < pgMain->count(); ++i)
-        pgMain->widget(i)->resize(pgMain->size());
+        pgMain->widget(i)->resize(FPageDesignSize);
 }
 
 void TfrmMain::BuildNavigation()
@@ -243,6 +249,8 @@ void TfrmMain::BuildNavigation()
         {&chkBtnZL, "chkBtnZL", {10, 98}, "滞纳金计算", 2},
         {&chkBtnZC, "chkBtnZC", {10, 139}, "固定资产折旧计算", 3},
         {&chkBtnSetting, "chkBtnSetting", {10, 180}, "系统参数设置", 4},
+        // Below the column's last button, one step further down, so that none of them moves.
+        {&chkBtnGSYJ, "chkBtnGSYJ", {10, 384}, "个税预扣计算", 5},
     };
     for (const auto& c : checks) {
         auto* button = new TImgCheckButton(pnlLeft);
@@ -252,6 +260,12 @@ void TfrmMain::BuildNavigation()
         *c.button = button;
     }
     chkBtnJERQ->SetChecked(true);
+    // The withholding page is built when first asked for: most sessions never open it, and its
+    // table would cost every start-up time and memory.
+    chkBtnGSYJ->OnClick = [this](QObject* sender) {
+        BuildWithholdingPage();
+        chkBtnJERQClick(sender);
+    };
 
     const struct { TImgButton** button; const char* name; QPoint at; const char* caption;
                    void (TfrmMain::*handler)(QObject*); } pushes[] = {
@@ -301,6 +315,23 @@ void TfrmMain::BuildPage0()
     SetupCopyButton(edtDXJE);
     edtDXJE->OnRightButtonClick = [this](QObject* sender) { edtDXJERightButtonClick(sender); };
 
+    // Over the place of the hidden date field, which never shows: below the two fields, moving
+    // nothing. Loaded with the other stored settings when the window shows.
+    chkPJGS = new QCheckBox(QStringLiteral("票据格式"), tsJERQ);
+    chkPJGS->setObjectName(QStringLiteral("chkPJGS"));
+    chkPJGS->setToolTip(QStringLiteral("按银行票据的写法：前加“人民币”，用“元”，无角分时加“整”"));
+    chkPJGS->move(80, 92);
+    chkPJGS->adjustSize();
+    chkPJGS->setAutoFillBackground(false);
+    connect(chkPJGS, &QCheckBox::toggled, this, [this] {
+        // A store that cannot be written is reported here, never unwinding through the signal.
+        try {
+            chkPJGSClick(chkPJGS);
+        } catch (const std::exception& e) {
+            platform::ShowErrorBox(this, QString::fromUtf8(e.what()));
+        }
+    });
+
     // A date pair that nothing shows or uses.
     Label3 = Label(tsJERQ, "Label3", QStringLiteral("小写日期"), {26, 100});
     edtXXRQ = new TEditEx(tsJERQ);
@@ -348,8 +379,15 @@ void TfrmMain::chkBtnJERQClick(QObject* Sender)
 
 void TfrmMain::edtXXJEChange(QObject* /*Sender*/)
 {
-    const std::u16string capitals = MoneyToCapitals(edtXXJE->ValueSetting().FloatValue());
+    const long double amount = edtXXJE->ValueSetting().FloatValue();
+    const std::u16string capitals = chkPJGS->isChecked() ? MoneyToBillCapitals(amount) : MoneyToCapitals(amount);
     edtDXJE->SetText(QString::fromStdU16String(capitals));
+}
+
+void TfrmMain::chkPJGSClick(QObject* /*Sender*/)
+{
+    edtXXJEChange(edtXXJE);
+    SaveBillFormToUserStore(chkPJGS->isChecked());
 }
 
 void TfrmMain::edtDXJERightButtonClick(QObject* Sender)
@@ -406,4 +444,10 @@ void TfrmMain::FormShowPages()
     SyncParamsWithRegistry(0);
     UpdateDepreciationLabels();
     UpdateDepreciation();
+    {
+        // As stored: neither a save nor a change of the capitals, which stay empty until the
+        // amount first changes.
+        const QSignalBlocker block(chkPJGS);
+        chkPJGS->setChecked(LoadBillFormFromUserStore());
+    }
 }

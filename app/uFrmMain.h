@@ -1,6 +1,7 @@
 #pragma once
-// The main window: the banner, the navigation column, the page area with its five pages and the
-// side pane. Page operations live one file per page (uFrmMain*.cpp); this header is their contract.
+// The main window: the banner, the navigation column, the page area with its pages and the side
+// pane. Page operations live one file per page (uFrmMain*.cpp); this header is their contract.
+#include "core/Withholding.h"
 #include "winapi/BrowserHost.h"
 
 #include <QWidget>
@@ -22,6 +23,8 @@ class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QPushButton;
+class QTableWidget;
+class TfrmWithholdingDetail;
 
 namespace platform {
 class ChildAligner;
@@ -52,6 +55,7 @@ public:
     QWidget* tsZL;
     QWidget* tsZC;
     QWidget* tsSetting;
+    QWidget* tsGSYJ;  // beside the original five: wage withholding under the current law
 
     TImgManager* ImgManager;
     TImgCheckButton* chkBtnJERQ;
@@ -59,6 +63,7 @@ public:
     TImgCheckButton* chkBtnZL;
     TImgCheckButton* chkBtnZC;
     TImgCheckButton* chkBtnSetting;
+    TImgCheckButton* chkBtnGSYJ;
     TImgButton* btnWeb;
     TImgButton* btnCalc;
     TImgButton* btnAbout;
@@ -75,6 +80,8 @@ public:
     TEditEx* edtXXRQ;
     QLabel* Label4;
     TButtonEdit* edtDXRQ;
+    QCheckBox* chkPJGS;  // 票据格式: the capitals as bank bills write them; off by default
+    void chkPJGSClick(QObject* Sender);
 
     // Web panes and the update timer.
     TWebBrowseEx* wbTop = nullptr;
@@ -195,6 +202,41 @@ public:
     void pgMainChange(QObject* Sender);
     void Button1Click(QObject* Sender);
 
+    // Page 5: income tax withheld from wages month by month (累计预扣法), in exact cents. Built when
+    // its button is first clicked; until then these are null.
+    QLabel* lblYGZ = nullptr;
+    TEditEx* edtYGZ = nullptr;      // 月工资
+    QLabel* lblQSYF = nullptr;
+    QComboBox* cbQSYF = nullptr;    // the first month of employment in the year
+    QLabel* lblZXKC = nullptr;
+    TEditEx* edtZXKC = nullptr;     // 专项扣除
+    QPushButton* btnZXKC = nullptr; // fills it from the payroll page's personal shares
+    QLabel* lblFJKC = nullptr;
+    TEditEx* edtFJKC = nullptr;     // 专项附加扣除, the monthly total
+    QPushButton* btnFJKC = nullptr; // the chooser of the standard amounts
+    QLabel* lblQTKC = nullptr;
+    TEditEx* edtQTKC = nullptr;     // 其他扣除
+    QLabel* lblNZJ = nullptr;
+    TEditEx* edtNZJ = nullptr;      // 全年一次性奖金, none when empty or 0
+    QTableWidget* grdGSYJ = nullptr;
+    QLabel* lblJJDD = nullptr;      // the bonus taxed on its own
+    QLabel* lblJJHB = nullptr;      // the bonus joined to the wages
+    QPushButton* btnGSMX = nullptr;
+    QPushButton* btnGSFZ = nullptr;
+    QPushButton* btnGSBC = nullptr;
+    TfrmWithholdingDetail* frmGSMX = nullptr;  // made when 明细 is first clicked
+    iit::AdditionalDeductionChoice FAdditionalChoice;  // the chooser's last choice
+    // The year as the page's fields give it now.
+    iit::WithholdingYear WithholdingResult() const;
+    void UpdateWithholding();
+    void btnZXKCClick(QObject* Sender);
+    void btnFJKCClick(QObject* Sender);
+    void btnGSMXClick(QObject* Sender);
+    void btnGSFZClick(QObject* Sender);
+    void btnGSBCClick(QObject* Sender);
+    // Writes the table as CSV; false with the reason when the file could not be written.
+    bool SaveWithholdingCsv(const QString& fileName, QString& error) const;
+
     // Handlers.
     void FormShow();
     void chkBtnJERQClick(QObject* Sender);
@@ -230,12 +272,14 @@ private:
     void BuildLateFeePage();
     void BuildDepreciationPage();
     void BuildSettingsPage();
+    void BuildWithholdingPage();  // once; later calls do nothing
     void FormShowPages();
     void ApplySkin();
 
     platform::ChildAligner* FWindowAligner = nullptr;
     platform::ChildAligner* FClientAligner = nullptr;
     platform::ChildAligner* FPaintAligner = nullptr;
+    QSize FPageDesignSize;  // a page's size in the window's design size
 };
 
 // The program font: "宋体" where installed, else an installed CJK font of the same size.

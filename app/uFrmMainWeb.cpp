@@ -87,27 +87,15 @@ void QuietWebEngine()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3 " + flags); // fatal errors only
 }
 
-// The web panes module, loaded once by absolute path: beside the program (build tree, Windows),
-// else in ../lib/talvex/ relative to it (installed on Linux). Never a search path. Null when it
-// is missing or does not load; the panes then stay blank.
+// The web panes module's entry, loaded once; null when it is missing or does not load, and the
+// panes then stay blank.
 TStartWebPanesFn WebPanesEntry()
 {
-    static const TStartWebPanesFn entry = []() -> TStartWebPanesFn {
-        const QDir dir(platform::ProgramDir());
-        for (const char* folder : {".", "../lib/talvex"}) {
-            const QString path = QDir::cleanPath(dir.absoluteFilePath(QLatin1String(folder) + QLatin1Char('/')
-                                                                      + QLatin1String(TALVEX_WEB_MODULE)));
-            if (!QFileInfo(path).isFile())
-                continue;
+    static const auto entry = reinterpret_cast<TStartWebPanesFn>(
+        platform::ResolveProgramModule(TALVEX_WEB_MODULE, kStartWebPanesSymbol, [] {
             ShareOpenGLContexts();
             QuietWebEngine();
-            QLibrary lib(path);
-            lib.setLoadHints(QLibrary::PreventUnloadHint); // its panes live until the end
-            if (auto f = reinterpret_cast<TStartWebPanesFn>(lib.resolve(kStartWebPanesSymbol)))
-                return f;
-        }
-        return nullptr;
-    }();
+        }));
     return entry;
 }
 

@@ -34,7 +34,7 @@ constexpr const char* kUsage =
 // An option's amount in exact cents: the grammar's digits go to the withholding's own reader,
 // never through a binary fraction.
 iit::Cents Money(const Options& options, std::string_view name, std::optional<std::string_view> fallback) {
-    const std::string plain = OptionNumber(options, name, kMoneyField, fallback).plain;
+    const std::string plain = OptionNumber(options, name, kWithholdingField, fallback).plain;
     const std::optional<iit::Cents> cents = iit::ParseMoney(plain);
     if (!cents) throw UsageError{"--" + std::string(name) + " '" + plain + "': too large"};
     return *cents;

@@ -1,12 +1,23 @@
 #pragma once
 // Starting outside programs and opening web addresses, in place of the shell's "open".
 #include <QString>
+#include <QtGlobal>
+
+#include <functional>
 #include <QUrl>
 
 namespace platform {
 
 // The running program's folder, absolute.
 QString ProgramDir();
+
+// An entry point of one of the program's own modules (the web panes, the chart), loaded once and
+// kept loaded. The module is found by absolute path only: beside the program (build tree, Windows),
+// else in ../lib/talvex/ relative to it (installed on Linux); never through a search path.
+// `beforeLoad` runs just before the module is loaded. Null when the module is missing, does not load
+// or lacks the symbol.
+QFunctionPointer ResolveProgramModule(const char* fileName, const char* symbol,
+                                      const std::function<void()>& beforeLoad = {});
 
 // Starts `fileName` from the program's own folder by absolute path, detached, with no shell and
 // no arguments, whatever the current directory is. The result is not examined by callers; it is

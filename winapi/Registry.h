@@ -1,7 +1,8 @@
 #pragma once
-// The registry as the program uses it: keys below HKEY_CURRENT_USER, typed values, REG_BINARY writes.
-// On Windows this is the real registry (winapi/RegistryWin.cpp); elsewhere the per-user hive file
-// (winapi/RegistryFile.h). Callers open and close keys within each operation, as on Windows.
+// The registry as the program uses it: keys below HKEY_CURRENT_USER, typed values, REG_BINARY and
+// REG_DWORD writes. On Windows this is the real registry (winapi/RegistryWin.cpp); elsewhere the
+// per-user hive file (winapi/RegistryFile.h). Callers open and close keys within each operation, as on
+// Windows.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -62,6 +63,9 @@ public:
                 return i;
         return values.size();
     }
+    // Writes a REG_DWORD value; false when it could not be written. A registry that has no such
+    // values refuses every write.
+    virtual bool WriteDword(RegKey /*key*/, std::string_view /*name*/, std::uint32_t /*value*/) { return false; }
     virtual void CloseKey(RegKey key) = 0;
 };
 

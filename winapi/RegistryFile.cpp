@@ -561,6 +561,30 @@ std::size_t HiveFileRegistry::WriteBinaryValues(RegKey key, std::span<const Regi
     return values.size();
 }
 
+bool HiveFileRegistry::WriteDword(RegKey key, std::string_view name, std::uint32_t value) {
+    const auto it = FOpenKeys.find(key);
+    if (it == FOpenKeys.end())
+        return false;
+    const std::string& path = it->second;
+    RegistryHive written;
+    const bool ok = UpdateHiveFile(
+        FFile,
+        [&](RegistryHive& hive) {
+            const RegistryValue* old = hive.FindValue(path, name);
+            const bool otherType = old && old->type != regtype::kDword;
+            std::vector<std::uint8_t> data(4);
+            for (std::size_t i = 0; i < data.size(); ++i)
+                data[i] = static_cast<std::uint8_t>(value >> (8 * i));
+            if (!hive.SetValue(path, name, RegistryValue{regtype::kDword, std::move(data)}))
+                return HiveChange::Fail;
+            return otherType ? HiveChange::WriteKeepingCopy : HiveChange::Write;
+        },
+        &written);
+    if (ok)
+        Written(std::move(written));
+    return ok;
+}
+
 void HiveFileRegistry::CloseKey(RegKey key) { FOpenKeys.erase(key); }
 
 // --- The current user's registry -------------------------------------------------------------

@@ -72,6 +72,7 @@ public:
     bool ReadValue(RegKey key, std::string_view name, RegistryValue& value) override;
     bool WriteBinary(RegKey key, std::string_view name, std::span<const std::uint8_t> data) override;
     std::size_t WriteBinaryValues(RegKey key, std::span<const RegistryBinaryValue> values) override;
+    bool WriteDword(RegKey key, std::string_view name, std::uint32_t value) override;
     void CloseKey(RegKey key) override;
 
     const std::filesystem::path& File() const { return FFile; }

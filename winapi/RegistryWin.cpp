@@ -99,6 +99,14 @@ public:
                 return i;
         return values.size();
     }
+    bool WriteDword(RegKey key, std::string_view name, std::uint32_t value) override {
+        std::wstring wname;
+        if (key == kRegNoKey || !Widen(name, wname))
+            return false;
+        const DWORD data = value;
+        return RegSetValueExW(ToHkey(key), wname.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
+                              sizeof data) == ERROR_SUCCESS;
+    }
 
     void CloseKey(RegKey key) override {
         if (key != kRegNoKey && key != kRegCurrentUser)

@@ -1,0 +1,153 @@
+#include "app/uFrmWithholdingDetail.h"
+
+#include "app/chart/MonthChart.h"
+#include "app/uFrmMainPageKit.h"
+#include "platform/Launcher.h"
+#include "platform/Skin.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QLibrary>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#ifndef TALVEX_CHART_MODULE
+#error "TALVEX_CHART_MODULE (the chart module's file name) comes from the build"
+#endif
+
+namespace {
+
+// The chart module's entry, loaded once; null when it is missing or does not load, and the window
+// then shows the table alone.
+TShowMonthChartFn MonthChartEntry()
+{
+    static const auto entry = reinterpret_cast<TShowMonthChartFn>(
+        platform::ResolveProgramModule(TALVEX_CHART_MODULE, kShowMonthChartSymbol));
+    return entry;
+}
+
+int ContentWidth(const QTableWidget& table, int column)
+{
+    int width = 0;
+    for (int r = 0; r < table.rowCount(); ++r)
+        if (const QTableWidgetItem* item = table.item(r, column))
+            width = std::max(width, QFontMetrics(item->font()).horizontalAdvance(item->text()));
+    return width + 8;  // the cell's margins
+}
+
+} // namespace
+
+TfrmWithholdingDetail::TfrmWithholdingDetail(QWidget* owner) : QWidget(owner, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmWithholdingDetail"));
+    setWindowTitle(QStringLiteral("个税预扣明细"));
+    if (owner)
+        setFont(owner->font());
+    resize(1000, 620);
+
+    grdDetail = new QTableWidget(this);
+    grdDetail->setObjectName(QStringLiteral("grdDetail"));
+    grdDetail->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdDetail->setSelectionMode(QAbstractItemView::NoSelection);
+    grdDetail->setFocusPolicy(Qt::NoFocus);
+    grdDetail->verticalHeader()->setVisible(false);
+    grdDetail->verticalHeader()->setDefaultSectionSize(20);
+    grdDetail->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grdDetail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    pnlChart = new QWidget(this);
+    pnlChart->setObjectName(QStringLiteral("pnlChart"));
+    pnlChart->setMinimumHeight(160);
+
+    lblBonus = new QLabel(this);
+    lblBonus->setObjectName(QStringLiteral("lblBonus"));
+    btnCopy = new QPushButton(QStringLiteral("复制表格"), this);
+    btnCopy->setObjectName(QStringLiteral("btnCopy"));
+    btnSave = new QPushButton(QStringLiteral("保存为CSV…"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    for (QPushButton* b : {btnCopy, btnSave}) {
+        platform::SetSkinClass(b, "TButton");
+        b->setMinimumSize(91, 26);
+    }
+    connect(btnCopy, &QPushButton::clicked, this, [this] { if (OnCopy) OnCopy(btnCopy); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { if (OnSave) OnSave(btnSave); });
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(lblBonus, 1);
+    bar->addWidget(btnCopy);
+    bar->addWidget(btnSave);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    // The table as tall as its rows; the chart takes what the window has beyond them.
+    layout->addWidget(grdDetail);
+    layout->addWidget(pnlChart, 1);
+    layout->addLayout(bar);
+}
+
+void TfrmWithholdingDetail::ShowYear(const iit::WithholdingYear& year)
+{
+    const auto cells = iit::WithholdingTableCells(year);
+    const int rows = static_cast<int>(cells.size()) - 1;
+    const int columns = static_cast<int>(cells.front().size());
+    grdDetail->clear();
+    grdDetail->setRowCount(rows);
+    grdDetail->setColumnCount(columns);
+    // Long headings in two lines, so that the columns are as narrow as their numbers.
+    QStringList header;
+    for (const std::string& h : cells.front()) {
+        QString heading = QString::fromStdString(h);
+        if (heading.size() > 4)
+            heading.insert(2, QLatin1Char('\n'));  // after 累计, 速算, 本月
+        header << heading;
+    }
+    grdDetail->setHorizontalHeaderLabels(header);
+    QFont bold = grdDetail->font();
+    bold.setBold(true);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            auto* item = new QTableWidgetItem(pagekit::GroupThousands(cells[static_cast<std::size_t>(r + 1)][static_cast<std::size_t>(c)]));
+            item->setTextAlignment(c == 0 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
+            if (r == rows - 1)
+                item->setFont(bold);
+            grdDetail->setItem(r, c, item);
+        }
+    }
+
+    TMonthChartRequest chart;
+    chart.host = pnlChart;
+    chart.title = QStringLiteral("每月预扣税额（元）");
+    for (const iit::MonthRow& m : year.months) {
+        chart.months << QStringLiteral("%1月").arg(m.month);
+        chart.values << static_cast<double>(m.tax) / 100.0;  // drawn only
+    }
+    if (const TShowMonthChartFn show = MonthChartEntry())
+        show(kMonthChartAbi, &chart);
+
+    // The table shows whole: its columns share its width evenly, and it is never narrower than
+    // that many of the widest, nor lower than its rows.
+    int widest = 0;
+    for (int c = 0; c < columns; ++c)
+        widest = std::max({widest, grdDetail->horizontalHeader()->sectionSizeHint(c), ContentWidth(*grdDetail, c)});
+    const int width = 2 * grdDetail->frameWidth() + columns * widest;
+    int height = grdDetail->horizontalHeader()->sizeHint().height() + 2 * grdDetail->frameWidth();
+    for (int r = 0; r < rows; ++r)
+        height += grdDetail->rowHeight(r);
+    grdDetail->setMinimumWidth(width);
+    grdDetail->setFixedHeight(height);
+
+    if (year.bonus) {
+        const auto [separate, combined] = pagekit::BonusTexts(*year.bonus);
+        lblBonus->setText(QStringLiteral("全年一次性奖金 %1：%2；%3")
+                              .arg(pagekit::MoneyText(year.bonus->amount), separate, combined));
+    } else {
+        lblBonus->clear();
+    }
+}

@@ -1,0 +1,390 @@
+// The withholding page and the bill-form box of page 0 on a real main window: the worked example
+// typed in, the two fill-ins, the bonus both ways, the table copied and saved, the detail window,
+// and the bill form switched, stored and loaded again.
+#include "tests/app/pages_test_support.h"
+
+#include "app/uFrmAdditionalDeductions.h"
+#include "app/uFrmWithholdingDetail.h"
+#include "platform/Skin.h"
+#include "winapi/UserOptions.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <functional>
+
+using namespace pagetest;
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class WithholdingPage : public PagesTest {
+protected:
+    void SetUp() override
+    {
+        PagesTest::SetUp();
+        StartWindow();
+        Click(Frm->chkBtnGSYJ);
+        ASSERT_EQ(Frm->pgMain->currentWidget(), Frm->tsGSYJ);
+    }
+
+    // Types a whole number of yuan into a field showing 0.00, as a user does: the digits in front
+    // of the caret's 0, then the point.
+    void TypeYuan(TEditEx* edit, const char* digits)
+    {
+        edit->setFocus();
+        edit->setCursorPosition(0);
+        QTest::keyClicks(edit, QString::fromLatin1(digits) + QLatin1Char('.'));
+    }
+
+    void EnterWorkedExample()
+    {
+        TypeYuan(Frm->edtYGZ, "30000");
+        TypeYuan(Frm->edtZXKC, "4500");
+        TypeYuan(Frm->edtFJKC, "2000");
+        ASSERT_EQ(Frm->edtYGZ->Text(), QStringLiteral("30,000.00"));
+    }
+
+    QStringList Column(int column) const
+    {
+        QStringList cells;
+        for (int r = 0; r < Frm->grdGSYJ->rowCount(); ++r)
+            cells << Frm->grdGSYJ->item(r, column)->text();
+        return cells;
+    }
+
+    // Runs `inside` on the modal dialog the click opens, once it shows.
+    void WithModal(QWidget* button, const std::function<void(QDialog&)>& inside)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ran = true;
+            inside(*dialog);
+        });
+        Click(button);
+        EXPECT_TRUE(ran);
+    }
+};
+
+TEST_F(WithholdingPage, OneClickAwayBelowTheColumnWithoutMovingIt)
+{
+    EXPECT_EQ(Frm->chkBtnGSYJ->geometry(), QRect(10, 384, 156, 36));
+    EXPECT_LT(Frm->btnExit->geometry().bottom(), Frm->chkBtnGSYJ->geometry().top());
+    EXPECT_EQ(Frm->lblCaption->text(), S("个税预扣计算"));
+    EXPECT_TRUE(Frm->chkBtnGSYJ->Checked());
+    EXPECT_FALSE(Frm->chkBtnJERQ->Checked());
+    Click(Frm->chkBtnJERQ);
+    EXPECT_FALSE(Frm->chkBtnGSYJ->Checked());
+    EXPECT_EQ(Frm->pgMain->currentIndex(), 0);
+}
+
+TEST_F(WithholdingPage, EveryControlFitsThePageAndNoneOverlaps)
+{
+    const auto expectFits = [&] {
+        const QRect page = Frm->tsGSYJ->rect();
+        const auto children = Frm->tsGSYJ->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget* a : children) {
+            if (!a->isVisible())
+                continue;
+            EXPECT_TRUE(page.contains(a->geometry())) << a->objectName().toStdString();
+            for (QWidget* b : children) {
+                if (a != b && b->isVisible()) {
+                    EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                        << a->objectName().toStdString() << " / " << b->objectName().toStdString();
+                }
+            }
+        }
+    };
+    const auto expectWholeCells = [&] {
+        QTableWidget* grid = Frm->grdGSYJ;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                const QString text = grid->item(r, c)->text();
+                EXPECT_LE(grid->fontMetrics().horizontalAdvance(text), grid->columnWidth(c)) << text.toStdString();
+            }
+    };
+    expectFits();
+    // A large year: the twelve months and the total show without scrolling.
+    EnterWorkedExample();
+    Paste(Frm->edtYGZ, QStringLiteral("999999.99"));
+    Paste(Frm->edtNZJ, QStringLiteral("9999999.99"));
+    QApplication::processEvents();
+    expectFits();
+    expectWholeCells();
+    EXPECT_EQ(Frm->grdGSYJ->rowCount(), 13);
+    EXPECT_FALSE(Frm->grdGSYJ->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(Frm->grdGSYJ->horizontalScrollBar()->isVisible());
+    // The largest amounts the fields take still show whole; the table may scroll then.
+    Paste(Frm->edtYGZ, QStringLiteral("99999999.99"));
+    Paste(Frm->edtNZJ, QStringLiteral("99999999.99"));
+    expectFits();
+    expectWholeCells();
+}
+
+TEST_F(WithholdingPage, WorkedExampleTypedIn)
+{
+    EnterWorkedExample();
+    const QStringList tax = Column(3);
+    const QStringList expected = {"555.00", "625.00", "1,850.00", "1,850.00", "1,850.00", "1,850.00", "1,850.00",
+                                  "2,250.00", "3,700.00", "3,700.00", "3,700.00", "3,700.00", "27,480.00"};
+    EXPECT_EQ(tax, expected);
+    EXPECT_EQ(Column(0).front(), S("1月"));
+    EXPECT_EQ(Column(0).back(), S("合计"));
+    EXPECT_EQ(Column(1)[0], QStringLiteral("18,500.00"));
+    EXPECT_EQ(Column(1)[11], QStringLiteral("222,000.00"));
+    EXPECT_EQ(Column(2)[0], QStringLiteral("3%"));
+    EXPECT_EQ(Column(2)[11], QStringLiteral("20%"));
+    EXPECT_EQ(Column(4)[0], QStringLiteral("24,945.00"));   // 30,000 − 4,500 − 555
+    EXPECT_EQ(Column(4)[12], QStringLiteral("278,520.00")); // 12 × 25,500 − 27,480
+
+    // Other deductions and a later first month: fewer rows, from that month on.
+    TypeYuan(Frm->edtQTKC, "500");
+    Frm->cbQSYF->setCurrentIndex(8);
+    EXPECT_EQ(Column(0), (QStringList{S("9月"), S("10月"), S("11月"), S("12月"), S("合计")}));
+    EXPECT_EQ(Column(1)[0], QStringLiteral("18,000.00"));
+    EXPECT_EQ(Column(3)[0], QStringLiteral("540.00"));
+}
+
+TEST_F(WithholdingPage, BonusBothWaysWithTheLowerMarked)
+{
+    EXPECT_EQ(Frm->lblJJDD->text(), S("填写全年一次性奖金，比较两种计税方式"));
+    // December's taxable income before the bonus: 222,000, 0 and −12,000.
+    const struct { const char* wage; const char* special; const char* bonus; const char* separate; const char* combined; } rows[] = {
+        {"30000", "6500", "36000", "奖金单独计税 1,080.00（较低）", "并入综合所得 7,200.00"},
+        {"30000", "6500", "36001", "奖金单独计税 3,390.10（较低）", "并入综合所得 7,200.20"},
+        {"5000", "0", "36000", "奖金单独计税 1,080.00（相同）", "并入综合所得 1,080.00（相同）"},
+        {"4000", "0", "36000", "奖金单独计税 1,080.00", "并入综合所得 720.00（较低）"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.bonus);
+        Paste(Frm->edtYGZ, QString::fromLatin1(r.wage));
+        Paste(Frm->edtZXKC, QString::fromLatin1(r.special));
+        Paste(Frm->edtNZJ, QString::fromLatin1(r.bonus));
+        EXPECT_EQ(Frm->lblJJDD->text(), S(r.separate));
+        EXPECT_EQ(Frm->lblJJHB->text(), S(r.combined));
+        EXPECT_TRUE(Frm->tsGSYJ->rect().contains(Frm->lblJJHB->geometry()));
+    }
+    Paste(Frm->edtNZJ, QStringLiteral("0"));
+    EXPECT_EQ(Frm->lblJJDD->text(), S("填写全年一次性奖金，比较两种计税方式"));
+    EXPECT_FALSE(Frm->lblJJHB->isVisible());
+}
+
+TEST_F(WithholdingPage, SpecialDeductionsFilledFromThePayrollPagesPersonalShares)
+{
+    Click(Frm->chkBtnSJ);
+    Paste(Frm->edtSQSR, QStringLiteral("8000"));
+    Paste(Frm->edtSJJS, QStringLiteral("6000"));   // 480 + 120 + 60 + 420
+    Click(Frm->chkBtnGSYJ);
+    Click(Frm->btnZXKC);
+    EXPECT_EQ(Frm->edtZXKC->Text(), QStringLiteral("1,080.00"));
+
+    // A fund that is not charged shows nothing on the payroll page and adds nothing here.
+    Frm->chkShiYe->setChecked(false);
+    Click(Frm->btnZXKC);
+    EXPECT_EQ(Frm->edtZXKC->Text(), QStringLiteral("1,020.00"));
+}
+
+TEST_F(WithholdingPage, ChooserAddsUpTheStandardAmountsAndRemembersTheChoice)
+{
+    WithModal(Frm->btnFJKC, [](QDialog& d) {
+        auto& chooser = dynamic_cast<TfrmAdditionalDeductions&>(d);
+        EXPECT_EQ(chooser.lblSum->text(), S("每月合计 0.00 元"));
+        chooser.spnChildren->setValue(2);
+        chooser.chkEducation->setChecked(true);
+        chooser.cbHousing->setCurrentIndex(static_cast<int>(iit::Housing::kRentMediumCity));
+        chooser.cbElderly->setCurrentIndex(static_cast<int>(iit::ElderlyCare::kShared));
+        ASSERT_TRUE(chooser.edtElderlyShare->isEnabled());
+        Paste(chooser.edtElderlyShare, QStringLiteral("2000"));
+        EXPECT_EQ(chooser.edtElderlyShare->Text(), QStringLiteral("1,500.00")) << "a share is at most 1,500";
+        // 2 × 2,000 + 400 + 1,100 + 1,500
+        EXPECT_EQ(chooser.lblSum->text(), S("每月合计 7,000.00 元"));
+        d.accept();
+    });
+    EXPECT_EQ(Frm->edtFJKC->Text(), QStringLiteral("7,000.00"));
+
+    WithModal(Frm->btnFJKC, [](QDialog& d) {
+        auto& chooser = dynamic_cast<TfrmAdditionalDeductions&>(d);
+        EXPECT_EQ(chooser.spnChildren->value(), 2);
+        EXPECT_EQ(chooser.lblSum->text(), S("每月合计 7,000.00 元"));
+        chooser.cbElderly->setCurrentIndex(static_cast<int>(iit::ElderlyCare::kOnlyChild));
+        EXPECT_FALSE(chooser.edtElderlyShare->isEnabled());
+        EXPECT_EQ(chooser.lblSum->text(), S("每月合计 8,500.00 元"));
+        d.reject();
+    });
+    EXPECT_EQ(Frm->edtFJKC->Text(), QStringLiteral("7,000.00")) << "取消 changes nothing";
+}
+
+TEST_F(WithholdingPage, CopiesTheFullTableAsTabSeparatedRows)
+{
+    EnterWorkedExample();
+    QApplication::clipboard()->clear();
+    Click(Frm->btnGSFZ);
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 15);  // header, 12 months, total, and the end of the last line
+    EXPECT_EQ(lines[0], S("月份\t累计收入\t累计减除费用\t累计专项扣除\t累计专项附加扣除\t累计其他扣除\t"
+                          "累计应纳税所得额\t税率\t速算扣除数\t累计应纳税额\t本月预扣税额\t税后收入"));
+    EXPECT_EQ(lines[1], S("1月\t30000.00\t5000.00\t4500.00\t2000.00\t0.00\t18500.00\t3%\t0.00\t555.00\t555.00\t24945.00"));
+    EXPECT_EQ(lines[12], S("12月\t360000.00\t60000.00\t54000.00\t24000.00\t0.00\t222000.00\t20%\t16920.00\t"
+                           "27480.00\t3700.00\t21800.00"));
+    EXPECT_EQ(lines[13], S("合计\t\t\t\t\t\t\t\t\t\t27480.00\t278520.00"));
+    EXPECT_TRUE(lines[14].isEmpty());
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].text, S("已将数据复制到剪贴板中"));
+    EXPECT_EQ(Boxes[0].caption, S("完成"));
+}
+
+TEST_F(WithholdingPage, SavesCsvWithByteOrderMarkOrSaysWhyNot)
+{
+    EnterWorkedExample();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("年度.csv"));
+    QString error;
+    ASSERT_TRUE(Frm->SaveWithholdingCsv(path, error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "\xE6\x9C\x88\xE4\xBB\xBD,"));  // BOM, "月份,"
+    EXPECT_TRUE(bytes.contains("\r\n1\xE6\x9C\x88,30000.00,5000.00,"));
+    EXPECT_TRUE(bytes.endsWith(",27480.00,278520.00\r\n"));
+
+    EXPECT_FALSE(Frm->SaveWithholdingCsv(dir.filePath(QStringLiteral("没有/这个/文件夹.csv")), error));
+    EXPECT_TRUE(error.contains(QStringLiteral("文件夹.csv"))) << error.toStdString();
+}
+
+TEST_F(WithholdingPage, DetailWindowHoldsTheFullTableAndAChartThatFollowTheInputs)
+{
+    EnterWorkedExample();
+    Click(Frm->btnGSMX);
+    TfrmWithholdingDetail* detail = Frm->frmGSMX;
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->isVisible());
+    EXPECT_TRUE(detail->isWindow());
+    EXPECT_NE(detail->minimumSize(), detail->maximumSize()) << "resizable";
+    EXPECT_EQ(detail->grdDetail->columnCount(), 12);
+    EXPECT_EQ(detail->grdDetail->rowCount(), 13);
+    EXPECT_EQ(detail->grdDetail->item(11, 9)->text(), QStringLiteral("27,480.00"));
+
+    auto bars = [&] {
+        QList<qreal> values;
+        const auto* view = detail->pnlChart->findChild<QChartView*>();
+        if (!view)
+            return values;
+        const auto series = view->chart()->series();
+        if (series.size() == 1)
+            if (auto* bar = qobject_cast<QBarSeries*>(series.front()); bar && bar->count() == 1)
+                for (int i = 0; i < bar->barSets().front()->count(); ++i)
+                    values << bar->barSets().front()->at(i);
+        return values;
+    };
+    EXPECT_EQ(bars(), (QList<qreal>{555, 625, 1850, 1850, 1850, 1850, 1850, 2250, 3700, 3700, 3700, 3700}));
+
+    Frm->cbQSYF->setCurrentIndex(10);
+    EXPECT_EQ(detail->grdDetail->rowCount(), 3);
+    EXPECT_EQ(bars(), (QList<qreal>{555, 625}));
+
+    // Its copy button hands out the same table, with the box over the detail window.
+    Click(detail->btnCopy);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(S("月份\t")));
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].owner, detail);
+}
+
+TEST_F(PagesTest, WithholdingPageIsBuiltOnItsFirstClickAndFollowsTheWindowFromThere)
+{
+    StartWindow();
+    EXPECT_EQ(Frm->edtYGZ, nullptr) << "nothing of it before it is asked for";
+    Frm->resize(1000, 700);
+    QApplication::processEvents();
+    Click(Frm->chkBtnGSYJ);
+    ASSERT_NE(Frm->edtYGZ, nullptr);
+    const QSize page = Frm->tsGSYJ->size();
+    EXPECT_EQ(page, QSize(606, 578));
+    // Inputs keep their places; the table takes the growth; the buttons keep their corner.
+    EXPECT_EQ(Frm->edtYGZ->geometry(), QRect(96, 8, 112, 24));
+    EXPECT_EQ(Frm->grdGSYJ->geometry(), QRect(12, 124, 380 + 202, 215 + 157));
+    EXPECT_EQ(Frm->btnGSBC->geometry(), QRect(300 + 202, 378 + 157, 92, 26));
+    EXPECT_TRUE(Frm->edtYGZ->isVisible());
+    EXPECT_TRUE(Frm->edtYGZ->styleSheet().contains(Frm->SkinData1->SkinSheet(platform::xcEdit)));
+}
+
+// Page 0's bill form.
+using BillForm = PagesTest;
+
+TEST_F(BillForm, OffByDefaultSwitchesTheCapitalsAndIsRememberedPerUser)
+{
+    StartWindow();
+    QCheckBox* box = Frm->chkPJGS;
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(box->text(), S("票据格式"));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_GE(box->geometry().top(), Frm->edtDXJE->geometry().bottom());
+    EXPECT_EQ(Frm->edtDXJE->geometry(), QRect(80, 54, 296, 24));
+    EXPECT_FALSE(Stored(kBillFormValue)) << "nothing stored until the box is used";
+
+    Paste(Frm->edtXXJE, QStringLiteral("1000.50"));
+    EXPECT_EQ(Frm->edtDXJE->Text(), S("壹仟圆伍角"));
+    Click(box);
+    EXPECT_EQ(Frm->edtDXJE->Text(), S("人民币壹仟元伍角整"));
+    EXPECT_EQ(Stored(kBillFormValue), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+    const struct { const char* amount; const char* bill; } rows[] = {
+        {"1000", "人民币壹仟元整"}, {"1001.01", "人民币壹仟零壹元零壹分"}, {"0.05", "人民币伍分"}, {"0", "人民币零元整"}};
+    for (const auto& r : rows) {
+        Paste(Frm->edtXXJE, QString::fromLatin1(r.amount));
+        EXPECT_EQ(Frm->edtDXJE->Text(), S(r.bill)) << r.amount;
+    }
+
+    // The next start shows the box as it was left; the capitals follow the amount's next change.
+    Frm.reset();
+    StartWindow();
+    EXPECT_TRUE(Frm->chkPJGS->isChecked());
+    EXPECT_TRUE(Frm->edtDXJE->Text().isEmpty());
+    Paste(Frm->edtXXJE, QStringLiteral("1000"));
+    EXPECT_EQ(Frm->edtDXJE->Text(), S("人民币壹仟元整"));
+    Click(Frm->chkPJGS);
+    EXPECT_EQ(Frm->edtDXJE->Text(), S("壹仟圆"));
+    EXPECT_EQ(Stored(kBillFormValue), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+    EXPECT_TRUE(Boxes.empty());
+}
+
+// The hive file, except that it writes no REG_DWORD.
+class NoDwordRegistry final : public IRegistry {
+public:
+    RegKey OpenKey(RegKey p, std::string_view k) override { return FHive.OpenKey(p, k); }
+    RegKey CreateKey(RegKey p, std::string_view k) override { return FHive.CreateKey(p, k); }
+    bool ReadValue(RegKey k, std::string_view n, RegistryValue& v) override { return FHive.ReadValue(k, n, v); }
+    bool WriteBinary(RegKey k, std::string_view n, std::span<const std::uint8_t> d) override
+    {
+        return FHive.WriteBinary(k, n, d);
+    }
+    void CloseKey(RegKey k) override { FHive.CloseKey(k); }
+
+private:
+    HiveFileRegistry FHive{DefaultHivePath()};
+};
+
+TEST_F(BillForm, ASaveThatFailsIsReportedAndTheCapitalsStillSwitch)
+{
+    SetUserRegistryFactory([] { return std::make_unique<NoDwordRegistry>(); });
+    StartWindow();
+    Paste(Frm->edtXXJE, QStringLiteral("1000"));
+    Click(Frm->chkPJGS);
+    EXPECT_EQ(Frm->edtDXJE->Text(), S("人民币壹仟元整"));
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].text, S("Failed to set data for 'BillForm'"));
+    EXPECT_EQ(Boxes[0].caption, QStringLiteral("Talvex"));
+    EXPECT_EQ(Boxes[0].icon, platform::MsgIcon::Error);
+}
+
+} // namespace
