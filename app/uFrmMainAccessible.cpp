@@ -3,6 +3,7 @@
 
 #include "app/uFrmMain.h"
 #include "controls/ButtonEdit.h"
+#include "controls/ImgButton.h"
 
 #include <QAbstractButton>
 #include <QChildEvent>
@@ -31,6 +32,11 @@ constexpr Labelled kLabelled[] = {
     {"lblZJL", "edtZJL"}, {"lblYZJL", "edtYZJL"},
     // 参数设置: the two single rates (the group box's title would be the name otherwise)
     {"Label39", "edtSetZLJE"}, {"Label42", "edtSetCZL"},
+};
+// 个税预扣计算, built on its first showing
+constexpr Labelled kWithholdingLabelled[] = {
+    {"lblYGZ", "edtYGZ"}, {"lblQSYF", "cbQSYF"}, {"lblZXKC", "edtZXKC"},
+    {"lblFJKC", "edtFJKC"}, {"lblQTKC", "edtQTKC"}, {"lblNZJ", "edtNZJ"},
 };
 
 // A control in a grid: the row's caption, then the column's. A null column takes the control's
@@ -141,10 +147,24 @@ void SetFirstFocus(TfrmMain& form)
     form.edtXXJE->setFocus(Qt::OtherFocusReason);
 }
 
+// The withholding page's button is made with the other page buttons but sits below 退出: Tab
+// takes the column as it is seen.
+void FollowTheColumn(TfrmMain& form)
+{
+    QWidget::setTabOrder(form.btnExit, form.chkBtnGSYJ);
+}
+
 } // namespace
+
+void MakeWithholdingPageAccessible(TfrmMain& form)
+{
+    for (const Labelled& l : kWithholdingLabelled)
+        Child<QLabel>(form, l.label)->setBuddy(Child(form, l.field));
+}
 
 void MakeMainWindowAccessible(TfrmMain& form)
 {
     NameControls(form);
+    FollowTheColumn(form);
     SetFirstFocus(form);
 }

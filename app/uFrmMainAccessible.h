@@ -5,3 +5,6 @@ class TfrmMain;
 
 // Run once, after the window's controls are built. Changes nothing on screen.
 void MakeMainWindowAccessible(TfrmMain& form);
+
+// The same for the withholding page, which is built when it is first shown.
+void MakeWithholdingPageAccessible(TfrmMain& form);

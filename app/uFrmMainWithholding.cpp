@@ -2,6 +2,7 @@
 // of employment to December, with the year-end bonus both ways. The rules are iit:: (Qt-free);
 // this file reads the fields as exact cents and shows the year.
 #include "app/uFrmMain.h"
+#include "app/uFrmMainAccessible.h"
 #include "app/uFrmAdditionalDeductions.h"
 #include "app/uFrmMainPageKit.h"
 #include "app/uFrmWithholdingDetail.h"
@@ -152,6 +153,7 @@ void TfrmMain::BuildWithholdingPage()
 
     UpdateWithholding();
     tsGSYJ->resize(now);
+    MakeWithholdingPageAccessible(*this);
 }
 
 iit::WithholdingYear TfrmMain::WithholdingResult() const

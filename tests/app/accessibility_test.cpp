@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -46,9 +47,11 @@ QString AnnouncedAs(QWidget* w)
 TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
 {
     StartWindow();
+    Click(Frm->chkBtnGSYJ);  // the withholding page is built when first shown
     const struct { const char* control; const char* name; } cases[] = {
         // 金额大写, with the hidden date pair
         {"edtXXJE", "小写金额"}, {"edtDXJE", "大写金额"}, {"edtXXRQ", "小写日期"}, {"edtDXRQ", "大写日期"},
+        {"chkPJGS", "票据格式"},
         // 四金及个税计算
         {"edtSQSR", "税前收入"}, {"edtSJJS", "四金基数"},
         {"edtGrYangLao", "养老保险金 个人应缴部分"}, {"edtQyYangLao", "养老保险金 企业应缴部分"},
@@ -65,6 +68,10 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
         {"cbGDType", "折旧方式"}, {"edtGDYZ", "固定资产原值"}, {"edtGDZJ", "累计折旧"},
         {"edtGDCZ", "预计净残值"}, {"edtGDYJ", "预计使用期间数"}, {"edtGDYT", "已提折旧期间数"},
         {"edtZJE", "年折旧额"}, {"edtZJL", "年折旧率"}, {"edtYZJL", "月折旧率"},
+        // 个税预扣计算
+        {"edtYGZ", "月工资"}, {"cbQSYF", "起始月份"}, {"edtZXKC", "专项扣除"}, {"btnZXKC", "取四金个人应缴部分"},
+        {"edtFJKC", "专项附加扣除"}, {"btnFJKC", "按标准选择…"}, {"edtQTKC", "其他扣除"},
+        {"edtNZJ", "全年一次性奖金"}, {"btnGSMX", "明细…"}, {"btnGSFZ", "复制表格"}, {"btnGSBC", "保存为CSV…"},
         // 参数设置
         {"edtSetGrYangLao", "养老保险金 个人应缴部分 (%)"}, {"edtSetQyYangLao", "养老保险金 企业应缴部分 (%)"},
         {"edtSetGrYiLiao", "医疗保险金 个人应缴部分 (%)"}, {"edtSetQyYiLiao", "医疗保险金 企业应缴部分 (%)"},
@@ -73,7 +80,8 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
         {"edtSetZLJE", "滞纳金额"}, {"edtSetCZL", "残值率"}, {"Button1", "保存设置"},
         // the navigation column
         {"chkBtnJERQ", "金额大写"}, {"chkBtnSJ", "四金及个税计算"}, {"chkBtnZL", "滞纳金计算"},
-        {"chkBtnZC", "固定资产折旧计算"}, {"chkBtnSetting", "系统参数设置"}, {"btnWeb", "访问官方网站"},
+        {"chkBtnZC", "固定资产折旧计算"}, {"chkBtnSetting", "系统参数设置"}, {"chkBtnGSYJ", "个税预扣计算"},
+        {"btnWeb", "访问官方网站"},
         {"btnCalc", "调用有声语音计算器"}, {"btnAbout", "关于"}, {"btnExit", "退出"},
         // the web panes' panels
         {"pnlTop", "广告"}, {"pnlRight", "广告"},
@@ -91,6 +99,8 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
             continue;
         if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
             continue;  // a compound control's own editor
+        if (qobject_cast<QAbstractItemView*>(w->parentWidget()))
+            continue;  // a table's corner button
         const bool listed = std::any_of(std::begin(cases), std::end(cases),
                                         [&](const auto& c) { return w->objectName() == QLatin1String(c.control); });
         EXPECT_TRUE(listed) << w->objectName().toStdString();
@@ -178,8 +188,8 @@ TEST_F(AccessibilityTest, WebPanesAreNamedAndHoldNoTabStop)
         EXPECT_EQ(w->focusPolicy(), Qt::ClickFocus);
 
     // From the last navigation button Tab comes back to the page, not into a pane.
-    Frm->btnExit->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(Frm->btnExit, Qt::Key_Tab);
+    Frm->chkBtnGSYJ->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Frm->chkBtnGSYJ, Qt::Key_Tab);
     EXPECT_EQ(Frm->focusWidget(), Frm->edtXXJE);
 }
 
@@ -194,7 +204,7 @@ QString FocusedControl(const TfrmMain& f)
 }
 
 const QStringList kNavigation = {"chkBtnJERQ", "chkBtnSJ", "chkBtnZL", "chkBtnZC", "chkBtnSetting",
-                                 "btnWeb", "btnCalc", "btnAbout", "btnExit"};
+                                 "btnWeb", "btnCalc", "btnAbout", "btnExit", "chkBtnGSYJ"};
 
 TEST_F(AccessibilityTest, TabReadsThePageTopToBottomThenTheNavigationColumn)
 {
@@ -213,7 +223,7 @@ TEST_F(AccessibilityTest, TabReadsThePageTopToBottomThenTheNavigationColumn)
         Click(Frm.get()->*page.button);
         SCOPED_TRACE(Frm->lblCaption->text().toStdString());
         // From the navigation column's last button round the whole cycle, twice, with real keys.
-        Frm->btnExit->setFocus(Qt::TabFocusReason);
+        Frm->chkBtnGSYJ->setFocus(Qt::TabFocusReason);
         const QStringList cycle = page.fields + kNavigation;
         QStringList seen;
         for (int i = 0; i < 2 * cycle.size(); ++i) {
