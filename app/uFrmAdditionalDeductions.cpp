@@ -146,7 +146,7 @@ void TfrmAdditionalDeductions::Update()
     const iit::Cents shareMax = iit::kAdditionalDeductions.elderlyShareMax;
     if (pagekit::FieldCents(*edtElderlyShare) > shareMax) {
         edtElderlyShare->SetText(pagekit::MoneyText(shareMax));
-        return;  // SetText came back here
+        return; // SetText came back here
     }
     edtElderlyShare->setEnabled(cbElderly->currentIndex() == static_cast<int>(iit::ElderlyCare::kShared));
     lblSum->setText(QStringLiteral("每月合计 %1 元").arg(pagekit::MoneyText(Sum())));

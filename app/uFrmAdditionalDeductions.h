@@ -22,8 +22,8 @@ public:
     QSpinBox* spnChildren;
     QSpinBox* spnInfants;
     QCheckBox* chkEducation;
-    QComboBox* cbHousing;     // in the order of iit::Housing
-    QComboBox* cbElderly;     // in the order of iit::ElderlyCare
+    QComboBox* cbHousing; // in the order of iit::Housing
+    QComboBox* cbElderly; // in the order of iit::ElderlyCare
     TEditEx* edtElderlyShare; // a sibling's share, with cbElderly at 分摊
     QLabel* lblSum;
 

@@ -34,7 +34,7 @@ namespace {
 
 using platform::kBtnFace;
 // The skin's colours.
-const QColor kFrameBlue(85, 149, 255);        // pcClient's frame, 16749909
+const QColor kFrameBlue(85, 149, 255); // pcClient's frame, 16749909
 
 QFrame* MakePanel(QWidget* parent, const char* name, const QColor& color, int borderWidth)
 {
@@ -61,26 +61,32 @@ TPicture LoadArt(const QString& name)
 void LoadSkin(platform::TSkinData& skin)
 {
     using namespace platform;
-    skin.SetSkinSheet(xcEdit, QStringLiteral(
-        "QLineEdit { border: 1px solid #A7B8D0; border-radius: 2px; padding: 0px;"
-        " selection-background-color: #3D7BD9; selection-color: white; }"
-        "QLineEdit:hover { border-color: #7FA7DE; }"
-        "QLineEdit:focus { border-color: #3D7BD9; }"
-        "QLineEdit:disabled { border-color: #D0D6DE; color: #8C96A3; }"));
-    skin.SetSkinSheet(xcButton, QStringLiteral(
-        "QPushButton { border: 1px solid #7F9DC8; border-radius: 3px; padding: 2px 8px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #E2EAF5); }"
-        "QPushButton:hover { border-color: #3D7BD9;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F5F9FF, stop:1 #D6E5FA); }"
-        "QPushButton:pressed { background: #C9DCF5; }"
-        "QPushButton:default { border-color: #3D7BD9; }"));
-    skin.SetSkinSheet(xcGroupBox, QStringLiteral(
-        "QGroupBox { border: 1px solid #B9C8DD; border-radius: 4px; margin-top: 8px;"
-        " background: #F7F9FC; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: #234E8C; }"));
+    skin.SetSkinSheet(
+        xcEdit,
+        QStringLiteral("QLineEdit { border: 1px solid #A7B8D0; border-radius: 2px; padding: 0px;"
+                       " selection-background-color: #3D7BD9; selection-color: white; }"
+                       "QLineEdit:hover { border-color: #7FA7DE; }"
+                       "QLineEdit:focus { border-color: #3D7BD9; }"
+                       "QLineEdit:disabled { border-color: #D0D6DE; color: #8C96A3; }"));
+    skin.SetSkinSheet(
+        xcButton,
+        QStringLiteral(
+            "QPushButton { border: 1px solid #7F9DC8; border-radius: 3px; padding: 2px 8px;"
+            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #E2EAF5); }"
+            "QPushButton:hover { border-color: #3D7BD9;"
+            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F5F9FF, stop:1 #D6E5FA); }"
+            "QPushButton:pressed { background: #C9DCF5; }"
+            "QPushButton:default { border-color: #3D7BD9; }"));
+    skin.SetSkinSheet(
+        xcGroupBox,
+        QStringLiteral(
+            "QGroupBox { border: 1px solid #B9C8DD; border-radius: 4px; margin-top: 8px;"
+            " background: #F7F9FC; }"
+            "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: #234E8C; }"));
     skin.SetSkinSheet(xcTab, QStringLiteral("QStackedWidget { background: #F7F9FC; }"));
-    skin.SetSkinSheet(xcScrollbar, QStringLiteral(
-        "QScrollBar { background: #EEF2F7; } QScrollBar::handle { background: #C2CFE0; border-radius: 3px; }"));
+    skin.SetSkinSheet(xcScrollbar,
+                      QStringLiteral("QScrollBar { background: #EEF2F7; } QScrollBar::handle { background: "
+                                     "#C2CFE0; border-radius: 3px; }"));
 }
 
 } // namespace
@@ -123,9 +129,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
     SkinData1 = new platform::TSkinData(this);
     using namespace platform;
     SkinData1->Active = true;
-    SkinData1->SkinControls = {xcMainMenu, xcPopupMenu, xcToolbar, xcControlbar, xcRadioButton,
-                               xcProgress, xcScrollbar, xcEdit, xcButton, xcBitBtn, xcSpeedButton,
-                               xcPanel, xcGroupBox, xcStatusBar, xcTab, xcTrackBar, xcSystemMenu};
+    SkinData1->SkinControls = {xcMainMenu,  xcPopupMenu, xcToolbar, xcControlbar, xcRadioButton, xcProgress,
+                               xcScrollbar, xcEdit,      xcButton,  xcBitBtn,     xcSpeedButton, xcPanel,
+                               xcGroupBox,  xcStatusBar, xcTab,     xcTrackBar,   xcSystemMenu};
     SkinData1->DisableTag = 99;
     SkinData1->Options.set(xoPreview).set(xoToolbarBK).set(xoCaptionButtonHint);
     SkinData1->SkinFormtype = TSkinFormType::sfMainform;
@@ -178,7 +184,7 @@ void TfrmMain::BuildShell()
     FPaintAligner = new platform::ChildAligner(pcClient, QMargins(1, 1, 1, 1));
     PaintControl2 = new TPaintControl(pcClient);
     PaintControl2->setObjectName(QStringLiteral("PaintControl2"));
-    PaintControl2->SetColor(Qt::white);  // the parent's colour
+    PaintControl2->SetColor(Qt::white); // the parent's colour
     PaintControl2->resize(404, 25);
     FPaintAligner->SetAlign(PaintControl2, TAlign::alTop);
 
@@ -196,19 +202,20 @@ void TfrmMain::BuildShell()
     pgMain->setObjectName(QStringLiteral("pgMain"));
     FPaintAligner->SetAlign(pgMain, TAlign::alClient);
 
-    const struct { QWidget** page; const char* name; const char* caption; } pages[] = {
-        {&tsJERQ, "tsJERQ", "金额大写"},
-        {&tsSJ, "tsSJ", "四金及个税计算"},
-        {&tsZL, "tsZL", "滞纳金计算"},
-        {&tsZC, "tsZC", "固定资产折旧计算"},
-        {&tsSetting, "tsSetting", "参数设置"},
-        {&tsGSYJ, "tsGSYJ", "个税预扣计算"},
+    const struct {
+        QWidget** page;
+        const char* name;
+        const char* caption;
+    } pages[] = {
+        {&tsJERQ, "tsJERQ", "金额大写"},       {&tsSJ, "tsSJ", "四金及个税计算"},
+        {&tsZL, "tsZL", "滞纳金计算"},         {&tsZC, "tsZC", "固定资产折旧计算"},
+        {&tsSetting, "tsSetting", "参数设置"}, {&tsGSYJ, "tsGSYJ", "个税预扣计算"},
     };
     for (const auto& p : pages) {
         auto* page = new QWidget(pgMain);
         page->setObjectName(QString::fromLatin1(p.name));
         platform::SetSkinClass(page, "TTabSheet");
-        page->setWindowTitle(QString::fromUtf8(p.caption));  // never shown
+        page->setWindowTitle(QString::fromUtf8(p.caption)); // never shown
         page->setAutoFillBackground(true);
         QPalette pagePal = page->palette();
         pagePal.setColor(QPalette::Window, Qt::white);
@@ -243,7 +250,13 @@ void TfrmMain::BuildNavigation()
         button->SetImgManager(ImgManager);
         button->SetImgButtonLayout(iclImgCenter);
     };
-    const struct { TImgCheckButton** button; const char* name; QPoint at; const char* caption; int tag; } checks[] = {
+    const struct {
+        TImgCheckButton** button;
+        const char* name;
+        QPoint at;
+        const char* caption;
+        int tag;
+    } checks[] = {
         {&chkBtnJERQ, "chkBtnJERQ", {11, 16}, "金额大写", 0},
         {&chkBtnSJ, "chkBtnSJ", {10, 58}, "四金及个税计算", 1},
         {&chkBtnZL, "chkBtnZL", {10, 98}, "滞纳金计算", 2},
@@ -267,8 +280,13 @@ void TfrmMain::BuildNavigation()
         chkBtnJERQClick(sender);
     };
 
-    const struct { TImgButton** button; const char* name; QPoint at; const char* caption;
-                   void (TfrmMain::*handler)(QObject*); } pushes[] = {
+    const struct {
+        TImgButton** button;
+        const char* name;
+        QPoint at;
+        const char* caption;
+        void (TfrmMain::*handler)(QObject*);
+    } pushes[] = {
         {&btnWeb, "btnWeb", {10, 220}, "访问官方网站", &TfrmMain::btnWebClick},
         {&btnCalc, "btnCalc", {10, 261}, "调用有声语音计算器", &TfrmMain::btnCalcClick},
         {&btnAbout, "btnAbout", {10, 302}, "关于", &TfrmMain::btnAboutClick},
@@ -360,7 +378,7 @@ void TfrmMain::FormShow()
     lblCaption->setText(chkBtnJERQ->Caption());
     pgMain->SetActivePageIndex(0);
     StartWebPanes();
-    if (!Timer->isActive())  // switching it on again does not restart it
+    if (!Timer->isActive()) // switching it on again does not restart it
         Timer->start();
     FormShowPages();
 }
@@ -380,7 +398,8 @@ void TfrmMain::chkBtnJERQClick(QObject* Sender)
 void TfrmMain::edtXXJEChange(QObject* /*Sender*/)
 {
     const long double amount = edtXXJE->ValueSetting().FloatValue();
-    const std::u16string capitals = chkPJGS->isChecked() ? MoneyToBillCapitals(amount) : MoneyToCapitals(amount);
+    const std::u16string capitals =
+        chkPJGS->isChecked() ? MoneyToBillCapitals(amount) : MoneyToCapitals(amount);
     edtDXJE->SetText(QString::fromStdU16String(capitals));
 }
 

@@ -55,7 +55,7 @@ public:
     QWidget* tsZL;
     QWidget* tsZC;
     QWidget* tsSetting;
-    QWidget* tsGSYJ;  // beside the original five: wage withholding under the current law
+    QWidget* tsGSYJ; // beside the original five: wage withholding under the current law
 
     TImgManager* ImgManager;
     TImgCheckButton* chkBtnJERQ;
@@ -76,11 +76,11 @@ public:
     TEditEx* edtXXJE;
     QLabel* Label2;
     TButtonEdit* edtDXJE;
-    QLabel* Label3;      // hidden date pair, never shown
+    QLabel* Label3; // hidden date pair, never shown
     TEditEx* edtXXRQ;
     QLabel* Label4;
     TButtonEdit* edtDXRQ;
-    QCheckBox* chkPJGS;  // 票据格式: the capitals as bank bills write them; off by default
+    QCheckBox* chkPJGS; // 票据格式: the capitals as bank bills write them; off by default
     void chkPJGSClick(QObject* Sender);
 
     // Web panes and the update timer.
@@ -158,7 +158,7 @@ public:
     TButtonEdit* edtGDYJ;
     TButtonEdit* edtGDYT;
     TButtonEdit* edtZJE;
-    QLabel* lblZJL;       // hidden rate pair, never shown
+    QLabel* lblZJL; // hidden rate pair, never shown
     TButtonEdit* edtZJL;
     QLabel* lblYZJL;
     TButtonEdit* edtYZJL;
@@ -205,27 +205,27 @@ public:
     // Page 5: income tax withheld from wages month by month (累计预扣法), in exact cents. Built when
     // its button is first clicked; until then these are null.
     QLabel* lblYGZ = nullptr;
-    TEditEx* edtYGZ = nullptr;      // 月工资
+    TEditEx* edtYGZ = nullptr; // 月工资
     QLabel* lblQSYF = nullptr;
-    QComboBox* cbQSYF = nullptr;    // the first month of employment in the year
+    QComboBox* cbQSYF = nullptr; // the first month of employment in the year
     QLabel* lblZXKC = nullptr;
-    TEditEx* edtZXKC = nullptr;     // 专项扣除
+    TEditEx* edtZXKC = nullptr; // 专项扣除
     QPushButton* btnZXKC = nullptr; // fills it from the payroll page's personal shares
     QLabel* lblFJKC = nullptr;
-    TEditEx* edtFJKC = nullptr;     // 专项附加扣除, the monthly total
+    TEditEx* edtFJKC = nullptr; // 专项附加扣除, the monthly total
     QPushButton* btnFJKC = nullptr; // the chooser of the standard amounts
     QLabel* lblQTKC = nullptr;
-    TEditEx* edtQTKC = nullptr;     // 其他扣除
+    TEditEx* edtQTKC = nullptr; // 其他扣除
     QLabel* lblNZJ = nullptr;
-    TEditEx* edtNZJ = nullptr;      // 全年一次性奖金, none when empty or 0
+    TEditEx* edtNZJ = nullptr; // 全年一次性奖金, none when empty or 0
     QTableWidget* grdGSYJ = nullptr;
-    QLabel* lblJJDD = nullptr;      // the bonus taxed on its own
-    QLabel* lblJJHB = nullptr;      // the bonus joined to the wages
+    QLabel* lblJJDD = nullptr; // the bonus taxed on its own
+    QLabel* lblJJHB = nullptr; // the bonus joined to the wages
     QPushButton* btnGSMX = nullptr;
     QPushButton* btnGSFZ = nullptr;
     QPushButton* btnGSBC = nullptr;
-    TfrmWithholdingDetail* frmGSMX = nullptr;  // made when 明细 is first clicked
-    iit::AdditionalDeductionChoice FAdditionalChoice;  // the chooser's last choice
+    TfrmWithholdingDetail* frmGSMX = nullptr; // made when 明细 is first clicked
+    iit::AdditionalDeductionChoice FAdditionalChoice; // the chooser's last choice
     // The year as the page's fields give it now.
     iit::WithholdingYear WithholdingResult() const;
     void UpdateWithholding();
@@ -244,8 +244,8 @@ public:
     void edtDXJERightButtonClick(QObject* Sender);
     void btnAboutClick(QObject* Sender);
     void btnExitClick(QObject* Sender);
-    void SkinData1SkinControl(QObject* Sender, platform::TSkinData* SkinData, QWidget* Form,
-                              QWidget* Control, const QString& ControlClass, QObject*& SkinnedControl);
+    void SkinData1SkinControl(QObject* Sender, platform::TSkinData* SkinData, QWidget* Form, QWidget* Control,
+                              const QString& ControlClass, QObject*& SkinnedControl);
 
     // Web panes, vendor links, update check.
     void StartWebPanes();
@@ -253,7 +253,8 @@ public:
     void btnCalcClick(QObject* Sender);
     void TimerTimer(QObject* Sender);
     void wbTopShowContextMenu(QObject* Sender, std::uint32_t dwID, const winapi::TPoint* ppt,
-                              winapi::TUnknown CommandTarget, winapi::TUnknown Context, winapi::HRESULT& Result);
+                              winapi::TUnknown CommandTarget, winapi::TUnknown Context,
+                              winapi::HRESULT& Result);
 
     // The copy button picture every result field shows at its right.
     void SetupCopyButton(TButtonEdit* edit);
@@ -272,14 +273,14 @@ private:
     void BuildLateFeePage();
     void BuildDepreciationPage();
     void BuildSettingsPage();
-    void BuildWithholdingPage();  // once; later calls do nothing
+    void BuildWithholdingPage(); // once; later calls do nothing
     void FormShowPages();
     void ApplySkin();
 
     platform::ChildAligner* FWindowAligner = nullptr;
     platform::ChildAligner* FClientAligner = nullptr;
     platform::ChildAligner* FPaintAligner = nullptr;
-    QSize FPageDesignSize;  // a page's size in the window's design size
+    QSize FPageDesignSize; // a page's size in the window's design size
 };
 
 // The program font: "宋体" where installed, else an installed CJK font of the same size.

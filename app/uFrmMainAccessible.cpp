@@ -19,23 +19,40 @@ struct Labelled {
 };
 constexpr Labelled kLabelled[] = {
     // 金额大写, with its hidden date pair
-    {"Label1", "edtXXJE"}, {"Label2", "edtDXJE"}, {"Label3", "edtXXRQ"}, {"Label4", "edtDXRQ"},
+    {"Label1", "edtXXJE"},
+    {"Label2", "edtDXJE"},
+    {"Label3", "edtXXRQ"},
+    {"Label4", "edtDXRQ"},
     // 四金及个税计算
-    {"Label5", "edtSQSR"}, {"Label6", "edtSJJS"},
-    {"Label13", "edtKCSJ"}, {"Label14", "edtYJGS"}, {"Label15", "edtSHSR"},
+    {"Label5", "edtSQSR"},
+    {"Label6", "edtSJJS"},
+    {"Label13", "edtKCSJ"},
+    {"Label14", "edtYJGS"},
+    {"Label15", "edtSHSR"},
     // 滞纳金计算
-    {"Label16", "edtYJJE"}, {"Label17", "edtYJRQ"}, {"Label18", "edtSJRQ"},
-    {"Label19", "edtZLTS"}, {"Label20", "edtZLJE"}, {"Label21", "edtHJJE"},
+    {"Label16", "edtYJJE"},
+    {"Label17", "edtYJRQ"},
+    {"Label18", "edtSJRQ"},
+    {"Label19", "edtZLTS"},
+    {"Label20", "edtZLJE"},
+    {"Label21", "edtHJJE"},
     // 固定资产折旧计算, with its hidden rate pair
-    {"Label22", "cbGDType"}, {"lblGDYZ", "edtGDYZ"}, {"lblGDZJ", "edtGDZJ"}, {"lblGDCZ", "edtGDCZ"},
-    {"lblGDYJ", "edtGDYJ"}, {"lblGDYT", "edtGDYT"}, {"lblZJE", "edtZJE"},
-    {"lblZJL", "edtZJL"}, {"lblYZJL", "edtYZJL"},
+    {"Label22", "cbGDType"},
+    {"lblGDYZ", "edtGDYZ"},
+    {"lblGDZJ", "edtGDZJ"},
+    {"lblGDCZ", "edtGDCZ"},
+    {"lblGDYJ", "edtGDYJ"},
+    {"lblGDYT", "edtGDYT"},
+    {"lblZJE", "edtZJE"},
+    {"lblZJL", "edtZJL"},
+    {"lblYZJL", "edtYZJL"},
     // 参数设置: the two single rates (the group box's title would be the name otherwise)
-    {"Label39", "edtSetZLJE"}, {"Label42", "edtSetCZL"},
+    {"Label39", "edtSetZLJE"},
+    {"Label42", "edtSetCZL"},
 };
 // 个税预扣计算, built on its first showing
 constexpr Labelled kWithholdingLabelled[] = {
-    {"lblYGZ", "edtYGZ"}, {"lblQSYF", "cbQSYF"}, {"lblZXKC", "edtZXKC"},
+    {"lblYGZ", "edtYGZ"},   {"lblQSYF", "cbQSYF"},  {"lblZXKC", "edtZXKC"},
     {"lblFJKC", "edtFJKC"}, {"lblQTKC", "edtQTKC"}, {"lblNZJ", "edtNZJ"},
 };
 
@@ -48,15 +65,27 @@ struct Cell {
 };
 constexpr Cell kCells[] = {
     // 四金及个税计算
-    {"Label7", "Label11", "edtGrYangLao"}, {"Label7", "Label12", "edtQyYangLao"}, {"Label7", nullptr, "chkYangLao"},
-    {"Label8", "Label11", "edtGrYiLiao"}, {"Label8", "Label12", "edtQyYiLiao"}, {"Label8", nullptr, "chkYiLiao"},
-    {"Label9", "Label11", "edtGrShiYe"}, {"Label9", "Label12", "edtQyShiYe"}, {"Label9", nullptr, "chkShiYe"},
-    {"Label10", "Label11", "edtGrZhuFang"}, {"Label10", "Label12", "edtQyZhuFang"}, {"Label10", nullptr, "chkZhuFang"},
+    {"Label7", "Label11", "edtGrYangLao"},
+    {"Label7", "Label12", "edtQyYangLao"},
+    {"Label7", nullptr, "chkYangLao"},
+    {"Label8", "Label11", "edtGrYiLiao"},
+    {"Label8", "Label12", "edtQyYiLiao"},
+    {"Label8", nullptr, "chkYiLiao"},
+    {"Label9", "Label11", "edtGrShiYe"},
+    {"Label9", "Label12", "edtQyShiYe"},
+    {"Label9", nullptr, "chkShiYe"},
+    {"Label10", "Label11", "edtGrZhuFang"},
+    {"Label10", "Label12", "edtQyZhuFang"},
+    {"Label10", nullptr, "chkZhuFang"},
     // 参数设置
-    {"Label33", "Label37", "edtSetGrYangLao"}, {"Label33", "Label38", "edtSetQyYangLao"},
-    {"Label34", "Label37", "edtSetGrYiLiao"}, {"Label34", "Label38", "edtSetQyYiLiao"},
-    {"Label35", "Label37", "edtSetGrShiYe"}, {"Label35", "Label38", "edtSetQyShiYe"},
-    {"Label36", "Label37", "edtSetGrZhuFang"}, {"Label36", "Label38", "edtSetQyZhuFang"},
+    {"Label33", "Label37", "edtSetGrYangLao"},
+    {"Label33", "Label38", "edtSetQyYangLao"},
+    {"Label34", "Label37", "edtSetGrYiLiao"},
+    {"Label34", "Label38", "edtSetQyYiLiao"},
+    {"Label35", "Label37", "edtSetGrShiYe"},
+    {"Label35", "Label38", "edtSetQyShiYe"},
+    {"Label36", "Label37", "edtSetGrZhuFang"},
+    {"Label36", "Label38", "edtSetQyZhuFang"},
 };
 
 // The panels of the two web panes; the panes arrive later, after the first paint.
@@ -65,8 +94,7 @@ constexpr const char* kAdvertPanels[] = {"pnlTop", "pnlRight"};
 const QString kCopyName = QStringLiteral("复制");
 const QString kAdvertName = QStringLiteral("广告");
 
-template <class T = QWidget>
-T* Child(const TfrmMain& form, const char* name)
+template <class T = QWidget> T* Child(const TfrmMain& form, const char* name)
 {
     T* child = form.findChild<T*>(QString::fromLatin1(name));
     Q_ASSERT_X(child, "MakeMainWindowAccessible", name);
@@ -121,8 +149,8 @@ void NameControls(TfrmMain& form)
 
     for (const Cell& c : kCells) {
         QWidget* field = Child(form, c.field);
-        const QString column = c.column ? Child<QLabel>(form, c.column)->text()
-                                        : qobject_cast<QAbstractButton*>(field)->text();
+        const QString column =
+            c.column ? Child<QLabel>(form, c.column)->text() : qobject_cast<QAbstractButton*>(field)->text();
         field->setAccessibleName(Child<QLabel>(form, c.row)->text() + QLatin1Char(' ') + column);
     }
 
@@ -142,17 +170,11 @@ void NameControls(TfrmMain& form)
 // So Tab runs from a page's last field to the column and from the column's last button back to
 // the page. Only the start needs setting: the column, made first, would take the focus when the
 // window opens; the first page's first field takes it, as it did before the column took focus.
-void SetFirstFocus(TfrmMain& form)
-{
-    form.edtXXJE->setFocus(Qt::OtherFocusReason);
-}
+void SetFirstFocus(TfrmMain& form) { form.edtXXJE->setFocus(Qt::OtherFocusReason); }
 
 // The withholding page's button is made with the other page buttons but sits below 退出: Tab
 // takes the column as it is seen.
-void FollowTheColumn(TfrmMain& form)
-{
-    QWidget::setTabOrder(form.btnExit, form.chkBtnGSYJ);
-}
+void FollowTheColumn(TfrmMain& form) { QWidget::setTabOrder(form.btnExit, form.chkBtnGSYJ); }
 
 } // namespace
 

@@ -63,10 +63,13 @@ void TfrmMain::BuildDepreciationPage()
     connect(cbGDType, &QComboBox::editTextChanged, this, [this] { cbGDTypeChange(cbGDType); });
     aligner->SetAnchors(cbGDType, stretch);
 
-
     const struct {
-        QLabel** label; const char* labelName; const char* caption;
-        TButtonEdit** field; const char* fieldName; int top;
+        QLabel** label;
+        const char* labelName;
+        const char* caption;
+        TButtonEdit** field;
+        const char* fieldName;
+        int top;
     } rows[] = {
         {&lblGDYZ, "lblGDYZ", "固定资产原值", &edtGDYZ, "edtGDYZ", 54},
         {&lblGDZJ, "lblGDZJ", "累计折旧", &edtGDZJ, "edtGDZJ", 94},
@@ -114,7 +117,9 @@ void TfrmMain::UpdateDepreciationLabels()
     const auto captions = calc::DepreciationLabels(SelectedMethod(cbGDType));
     if (!captions)
         return;
-    auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); };
+    auto text = [](std::string_view s) {
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    };
     pagekit::SetRightAlignedCaption(lblGDYJ, text(captions->life), kCaptionRight);
     pagekit::SetRightAlignedCaption(lblGDYT, text(captions->used), kCaptionRight);
     pagekit::SetRightAlignedCaption(lblZJE, text(captions->result), kCaptionRight);

@@ -118,8 +118,9 @@ inline std::pair<QString, QString> BonusTexts(const iit::BonusTax& bonus)
             return QStringLiteral("（相同）");
         return bonus.lower == way ? QStringLiteral("（较低）") : QString();
     };
-    return {QStringLiteral("奖金单独计税 ") + MoneyText(bonus.separateTax) + mark(iit::LowerBonusTax::kSeparate),
-            QStringLiteral("并入综合所得 ") + MoneyText(bonus.combinedTax) + mark(iit::LowerBonusTax::kCombined)};
+    return {
+        QStringLiteral("奖金单独计税 ") + MoneyText(bonus.separateTax) + mark(iit::LowerBonusTax::kSeparate),
+        QStringLiteral("并入综合所得 ") + MoneyText(bonus.combinedTax) + mark(iit::LowerBonusTax::kCombined)};
 }
 
 } // namespace pagekit

@@ -78,21 +78,30 @@ void TfrmMain::BuildPayrollPage()
     aligner->SetAnchors(Label12, right);
 
     const struct {
-        QLabel** label; const char* labelName; const char* caption;
-        const char* personal; const char* company; const char* box;
+        QLabel** label;
+        const char* labelName;
+        const char* caption;
+        const char* personal;
+        const char* company;
+        const char* box;
         void (TfrmMain::*click)(QObject*);
     } rows[calc::kFundCount] = {
-        {&Label7, "Label7", "养老保险金", "edtGrYangLao", "edtQyYangLao", "chkYangLao", &TfrmMain::chkYangLaoClick},
-        {&Label8, "Label8", "医疗保险金", "edtGrYiLiao", "edtQyYiLiao", "chkYiLiao", &TfrmMain::chkYiLiaoClick},
+        {&Label7, "Label7", "养老保险金", "edtGrYangLao", "edtQyYangLao", "chkYangLao",
+         &TfrmMain::chkYangLaoClick},
+        {&Label8, "Label8", "医疗保险金", "edtGrYiLiao", "edtQyYiLiao", "chkYiLiao",
+         &TfrmMain::chkYiLiaoClick},
         {&Label9, "Label9", "失业保险金", "edtGrShiYe", "edtQyShiYe", "chkShiYe", &TfrmMain::chkShiYeClick},
-        {&Label10, "Label10", "住房公积金", "edtGrZhuFang", "edtQyZhuFang", "chkZhuFang", &TfrmMain::chkZhuFangClick},
+        {&Label10, "Label10", "住房公积金", "edtGrZhuFang", "edtQyZhuFang", "chkZhuFang",
+         &TfrmMain::chkZhuFangClick},
     };
     const int boxTops[calc::kFundCount] = {111, 153, 193, 233};
     for (int i = 0; i < calc::kFundCount; ++i) {
         const int top = 109 + 40 * i;
         *rows[i].label = Label(tsSJ, rows[i].labelName, QString::fromUtf8(rows[i].caption), {14, top + 6});
-        auto* personal = NumberField<TButtonEdit>(tsSJ, rows[i].personal, {80, top, 111, 24}, kMoneyResultField);
-        auto* company = NumberField<TButtonEdit>(tsSJ, rows[i].company, {211, top, 111, 24}, kMoneyResultField);
+        auto* personal =
+            NumberField<TButtonEdit>(tsSJ, rows[i].personal, {80, top, 111, 24}, kMoneyResultField);
+        auto* company =
+            NumberField<TButtonEdit>(tsSJ, rows[i].company, {211, top, 111, 24}, kMoneyResultField);
         MakeResult(personal);
         MakeResult(company);
         aligner->SetAnchors(company, right);
@@ -114,8 +123,11 @@ void TfrmMain::BuildPayrollPage()
     Label13 = Label(tsSJ, "Label13", QStringLiteral("扣除四金后"), {14, 275});
     Label14 = Label(tsSJ, "Label14", QStringLiteral("应交个税"), {26, 315});
     Label15 = Label(tsSJ, "Label15", QStringLiteral("税后收入"), {26, 355});
-    const struct { TButtonEdit** field; const char* name; int top; } results[] = {
-        {&edtKCSJ, "edtKCSJ", 269}, {&edtYJGS, "edtYJGS", 309}, {&edtSHSR, "edtSHSR", 349}};
+    const struct {
+        TButtonEdit** field;
+        const char* name;
+        int top;
+    } results[] = {{&edtKCSJ, "edtKCSJ", 269}, {&edtYJGS, "edtYJGS", 309}, {&edtSHSR, "edtSHSR", 349}};
     for (const auto& r : results) {
         auto* field = NumberField<TButtonEdit>(tsSJ, r.name, {80, r.top, 296, 24}, kMoneyResultField);
         MakeResult(field);

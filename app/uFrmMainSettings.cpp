@@ -21,10 +21,11 @@ namespace {
 constexpr int kSettingsPage = 4;
 
 // The edits in the rates' order (kRates).
-constexpr std::array<TEditEx* TfrmMain::*, 10> kSettingEdits = {
-    &TfrmMain::edtSetGrYangLao, &TfrmMain::edtSetGrYiLiao, &TfrmMain::edtSetGrShiYe,
+constexpr std::array<TEditEx * TfrmMain::*, 10> kSettingEdits = {
+    &TfrmMain::edtSetGrYangLao, &TfrmMain::edtSetGrYiLiao,  &TfrmMain::edtSetGrShiYe,
     &TfrmMain::edtSetGrZhuFang, &TfrmMain::edtSetQyYangLao, &TfrmMain::edtSetQyYiLiao,
-    &TfrmMain::edtSetQyShiYe, &TfrmMain::edtSetQyZhuFang, &TfrmMain::edtSetZLJE, &TfrmMain::edtSetCZL,
+    &TfrmMain::edtSetQyShiYe,   &TfrmMain::edtSetQyZhuFang, &TfrmMain::edtSetZLJE,
+    &TfrmMain::edtSetCZL,
 };
 
 QGroupBox* GroupBox(QWidget* parent, const char* name, const QString& caption, QRect place)
@@ -93,7 +94,8 @@ void TfrmMain::BuildSettingsPage()
     const char* rowLabelNames[kFundCount] = {"Label33", "Label34", "Label35", "Label36"};
     for (int i = 0; i < kFundCount; ++i) {
         const int top = 48 + 40 * i;
-        *rowLabels[i] = Label(GroupBox1, rowLabelNames[i], QString::fromUtf8(PersonalRate(i).caption), {17, top + 6});
+        *rowLabels[i] =
+            Label(GroupBox1, rowLabelNames[i], QString::fromUtf8(PersonalRate(i).caption), {17, top + 6});
         this->*kSettingEdits[i] = RateEdit(GroupBox1, PersonalRate(i), {83, top, 120, 24});
         TEditEx* company = RateEdit(GroupBox1, CompanyRate(i), {224, top, 120, 24});
         box1->SetAnchors(company, right);
@@ -157,7 +159,8 @@ bool TfrmMain::SettingsModified() const
 void TfrmMain::ApplySettingsPage()
 {
     for (std::size_t i = 0; i < kSettingEdits.size(); ++i)
-        CalcParams.*kRates[i].field = static_cast<float>((this->*kSettingEdits[i])->ValueSetting().FloatValue());
+        CalcParams.*kRates[i].field =
+            static_cast<float>((this->*kSettingEdits[i])->ValueSetting().FloatValue());
     UpdatePayroll(true);
     UpdateLateFee();
     SyncParamsWithRegistry(1);
@@ -166,8 +169,9 @@ void TfrmMain::ApplySettingsPage()
 void TfrmMain::ShowSettingsPage()
 {
     for (std::size_t i = 0; i < kSettingEdits.size(); ++i)
-        (this->*kSettingEdits[i])->ValueSetting().SetFloatValue(
-            static_cast<long double>(CalcParams.*kRates[i].field));
+        (this->*kSettingEdits[i])
+            ->ValueSetting()
+            .SetFloatValue(static_cast<long double>(CalcParams.*kRates[i].field));
 }
 
 void TfrmMain::pgMainChanging(QObject* /*Sender*/, bool& /*AllowChange*/)
@@ -175,8 +179,8 @@ void TfrmMain::pgMainChanging(QObject* /*Sender*/, bool& /*AllowChange*/)
     if (pgMain->ActivePageIndex() != kSettingsPage || !SettingsModified())
         return;
     if (platform::MessageBox(this, QStringLiteral("参数配置已更改,是否保存?"), QStringLiteral("询问"),
-                             platform::MsgIcon::Question, platform::MsgButtons::YesNo)
-        == platform::MsgResult::Yes)
+                             platform::MsgIcon::Question,
+                             platform::MsgButtons::YesNo) == platform::MsgResult::Yes)
         ApplySettingsPage();
 }
 

@@ -25,17 +25,13 @@
 namespace {
 
 // Addresses on the vendor's site; the site is a build setting, the paths are fixed.
-QString VendorAddress(const char* path)
-{
-    return QString::fromUtf8(VendorSite()) + QLatin1String(path);
-}
+QString VendorAddress(const char* path) { return QString::fromUtf8(VendorSite()) + QLatin1String(path); }
 
 // Runs `then` once, after the first paint of the watched widget has been handled. Watch an opaque
 // child: Qt sends no paint event to a window that its children cover entirely.
 class FirstPaintWatcher : public QObject {
 public:
-    FirstPaintWatcher(QWidget* widget, std::function<void()> then)
-        : QObject(widget), FThen(std::move(then))
+    FirstPaintWatcher(QWidget* widget, std::function<void()> then) : QObject(widget), FThen(std::move(then))
     {
         widget->installEventFilter(this);
     }
@@ -129,7 +125,8 @@ void TfrmMain::StartWebPanes()
         r.topAddress = VendorAddress("/ad/201072712_1.html");
         r.rightAddress = VendorAddress("/ad/201072712_2.html");
         r.onShowContextMenu = [this](QObject* sender, std::uint32_t dwID, const winapi::TPoint* ppt,
-                                     winapi::TUnknown target, winapi::TUnknown context, winapi::HRESULT& result) {
+                                     winapi::TUnknown target, winapi::TUnknown context,
+                                     winapi::HRESULT& result) {
             wbTopShowContextMenu(sender, dwID, ppt, target, context, result);
         };
         if (start(kWebPanesAbi, &r)) {
@@ -139,21 +136,15 @@ void TfrmMain::StartWebPanes()
     });
 }
 
-void TfrmMain::wbTopShowContextMenu(QObject*, std::uint32_t, const winapi::TPoint*, winapi::TUnknown, winapi::TUnknown,
-                                    winapi::HRESULT& Result)
+void TfrmMain::wbTopShowContextMenu(QObject*, std::uint32_t, const winapi::TPoint*, winapi::TUnknown,
+                                    winapi::TUnknown, winapi::HRESULT& Result)
 {
     Result = winapi::kS_OK; // the host "showed" its menu: none at all
 }
 
-void TfrmMain::btnWebClick(QObject*)
-{
-    platform::OpenWebAddress(QUrl(VendorAddress("/201072012.html")));
-}
+void TfrmMain::btnWebClick(QObject*) { platform::OpenWebAddress(QUrl(VendorAddress("/201072012.html"))); }
 
-void TfrmMain::btnCalcClick(QObject*)
-{
-    platform::StartFromProgramDir(QStringLiteral("Sonorix.exe"));
-}
+void TfrmMain::btnCalcClick(QObject*) { platform::StartFromProgramDir(QStringLiteral("Sonorix.exe")); }
 
 void TfrmMain::TimerTimer(QObject*)
 {

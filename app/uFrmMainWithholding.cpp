@@ -26,7 +26,8 @@
 namespace {
 
 // The page's table: the key columns of the full one, named as it names them.
-constexpr std::array<const char*, 5> kPageColumns = {"月份", "累计应纳税所得额", "税率", "本月预扣税额", "税后收入"};
+constexpr std::array<const char*, 5> kPageColumns = {"月份", "累计应纳税所得额", "税率", "本月预扣税额",
+                                                     "税后收入"};
 constexpr std::array<int, 5> kPageColumnWidths = {40, 104, 40, 90, 104};
 
 QPushButton* PageButton(QWidget* parent, const char* name, const QString& caption, QRect place)
@@ -87,7 +88,8 @@ void TfrmMain::BuildWithholdingPage()
 
     lblZXKC = FieldCaption(tsGSYJ, "lblZXKC", QStringLiteral("专项扣除"), left.left() - 4, rows[1]);
     edtZXKC = field("edtZXKC", left, rows[1]);
-    btnZXKC = PageButton(tsGSYJ, "btnZXKC", QStringLiteral("取四金个人应缴部分"), wide.translated(0, rows[1]));
+    btnZXKC =
+        PageButton(tsGSYJ, "btnZXKC", QStringLiteral("取四金个人应缴部分"), wide.translated(0, rows[1]));
     btnZXKC->setToolTip(QStringLiteral("“四金及个税计算”页上四项个人应缴部分之和"));
     connect(btnZXKC, &QPushButton::clicked, this, [this] { btnZXKCClick(btnZXKC); });
 
@@ -134,8 +136,12 @@ void TfrmMain::BuildWithholdingPage()
     btnGSFZ = PageButton(tsGSYJ, "btnGSFZ", QStringLiteral("复制表格"), {212, 378, 80, 26});
     btnGSBC = PageButton(tsGSYJ, "btnGSBC", QStringLiteral("保存为CSV…"), {300, 378, 92, 26});
     btnGSFZ->setToolTip(QStringLiteral("以制表符分隔，可直接粘贴到电子表格"));
-    const struct { QPushButton* button; void (TfrmMain::*click)(QObject*); } clicks[] = {
-        {btnGSMX, &TfrmMain::btnGSMXClick}, {btnGSFZ, &TfrmMain::btnGSFZClick}, {btnGSBC, &TfrmMain::btnGSBCClick}};
+    const struct {
+        QPushButton* button;
+        void (TfrmMain::*click)(QObject*);
+    } clicks[] = {{btnGSMX, &TfrmMain::btnGSMXClick},
+                  {btnGSFZ, &TfrmMain::btnGSFZClick},
+                  {btnGSBC, &TfrmMain::btnGSBCClick}};
     for (const auto& c : clicks) {
         aligner->SetAnchors(c.button, akRight | akBottom);
         const auto click = c.click;
@@ -159,7 +165,8 @@ void TfrmMain::BuildWithholdingPage()
 iit::WithholdingYear TfrmMain::WithholdingResult() const
 {
     using pagekit::FieldCents;
-    const iit::MonthInput month{FieldCents(*edtYGZ), FieldCents(*edtZXKC), FieldCents(*edtFJKC), FieldCents(*edtQTKC)};
+    const iit::MonthInput month{FieldCents(*edtYGZ), FieldCents(*edtZXKC), FieldCents(*edtFJKC),
+                                FieldCents(*edtQTKC)};
     const iit::Cents bonus = FieldCents(*edtNZJ);
     return iit::ComputeWithholding(cbQSYF->currentIndex() + 1, month,
                                    bonus > 0 ? std::optional<iit::Cents>(bonus) : std::nullopt);
@@ -171,10 +178,10 @@ void TfrmMain::UpdateWithholding()
     const auto cells = iit::WithholdingTableCells(year);
     std::array<std::size_t, kPageColumns.size()> from{};
     for (std::size_t c = 0; c < kPageColumns.size(); ++c)
-        from[c] = static_cast<std::size_t>(std::find(cells.front().begin(), cells.front().end(), kPageColumns[c]) -
-                                           cells.front().begin());
+        from[c] = static_cast<std::size_t>(
+            std::find(cells.front().begin(), cells.front().end(), kPageColumns[c]) - cells.front().begin());
 
-    const int rows = static_cast<int>(cells.size()) - 1;  // the months and the year's total
+    const int rows = static_cast<int>(cells.size()) - 1; // the months and the year's total
     grdGSYJ->setRowCount(rows);
     QFont bold = grdGSYJ->font();
     bold.setBold(true);
@@ -280,8 +287,8 @@ bool TfrmMain::SaveWithholdingCsv(const QString& fileName, QString& error) const
 {
     const std::string csv = iit::WithholdingTableCsv(WithholdingResult());
     QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(csv.data(), static_cast<qint64>(csv.size())) ==
-                                                  static_cast<qint64>(csv.size()) &&
+    if (file.open(QIODevice::WriteOnly) &&
+        file.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size()) &&
         file.commit())
         return true;
     error = QStringLiteral("无法保存文件 %1：%2").arg(fileName, file.errorString());

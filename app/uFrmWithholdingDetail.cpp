@@ -39,7 +39,7 @@ int ContentWidth(const QTableWidget& table, int column)
     for (int r = 0; r < table.rowCount(); ++r)
         if (const QTableWidgetItem* item = table.item(r, column))
             width = std::max(width, QFontMetrics(item->font()).horizontalAdvance(item->text()));
-    return width + 8;  // the cell's margins
+    return width + 8; // the cell's margins
 }
 
 } // namespace
@@ -77,8 +77,14 @@ TfrmWithholdingDetail::TfrmWithholdingDetail(QWidget* owner) : QWidget(owner, Qt
         platform::SetSkinClass(b, "TButton");
         b->setMinimumSize(91, 26);
     }
-    connect(btnCopy, &QPushButton::clicked, this, [this] { if (OnCopy) OnCopy(btnCopy); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { if (OnSave) OnSave(btnSave); });
+    connect(btnCopy, &QPushButton::clicked, this, [this] {
+        if (OnCopy)
+            OnCopy(btnCopy);
+    });
+    connect(btnSave, &QPushButton::clicked, this, [this] {
+        if (OnSave)
+            OnSave(btnSave);
+    });
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(lblBonus, 1);
@@ -105,7 +111,7 @@ void TfrmWithholdingDetail::ShowYear(const iit::WithholdingYear& year)
     for (const std::string& h : cells.front()) {
         QString heading = QString::fromStdString(h);
         if (heading.size() > 4)
-            heading.insert(2, QLatin1Char('\n'));  // after 累计, 速算, 本月
+            heading.insert(2, QLatin1Char('\n')); // after 累计, 速算, 本月
         header << heading;
     }
     grdDetail->setHorizontalHeaderLabels(header);
@@ -113,7 +119,8 @@ void TfrmWithholdingDetail::ShowYear(const iit::WithholdingYear& year)
     bold.setBold(true);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            auto* item = new QTableWidgetItem(pagekit::GroupThousands(cells[static_cast<std::size_t>(r + 1)][static_cast<std::size_t>(c)]));
+            auto* item = new QTableWidgetItem(
+                pagekit::GroupThousands(cells[static_cast<std::size_t>(r + 1)][static_cast<std::size_t>(c)]));
             item->setTextAlignment(c == 0 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
             if (r == rows - 1)
                 item->setFont(bold);
@@ -126,7 +133,7 @@ void TfrmWithholdingDetail::ShowYear(const iit::WithholdingYear& year)
     chart.title = QStringLiteral("每月预扣税额（元）");
     for (const iit::MonthRow& m : year.months) {
         chart.months << QStringLiteral("%1月").arg(m.month);
-        chart.values << static_cast<double>(m.tax) / 100.0;  // drawn only
+        chart.values << static_cast<double>(m.tax) / 100.0; // drawn only
     }
     if (const TShowMonthChartFn show = MonthChartEntry())
         show(kMonthChartAbi, &chart);
@@ -135,7 +142,8 @@ void TfrmWithholdingDetail::ShowYear(const iit::WithholdingYear& year)
     // that many of the widest, nor lower than its rows.
     int widest = 0;
     for (int c = 0; c < columns; ++c)
-        widest = std::max({widest, grdDetail->horizontalHeader()->sectionSizeHint(c), ContentWidth(*grdDetail, c)});
+        widest = std::max(
+            {widest, grdDetail->horizontalHeader()->sectionSizeHint(c), ContentWidth(*grdDetail, c)});
     const int width = 2 * grdDetail->frameWidth() + columns * widest;
     int height = grdDetail->horizontalHeader()->sizeHint().height() + 2 * grdDetail->frameWidth();
     for (int r = 0; r < rows; ++r)

@@ -17,7 +17,7 @@ public:
     void ShowYear(const iit::WithholdingYear& year);
 
     QTableWidget* grdDetail;
-    QWidget* pnlChart;  // holds the bar chart of the monthly withholdings
+    QWidget* pnlChart; // holds the bar chart of the monthly withholdings
     QLabel* lblBonus;
     QPushButton* btnCopy;
     QPushButton* btnSave;

@@ -17,17 +17,20 @@ namespace cli {
 namespace {
 
 // A function-local registry, so registrars in other files may run in any order.
-std::vector<Command>& Registry() {
+std::vector<Command>& Registry()
+{
     static std::vector<Command> commands;
     return commands;
 }
 
-bool Contains(const Names& names, std::string_view name) {
+bool Contains(const Names& names, std::string_view name)
+{
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // "GrYangLao GrYiLiao … CZL", wrapped to lines of `width` after `indent`.
-std::string RateNames(std::size_t indent, std::size_t width) {
+std::string RateNames(std::size_t indent, std::size_t width)
+{
     std::string out;
     std::size_t column = indent;
     for (const TRateInfo& rate : kRates) {
@@ -48,19 +51,23 @@ std::string RateNames(std::size_t indent, std::size_t width) {
 }
 
 // "0 to 99.99": the range the settings page's rate fields take.
-std::string RateRange() {
+std::string RateRange()
+{
     const long double top =
         static_cast<long double>(kPow10[kRateField.integerDigits]) - 1.0L / kPow10[kRateField.decimals];
     return "0 to " + FormatNumberAscii(top, false, kRateField.decimals);
 }
 
-void ApplyRate(TCalcParams& params, std::string_view assignment) {
+void ApplyRate(TCalcParams& params, std::string_view assignment)
+{
     const std::size_t eq = assignment.find('=');
-    if (eq == std::string_view::npos) throw UsageError{"--rate wants NAME=VALUE, got '" + Quoted(assignment) + "'"};
+    if (eq == std::string_view::npos)
+        throw UsageError{"--rate wants NAME=VALUE, got '" + Quoted(assignment) + "'"};
     const std::string_view name = assignment.substr(0, eq);
     const std::string_view text = assignment.substr(eq + 1);
     for (const TRateInfo& rate : kRates) {
-        if (!EqualsAsciiNoCase(name, rate.name)) continue;
+        if (!EqualsAsciiNoCase(name, rate.name))
+            continue;
         TTypedNumber number;
         const TNumberFit fit = ReadTypedNumber(text, kRateField, number);
         if (fit != TNumberFit::kOk) {
@@ -74,21 +81,25 @@ void ApplyRate(TCalcParams& params, std::string_view assignment) {
     throw UsageError{"unknown rate '" + Quoted(name) + "' (" + RateNames(0, SIZE_MAX) + ")"};
 }
 
-Format ParseFormat(const std::optional<std::string>& text) {
-    if (!text || *text == "text") return Format::kText;
-    if (*text == "csv") return Format::kCsv;
-    if (*text == "json") return Format::kJson;
+Format ParseFormat(const std::optional<std::string>& text)
+{
+    if (!text || *text == "text")
+        return Format::kText;
+    if (*text == "csv")
+        return Format::kCsv;
+    if (*text == "json")
+        return Format::kJson;
     throw UsageError{"--format '" + Quoted(*text) + "': text, csv or json"};
 }
 
-std::string Help(const Command& c) {
+std::string Help(const Command& c)
+{
     std::string help = c.usage;
-    help +=
-        "  --format F          text (the default), csv (a header row, then the values) or json\n"
-        "                      (one object)\n";
+    help += "  --format F          text (the default), csv (a header row, then the values) or json\n"
+            "                      (one object)\n";
     if (c.rates) {
         help += "  --rate NAME=VALUE   use VALUE (percent, " + RateRange() + ") for one rate:\n" +
-                std::string(22, ' ') + RateNames(22, 92) + "\n";
+            std::string(22, ' ') + RateNames(22, 92) + "\n";
         help +=
             "  --default-rates     start from the built-in rates instead of the saved ones\n"
             "  --keys              with text: key=value lines with English keys, as csv and json name them\n";
@@ -97,10 +108,11 @@ std::string Help(const Command& c) {
     return help;
 }
 
-}  // namespace
+} // namespace
 
 Options::Options(int argc, char** argv, const Names& valued, const Names& flags, const Names& repeatable,
-                 bool arguments) {
+                 bool arguments)
+{
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -109,7 +121,8 @@ Options::Options(int argc, char** argv, const Names& valued, const Names& flags,
                 optionsEnded = true;
                 continue;
             }
-            if (!arguments) throw UsageError{"unexpected argument '" + Quoted(arg) + "'"};
+            if (!arguments)
+                throw UsageError{"unexpected argument '" + Quoted(arg) + "'"};
             FArguments.emplace_back(arg);
             continue;
         }
@@ -120,14 +133,17 @@ Options::Options(int argc, char** argv, const Names& valued, const Names& flags,
             name.resize(eq);
         }
         if (Contains(flags, name)) {
-            if (value) throw UsageError{"--" + Quoted(name) + " takes no value"};
+            if (value)
+                throw UsageError{"--" + Quoted(name) + " takes no value"};
             value = std::string();
         } else if (Contains(valued, name) || Contains(repeatable, name)) {
             if (!value) {
-                if (i + 1 >= argc) throw UsageError{"--" + name + " needs a value"};
+                if (i + 1 >= argc)
+                    throw UsageError{"--" + name + " needs a value"};
                 value = argv[++i];
             }
-            if (!Contains(repeatable, name) && Has(name)) throw UsageError{"--" + name + " given twice"};
+            if (!Contains(repeatable, name) && Has(name))
+                throw UsageError{"--" + name + " given twice"};
         } else {
             throw UsageError{"unknown option --" + Quoted(name)};
         }
@@ -135,26 +151,33 @@ Options::Options(int argc, char** argv, const Names& valued, const Names& flags,
     }
 }
 
-bool Options::Has(std::string_view name) const {
+bool Options::Has(std::string_view name) const
+{
     return std::any_of(FItems.begin(), FItems.end(), [&](const auto& item) { return item.first == name; });
 }
 
-std::optional<std::string> Options::Value(std::string_view name) const {
+std::optional<std::string> Options::Value(std::string_view name) const
+{
     for (const auto& item : FItems)
-        if (item.first == name) return item.second;
+        if (item.first == name)
+            return item.second;
     return std::nullopt;
 }
 
-std::vector<std::string> Options::Values(std::string_view name) const {
+std::vector<std::string> Options::Values(std::string_view name) const
+{
     std::vector<std::string> values;
     for (const auto& item : FItems)
-        if (item.first == name) values.push_back(item.second);
+        if (item.first == name)
+            values.push_back(item.second);
     return values;
 }
 
-bool RegisterCommand(Command command) {
+bool RegisterCommand(Command command)
+{
     auto& commands = Registry();
-    if (FindCommand(command.name)) return false;
+    if (FindCommand(command.name))
+        return false;
     const auto at = std::find_if(commands.begin(), commands.end(),
                                  [&](const Command& c) { return std::strcmp(c.name, command.name) > 0; });
     commands.insert(at, std::move(command));
@@ -163,13 +186,16 @@ bool RegisterCommand(Command command) {
 
 const std::vector<Command>& RegisteredCommands() { return Registry(); }
 
-const Command* FindCommand(std::string_view name) {
+const Command* FindCommand(std::string_view name)
+{
     for (const Command& c : Registry())
-        if (name == c.name) return &c;
+        if (name == c.name)
+            return &c;
     return nullptr;
 }
 
-int RunCommand(const Command& c, int argc, char** argv) {
+int RunCommand(const Command& c, int argc, char** argv)
+{
     int status = kExitOk;
     try {
         Names valued = c.valued, flags = c.flags, repeatable = c.repeatable;
@@ -184,7 +210,8 @@ int RunCommand(const Command& c, int argc, char** argv) {
             Write(Help(c));
         } else {
             const Format format = ParseFormat(options.Value("format"));
-            if (options.Has("keys") && format != Format::kText) throw UsageError{"--keys goes with --format text"};
+            if (options.Has("keys") && format != Format::kText)
+                throw UsageError{"--keys goes with --format text"};
             status = c.run(options, format);
         }
     } catch (const UsageError& e) {
@@ -197,22 +224,30 @@ int RunCommand(const Command& c, int argc, char** argv) {
     return FinishOutput(status);
 }
 
-std::string NumberFitText(TNumberFit fit, const TNumberLook& look) {
+std::string NumberFitText(TNumberFit fit, const TNumberLook& look)
+{
     switch (fit) {
-        case TNumberFit::kOk: return {};
-        case TNumberFit::kNotANumber: return "not a number";
-        case TNumberFit::kMinus: return "no sign can be typed here";
-        case TNumberFit::kIntegerDigits: return "at most " + std::to_string(look.integerDigits) + " integer digits";
-        case TNumberFit::kDecimals:
-            return look.decimals == 0 ? "whole numbers only" : "at most " + std::to_string(look.decimals) + " decimals";
+    case TNumberFit::kOk:
+        return {};
+    case TNumberFit::kNotANumber:
+        return "not a number";
+    case TNumberFit::kMinus:
+        return "no sign can be typed here";
+    case TNumberFit::kIntegerDigits:
+        return "at most " + std::to_string(look.integerDigits) + " integer digits";
+    case TNumberFit::kDecimals:
+        return look.decimals == 0 ? "whole numbers only"
+                                  : "at most " + std::to_string(look.decimals) + " decimals";
     }
     return {};
 }
 
 TTypedNumber OptionNumber(const Options& options, std::string_view name, const TNumberLook& look,
-                          std::optional<std::string_view> fallback) {
+                          std::optional<std::string_view> fallback)
+{
     const std::optional<std::string> given = options.Value(name);
-    if (!given && !fallback) throw UsageError{"--" + std::string(name) + " is required"};
+    if (!given && !fallback)
+        throw UsageError{"--" + std::string(name) + " is required"};
     const std::string text = given ? *given : std::string(*fallback);
     TTypedNumber number;
     const TNumberFit fit = ReadTypedNumber(text, look, number);
@@ -221,7 +256,8 @@ TTypedNumber OptionNumber(const Options& options, std::string_view name, const T
     return number;
 }
 
-TCalcParams LoadRates(const Options& options) {
+TCalcParams LoadRates(const Options& options)
+{
     TCalcParams params;
     if (!options.Has("default-rates")) {
         try {
@@ -230,8 +266,9 @@ TCalcParams LoadRates(const Options& options) {
             throw StoreError{e.what()};
         }
     }
-    for (const std::string& assignment : options.Values("rate")) ApplyRate(params, assignment);
+    for (const std::string& assignment : options.Values("rate"))
+        ApplyRate(params, assignment);
     return params;
 }
 
-}  // namespace cli
+} // namespace cli

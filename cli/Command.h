@@ -15,7 +15,7 @@ namespace cli {
 
 // The exit statuses; `talvex-calc --help` and README describe them.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;  // a bad input line, an unusable store, a failed write
+inline constexpr int kExitFailed = 1; // a bad input line, an unusable store, a failed write
 inline constexpr int kExitUsage = 2;
 
 // Misuse; the message names what is wrong.
@@ -53,18 +53,18 @@ private:
 
 struct Command {
     const char* name;
-    const char* summary;  // one line in talvex-calc --help
-    std::string usage;    // the command's help, before the options every command shares
-    Names valued = {}, flags = {}, repeatable = {};  // besides --format and --help (and the rates' options)
-    bool rates = false;               // takes --rate, --default-rates and --keys
-    bool arguments = false;           // takes plain arguments
+    const char* summary; // one line in talvex-calc --help
+    std::string usage; // the command's help, before the options every command shares
+    Names valued = {}, flags = {}, repeatable = {}; // besides --format and --help (and the rates' options)
+    bool rates = false; // takes --rate, --default-rates and --keys
+    bool arguments = false; // takes plain arguments
     // Writes its results through cli/Output.h; returns kExitOk or kExitFailed.
     int (*run)(const Options& options, Format format);
 };
 
 // False when a command of that name is already registered.
 bool RegisterCommand(Command command);
-const std::vector<Command>& RegisteredCommands();  // sorted by name
+const std::vector<Command>& RegisteredCommands(); // sorted by name
 const Command* FindCommand(std::string_view name);
 
 // Runs a command on its arguments (argv[0] its name) and returns the exit status: usage errors
@@ -82,4 +82,4 @@ TTypedNumber OptionNumber(const Options& options, std::string_view name, const T
 // The rates: the user's stored ones unless --default-rates, then each --rate NAME=VALUE.
 TCalcParams LoadRates(const Options& options);
 
-}  // namespace cli
+} // namespace cli

@@ -22,22 +22,26 @@ constexpr const char* kUsage =
     "  --life N            expected life in periods or amount of work (预计使用期间数/工作量)\n"
     "  --used N            life already depreciated (已提折旧期间数/工作量), default 0\n";
 
-int ParseMethod(const std::string& text) {
+int ParseMethod(const std::string& text)
+{
     struct Name {
         const char* english;
         int method;
     };
-    for (const Name& n : {Name{"straight-line", calc::kStraightLine}, Name{"units-of-work", calc::kUnitsOfWork},
-                          Name{"double-declining", calc::kDoubleDeclining}}) {
+    for (const Name& n :
+         {Name{"straight-line", calc::kStraightLine}, Name{"units-of-work", calc::kUnitsOfWork},
+          Name{"double-declining", calc::kDoubleDeclining}}) {
         if (text == n.english || text == std::to_string(n.method) ||
             text == calc::DepreciationMethodName(n.method)) {
             return n.method;
         }
     }
-    throw UsageError{"--method '" + Quoted(text) + "': 0/straight-line, 1/units-of-work or 2/double-declining"};
+    throw UsageError{"--method '" + Quoted(text) +
+                     "': 0/straight-line, 1/units-of-work or 2/double-declining"};
 }
 
-int Depreciation(const Options& options, Format format) {
+int Depreciation(const Options& options, Format format)
+{
     calc::DepreciationInputs in;
     in.method = ParseMethod(options.Value("method").value_or("0"));
     in.cost = OptionNumber(options, "cost", kMoneyField).value;
@@ -78,4 +82,4 @@ const bool registered = RegisterCommand({
     .run = &Depreciation,
 });
 
-}  // namespace
+} // namespace

@@ -33,51 +33,59 @@ constexpr const char* kUsage =
 
 // An option's amount in exact cents: the grammar's digits go to the withholding's own reader,
 // never through a binary fraction.
-iit::Cents Money(const Options& options, std::string_view name, std::optional<std::string_view> fallback) {
+iit::Cents Money(const Options& options, std::string_view name, std::optional<std::string_view> fallback)
+{
     const std::string plain = OptionNumber(options, name, kWithholdingField, fallback).plain;
     const std::optional<iit::Cents> cents = iit::ParseMoney(plain);
-    if (!cents) throw UsageError{"--" + std::string(name) + " '" + plain + "': too large"};
+    if (!cents)
+        throw UsageError{"--" + std::string(name) + " '" + plain + "': too large"};
     return *cents;
 }
 
-int FirstMonth(const Options& options) {
+int FirstMonth(const Options& options)
+{
     const TTypedNumber month = OptionNumber(options, "from-month", kDaysField, "1");
     if (month.value < 1 || month.value > 12)
         throw UsageError{"--from-month '" + Quoted(*options.Value("from-month")) + "': a month from 1 to 12"};
     return static_cast<int>(month.value);
 }
 
-std::string MonthJson(const iit::MonthRow& m) {
+std::string MonthJson(const iit::MonthRow& m)
+{
     using iit::FormatMoney;
     auto money = [](const char* key, iit::Cents value) {
         return std::string(", \"") + key + "\": \"" + FormatMoney(value) + "\"";
     };
     return "{\"month\": " + std::to_string(m.month) + money("income", m.wage) +
-           money("cumulative_income", m.cumulativeIncome) + money("cumulative_deductions", m.CumulativeDeductions()) +
-           money("cumulative_taxable", m.cumulativeTaxable) + ", \"rate\": " + std::to_string(m.rate) +
-           money("quick_deduction", m.quickDeduction) + money("cumulative_tax", m.cumulativeTax) +
-           money("tax", m.tax) + money("after_tax", m.afterTax) + "}";
+        money("cumulative_income", m.cumulativeIncome) +
+        money("cumulative_deductions", m.CumulativeDeductions()) +
+        money("cumulative_taxable", m.cumulativeTaxable) + ", \"rate\": " + std::to_string(m.rate) +
+        money("quick_deduction", m.quickDeduction) + money("cumulative_tax", m.cumulativeTax) +
+        money("tax", m.tax) + money("after_tax", m.afterTax) + "}";
 }
 
-std::string MonthCsv(const iit::MonthRow& m) {
+std::string MonthCsv(const iit::MonthRow& m)
+{
     using iit::FormatMoney;
     return std::to_string(m.month) + "," + FormatMoney(m.wage) + "," + FormatMoney(m.cumulativeIncome) + "," +
-           FormatMoney(m.CumulativeDeductions()) + "," + FormatMoney(m.cumulativeTaxable) + "," +
-           std::to_string(m.rate) + "," + FormatMoney(m.quickDeduction) + "," + FormatMoney(m.cumulativeTax) +
-           "," + FormatMoney(m.tax) + "," + FormatMoney(m.afterTax) + "\n";
+        FormatMoney(m.CumulativeDeductions()) + "," + FormatMoney(m.cumulativeTaxable) + "," +
+        std::to_string(m.rate) + "," + FormatMoney(m.quickDeduction) + "," + FormatMoney(m.cumulativeTax) +
+        "," + FormatMoney(m.tax) + "," + FormatMoney(m.afterTax) + "\n";
 }
 
-std::string BonusText(const iit::BonusTax& b) {
+std::string BonusText(const iit::BonusTax& b)
+{
     using iit::FormatMoney;
     const char* lower = b.lower == iit::LowerBonusTax::kSeparate ? "单独计税"
-                        : b.lower == iit::LowerBonusTax::kCombined ? "并入综合所得"
-                                                                   : "两者相同";
+        : b.lower == iit::LowerBonusTax::kCombined               ? "并入综合所得"
+                                                                 : "两者相同";
     return "全年一次性奖金: " + FormatMoney(b.amount) + "\n单独计税: " + FormatMoney(b.separateTax) + " (" +
-           std::to_string(b.separateRate) + "%, 速算扣除数 " + FormatMoney(b.separateQuickDeduction) +
-           ")\n并入综合所得: " + FormatMoney(b.combinedTax) + "\n税负较低: " + lower + "\n";
+        std::to_string(b.separateRate) + "%, 速算扣除数 " + FormatMoney(b.separateQuickDeduction) +
+        ")\n并入综合所得: " + FormatMoney(b.combinedTax) + "\n税负较低: " + lower + "\n";
 }
 
-int Withholding(const Options& options, Format format) {
+int Withholding(const Options& options, Format format)
+{
     iit::MonthInput month;
     month.wage = Money(options, "salary", std::nullopt);
     month.special = Money(options, "insurance", std::nullopt);
@@ -85,31 +93,35 @@ int Withholding(const Options& options, Format format) {
     month.other = Money(options, "other", "0");
     const int first = FirstMonth(options);
     std::optional<iit::Cents> bonus;
-    if (options.Has("bonus")) bonus = Money(options, "bonus", std::nullopt);
+    if (options.Has("bonus"))
+        bonus = Money(options, "bonus", std::nullopt);
 
     const iit::WithholdingYear year = iit::ComputeWithholding(first, month, bonus);
     std::string out;
     switch (format) {
-        case Format::kText:
-            out = iit::WithholdingTableTsv(year);
-            if (year.bonus) out += "\n" + BonusText(*year.bonus);
-            break;
-        case Format::kCsv:
-            out = "month,income,cumulative_income,cumulative_deductions,cumulative_taxable,rate,quick_deduction,"
-                  "cumulative_tax,tax,after_tax\n";
-            for (const iit::MonthRow& m : year.months) out += MonthCsv(m);
-            break;
-        case Format::kJson:
-            out = "{\"months\": [";
-            for (std::size_t i = 0; i < year.months.size(); ++i) out += (i ? ", " : "") + MonthJson(year.months[i]);
-            out += "], \"total_tax\": \"" + iit::FormatMoney(year.totalTax) + "\"";
-            if (year.bonus) {
-                out += ", \"bonus\": {\"amount\": \"" + iit::FormatMoney(year.bonus->amount) +
-                       "\", \"separate_tax\": \"" + iit::FormatMoney(year.bonus->separateTax) +
-                       "\", \"combined_tax\": \"" + iit::FormatMoney(year.bonus->combinedTax) + "\"}";
-            }
-            out += "}\n";
-            break;
+    case Format::kText:
+        out = iit::WithholdingTableTsv(year);
+        if (year.bonus)
+            out += "\n" + BonusText(*year.bonus);
+        break;
+    case Format::kCsv:
+        out = "month,income,cumulative_income,cumulative_deductions,cumulative_taxable,rate,quick_deduction,"
+              "cumulative_tax,tax,after_tax\n";
+        for (const iit::MonthRow& m : year.months)
+            out += MonthCsv(m);
+        break;
+    case Format::kJson:
+        out = "{\"months\": [";
+        for (std::size_t i = 0; i < year.months.size(); ++i)
+            out += (i ? ", " : "") + MonthJson(year.months[i]);
+        out += "], \"total_tax\": \"" + iit::FormatMoney(year.totalTax) + "\"";
+        if (year.bonus) {
+            out += ", \"bonus\": {\"amount\": \"" + iit::FormatMoney(year.bonus->amount) +
+                "\", \"separate_tax\": \"" + iit::FormatMoney(year.bonus->separateTax) +
+                "\", \"combined_tax\": \"" + iit::FormatMoney(year.bonus->combinedTax) + "\"}";
+        }
+        out += "}\n";
+        break;
     }
     Write(out);
     return kExitOk;
@@ -123,4 +135,4 @@ const bool registered = RegisterCommand({
     .run = &Withholding,
 });
 
-}  // namespace
+} // namespace

@@ -19,21 +19,25 @@ constexpr const char* kUsage =
     "  --paid DATE         date paid (实交日期), YYYY-MM-DD; on or before the due date: 0 days\n"
     "  --days N            days overdue (滞纳天数) typed instead of the two dates\n";
 
-calc::CivilDay ParseDay(const char* option, const std::string& text) {
+calc::CivilDay ParseDay(const char* option, const std::string& text)
+{
     calc::CivilDay day;
     if (!calc::CivilDay::Parse(text, day))
         throw UsageError{std::string("--") + option + " '" + Quoted(text) + "': not a date YYYY-MM-DD"};
     return day;
 }
 
-int LateFee(const Options& options, Format format) {
+int LateFee(const Options& options, Format format)
+{
     const long double amount = OptionNumber(options, "amount", kDueField).value;
 
     const auto due = options.Value("due");
     const auto paid = options.Value("paid");
     const bool typedDays = options.Has("days");
-    if (typedDays && (due || paid)) throw UsageError{"give either --days or --due and --paid, not both"};
-    if (!typedDays && !(due && paid)) throw UsageError{"give --due and --paid, or --days"};
+    if (typedDays && (due || paid))
+        throw UsageError{"give either --days or --due and --paid, not both"};
+    if (!typedDays && !(due && paid))
+        throw UsageError{"give --due and --paid, or --days"};
 
     long double days = 0;
     if (typedDays) {
@@ -69,4 +73,4 @@ const bool registered = RegisterCommand({
     .run = &LateFee,
 });
 
-}  // namespace
+} // namespace

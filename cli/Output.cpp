@@ -11,10 +11,11 @@ namespace cli {
 
 namespace {
 
-int writeErrno = 0;  // the first failed write's errno; 0 while all went well
+int writeErrno = 0; // the first failed write's errno; 0 while all went well
 bool writeFailed = false;
 
-void NoteFailure() {
+void NoteFailure()
+{
     if (!writeFailed) {
         writeFailed = true;
         writeErrno = errno;
@@ -22,7 +23,8 @@ void NoteFailure() {
 }
 
 // The length of the UTF-8 sequence at s[i] and its code point; 0 when it is not one.
-std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t& c) {
+std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t& c)
+{
     const auto b = static_cast<unsigned char>(s[i]);
     std::size_t n = 0;
     if (b < 0x80) {
@@ -41,10 +43,12 @@ std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t& c) {
     } else {
         return 0;
     }
-    if (i + n > s.size()) return 0;
+    if (i + n > s.size())
+        return 0;
     for (std::size_t k = 1; k < n; ++k) {
         const auto t = static_cast<unsigned char>(s[i + k]);
-        if ((t & 0xC0) != 0x80) return 0;
+        if ((t & 0xC0) != 0x80)
+            return 0;
         c = (c << 6) | (t & 0x3F);
     }
     // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
@@ -53,47 +57,59 @@ std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t& c) {
     return n;
 }
 
-void AppendHex(std::string& out, unsigned char b) {
+void AppendHex(std::string& out, unsigned char b)
+{
     static constexpr char kHex[] = "0123456789abcdef";
     out += "\\x";
     out += kHex[b >> 4];
     out += kHex[b & 15];
 }
 
-}  // namespace
+} // namespace
 
-void Write(std::string_view text) {
-    if (writeFailed || text.empty()) return;
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) NoteFailure();
+void Write(std::string_view text)
+{
+    if (writeFailed || text.empty())
+        return;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+        NoteFailure();
 }
 
 bool WriteFailed() { return writeFailed; }
 
-int FinishOutput(int status) {
-    if (!writeFailed && (std::fflush(stdout) != 0 || std::ferror(stdout))) NoteFailure();
-    if (!writeFailed) return status;
+int FinishOutput(int status)
+{
+    if (!writeFailed && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+        NoteFailure();
+    if (!writeFailed)
+        return status;
     // A reader that went away (| head) is the reader's choice, not a fault to report.
     if (writeErrno != EPIPE) {
-        Complain({}, std::string("write error: ") +
-                         (writeErrno != 0 ? std::strerror(writeErrno) : "cannot write to standard output"));
+        Complain({},
+                 std::string("write error: ") +
+                     (writeErrno != 0 ? std::strerror(writeErrno) : "cannot write to standard output"));
     }
     return kExitFailed;
 }
 
-void Complain(std::string_view where, std::string_view message) {
+void Complain(std::string_view where, std::string_view message)
+{
     std::string line = "talvex-calc";
-    if (!where.empty()) line.append(" ").append(where);
+    if (!where.empty())
+        line.append(" ").append(where);
     line.append(": ").append(message).append("\n");
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-std::string Quoted(std::string_view input) {
+std::string Quoted(std::string_view input)
+{
     constexpr std::size_t kMaxShown = 40;
     std::string out;
     std::size_t shown = 0;
     std::size_t i = 0;
     while (i < input.size()) {
-        if (shown == kMaxShown) return out + "…";
+        if (shown == kMaxShown)
+            return out + "…";
         char32_t c = 0;
         const std::size_t n = Utf8Sequence(input, i, c);
         if (n == 0) {
@@ -107,7 +123,8 @@ std::string Quoted(std::string_view input) {
             ++i;
         } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
             // Terminal controls, the 8-bit ones (U+0080..U+009F) too.
-            for (std::size_t k = 0; k < n; ++k) AppendHex(out, static_cast<unsigned char>(input[i + k]));
+            for (std::size_t k = 0; k < n; ++k)
+                AppendHex(out, static_cast<unsigned char>(input[i + k]));
             i += n;
         } else {
             out.append(input.substr(i, n));
@@ -118,79 +135,98 @@ std::string Quoted(std::string_view input) {
     return out;
 }
 
-std::string JsonString(std::string_view utf8) {
+std::string JsonString(std::string_view utf8)
+{
     std::string out = "\"";
     for (const char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += ch;
-                }
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += ch;
+            }
         }
     }
     return out + "\"";
 }
 
-std::string CsvCell(std::string_view utf8) {
-    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(utf8);
+std::string CsvCell(std::string_view utf8)
+{
+    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(utf8);
     std::string out = "\"";
     for (const char c : utf8) {
-        if (c == '"') out += '"';
+        if (c == '"')
+            out += '"';
         out += c;
     }
     return out + "\"";
 }
 
-void Record::Add(std::string key, std::string label, std::string shown, std::string value) {
+void Record::Add(std::string key, std::string label, std::string shown, std::string value)
+{
     FFields.push_back({std::move(key), std::move(label), std::move(shown), std::move(value)});
 }
 
-void Record::AddNumber(std::string key, std::string label, long double written, const TNumberLook& look) {
+void Record::AddNumber(std::string key, std::string label, long double written, const TNumberLook& look)
+{
     Add(std::move(key), std::move(label), calc::FieldText(written, look),
         FormatNumberAscii(written, false, look.decimals));
 }
 
-void Record::Print() const {
+void Record::Print() const
+{
     std::string out;
     switch (FFormat) {
-        case Format::kText:
-            for (const Field& f : FFields) {
-                if (FKeys)
-                    out.append(f.key).append("=").append(f.shown);
-                else
-                    out.append(f.label).append(": ").append(f.shown);
-                out += '\n';
-            }
-            break;
-        case Format::kCsv:
-            for (const bool header : {true, false}) {
-                for (std::size_t i = 0; i < FFields.size(); ++i) {
-                    if (i > 0) out += ',';
-                    out += CsvCell(header ? FFields[i].key : FFields[i].value);
-                }
-                out += '\n';
-            }
-            break;
-        case Format::kJson:
-            out += '{';
+    case Format::kText:
+        for (const Field& f : FFields) {
+            if (FKeys)
+                out.append(f.key).append("=").append(f.shown);
+            else
+                out.append(f.label).append(": ").append(f.shown);
+            out += '\n';
+        }
+        break;
+    case Format::kCsv:
+        for (const bool header : {true, false}) {
             for (std::size_t i = 0; i < FFields.size(); ++i) {
-                if (i > 0) out += ", ";
-                out.append(JsonString(FFields[i].key)).append(": ").append(JsonString(FFields[i].value));
+                if (i > 0)
+                    out += ',';
+                out += CsvCell(header ? FFields[i].key : FFields[i].value);
             }
-            out += "}\n";
-            break;
+            out += '\n';
+        }
+        break;
+    case Format::kJson:
+        out += '{';
+        for (std::size_t i = 0; i < FFields.size(); ++i) {
+            if (i > 0)
+                out += ", ";
+            out.append(JsonString(FFields[i].key)).append(": ").append(JsonString(FFields[i].value));
+        }
+        out += "}\n";
+        break;
     }
     Write(out);
 }
 
-}  // namespace cli
+} // namespace cli

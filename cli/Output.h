@@ -49,4 +49,4 @@ private:
     std::vector<Field> FFields;
 };
 
-}  // namespace cli
+} // namespace cli

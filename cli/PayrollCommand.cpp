@@ -33,7 +33,8 @@ constexpr std::array<FundNames, calc::kFundCount> kFunds{{
     {"housing-fund", "housing_fund", "住房公积金"},
 }};
 
-int Payroll(const Options& options, Format format) {
+int Payroll(const Options& options, Format format)
+{
     const long double income = OptionNumber(options, "income", kMoneyField).value;
     const long double base = OptionNumber(options, "base", kMoneyField, "0").value;
 
@@ -46,7 +47,9 @@ int Payroll(const Options& options, Format format) {
                 known = true;
             }
         }
-        if (!known) throw UsageError{"--skip '" + Quoted(skip) + "': one of pension, medical, unemployment, housing-fund"};
+        if (!known)
+            throw UsageError{"--skip '" + Quoted(skip) +
+                             "': one of pension, medical, unemployment, housing-fund"};
     }
 
     const TCalcParams params = LoadRates(options);
@@ -78,4 +81,4 @@ const bool registered = RegisterCommand({
     .run = &Payroll,
 });
 
-}  // namespace
+} // namespace

@@ -15,27 +15,28 @@
 
 namespace {
 
-std::string Usage() {
+std::string Usage()
+{
     std::string text = "usage: talvex-calc COMMAND [ARGS...]\n\ncommands:\n";
     for (const cli::Command& c : cli::RegisteredCommands()) {
         std::string name = c.name;
         name.resize(std::max<std::size_t>(name.size(), 12), ' ');
         text += "  " + name + " " + c.summary + "\n";
     }
-    text +=
-        "\n'talvex-calc COMMAND --help' describes a command.\n"
-        "\n"
-        "exit status:\n"
-        "  0  all good\n"
-        "  1  a bad input line (the others are still done), an unusable rates store, or a failed\n"
-        "     write to standard output\n"
-        "  2  misuse: an unknown command or option, a missing or bad option value\n";
+    text += "\n'talvex-calc COMMAND --help' describes a command.\n"
+            "\n"
+            "exit status:\n"
+            "  0  all good\n"
+            "  1  a bad input line (the others are still done), an unusable rates store, or a failed\n"
+            "     write to standard output\n"
+            "  2  misuse: an unknown command or option, a missing or bad option value\n";
     return text;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
 #ifdef _WIN32
     SetConsoleOutputCP(CP_UTF8);
     // The same bytes as elsewhere: UTF-8 with "\n" line ends, also into a pipe or a file.

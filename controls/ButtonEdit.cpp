@@ -30,9 +30,7 @@ SharedStylePictures& StylePictures()
 // TGlyph
 
 TGlyph::TGlyph(TEditButton& button)
-    : QWidget(&button.Edit())
-    , FButton(button)
-    , FBrushColor(button.Edit().palette().color(QPalette::Base))
+    : QWidget(&button.Edit()), FButton(button), FBrushColor(button.Edit().palette().color(QPalette::Base))
 {
     hide();
     // The edit's text cursor is no pointer for a button.
@@ -43,14 +41,13 @@ TGlyph::TGlyph(TEditButton& button)
     setFocusPolicy(Qt::ClickFocus);
     FollowFocus(QApplication::focusWidget());
     InstallControlsAccessibility();
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { FollowFocus(now); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FollowFocus(now); });
 }
 
 void TGlyph::FollowFocus(QWidget* now)
 {
     if (!now || now == this)
-        return;  // the window lost the activation, or we hold it: nothing to follow
+        return; // the window lost the activation, or we hold it: nothing to follow
     const bool follow = now->window() == window() && (now->focusPolicy() & Qt::ClickFocus);
     setFocusProxy(follow ? now : nullptr);
 }
@@ -158,9 +155,7 @@ void TGlyph::mouseReleaseEvent(QMouseEvent* e)
 // ---------------------------------------------------------------------------------------------
 // TEditButton
 
-TEditButton::TEditButton(TCustomButtonEdit& edit, int kind)
-    : FKind(kind)
-    , FEdit(edit)
+TEditButton::TEditButton(TCustomButtonEdit& edit, int kind) : FKind(kind), FEdit(edit)
 {
     FGlyph = new TGlyph(*this);
     FGlyph->resize(20, FGlyph->height());
@@ -187,10 +182,7 @@ void TEditButton::SetImage(const QImage& value)
     ImageChanged();
 }
 
-void TEditButton::SetImage(const QPixmap& value)
-{
-    SetImage(value.toImage());
-}
+void TEditButton::SetImage(const QPixmap& value) { SetImage(value.toImage()); }
 
 void TEditButton::ImageChanged()
 {
@@ -208,10 +200,7 @@ void TEditButton::ImageChanged()
     FGlyph->update();
 }
 
-int TEditButton::Width() const
-{
-    return FGlyph->width();
-}
+int TEditButton::Width() const { return FGlyph->width(); }
 
 void TEditButton::SetWidth(int value)
 {
@@ -222,10 +211,7 @@ void TEditButton::SetWidth(int value)
     FEdit.UpdateEditRect();
 }
 
-bool TEditButton::Enabled() const
-{
-    return FGlyph->isEnabled();
-}
+bool TEditButton::Enabled() const { return FGlyph->isEnabled(); }
 
 void TEditButton::SetEnabled(bool value)
 {
@@ -235,10 +221,7 @@ void TEditButton::SetEnabled(bool value)
     FGlyph->update();
 }
 
-bool TEditButton::Visible() const
-{
-    return !FGlyph->isHidden();
-}
+bool TEditButton::Visible() const { return !FGlyph->isHidden(); }
 
 void TEditButton::SetVisible(bool value)
 {
@@ -274,22 +257,36 @@ void TEditButton::SetStyle(TButtonStyle value)
 int TEditButton::Margin(int index) const
 {
     switch (index) {
-    case 0: return FMargins[0];
-    case 1: return FMargins[2];
-    case 2: return FMargins[1];
-    case 3: return FMargins[3];
-    default: return 0;
+    case 0:
+        return FMargins[0];
+    case 1:
+        return FMargins[2];
+    case 2:
+        return FMargins[1];
+    case 3:
+        return FMargins[3];
+    default:
+        return 0;
     }
 }
 
 void TEditButton::SetMargin(int index, int value)
 {
     switch (index) {
-    case 0: FMargins[0] = value; break;
-    case 1: FMargins[2] = value; break;
-    case 2: FMargins[1] = value; break;
-    case 3: FMargins[3] = value; break;
-    default: return;
+    case 0:
+        FMargins[0] = value;
+        break;
+    case 1:
+        FMargins[2] = value;
+        break;
+    case 2:
+        FMargins[1] = value;
+        break;
+    case 3:
+        FMargins[3] = value;
+        break;
+    default:
+        return;
     }
     UpdateGlyphBounds();
     FEdit.UpdateEditRect();
@@ -330,8 +327,7 @@ void TEditButton::UpdateGlyphBounds()
 // ---------------------------------------------------------------------------------------------
 // TCustomButtonEdit
 
-TCustomButtonEdit::TCustomButtonEdit(QWidget* parent)
-    : TCustomEditEx(parent)
+TCustomButtonEdit::TCustomButtonEdit(QWidget* parent) : TCustomEditEx(parent)
 {
     FLeftButton = std::make_unique<TEditButton>(*this, 0);
     FRightButton = std::make_unique<TEditButton>(*this, 1);
@@ -350,7 +346,7 @@ void TCustomButtonEdit::UpdateEditRect()
         TCustomEditEx::UpdateEditRect();
         return;
     }
-    constexpr int borderWidth = 0;  // the edits draw no inner border
+    constexpr int borderWidth = 0; // the edits draw no inner border
     int left = 1;
     int right = 1;
     const TEditButton& l = *FLeftButton;
@@ -389,8 +385,6 @@ void TCustomButtonEdit::changeEvent(QEvent* e)
 // TButtonEdit
 
 TButtonEdit::TButtonEdit(QWidget* parent)
-    : TCustomButtonEdit(parent)
-    , OnLeftButtonClick(LeftButton().Glyph()->OnClick)
-    , OnRightButtonClick(RightButton().Glyph()->OnClick)
-{
-}
+    : TCustomButtonEdit(parent), OnLeftButtonClick(LeftButton().Glyph()->OnClick),
+      OnRightButtonClick(RightButton().Glyph()->OnClick)
+{}

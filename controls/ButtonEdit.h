@@ -52,8 +52,8 @@ private:
 
     TEditButton& FButton;
     int FState = stNormal;
-    bool FPressed = false;  // the left button went down here and may still click
-    bool FInside = false;   // last known pointer position while the button is held
+    bool FPressed = false; // the left button went down here and may still click
+    bool FInside = false; // last known pointer position while the button is held
     QColor FBrushColor;
 };
 
@@ -72,7 +72,7 @@ public:
     int FrameWidth() const { return FFrameWidth; }
 
     int Width() const;
-    void SetWidth(int value);  // ignored while AutoWidth is on
+    void SetWidth(int value); // ignored while AutoWidth is on
     bool Enabled() const;
     void SetEnabled(bool value);
     bool Visible() const;
@@ -101,7 +101,7 @@ public:
     void SetTransparent(bool value);
     QColor TransparentColor() const { return FTransparentColor; }
 
-    int Kind() const { return FKind; }  // 0 left, 1 right
+    int Kind() const { return FKind; } // 0 left, 1 right
     TGlyph* Glyph() const { return FGlyph; }
     TCustomButtonEdit& Edit() const { return FEdit; }
     // The glyph's place in the edit's client coordinates (may reach outside the client area).
@@ -120,7 +120,7 @@ private:
     QPointer<QMenu> FDropDownMenu;
     bool FAutoWidth = false;
     TButtonStyle FStyle = bsCustom;
-    int FMargins[4] = {0, 0, 0, 0};  // left, top, right, bottom
+    int FMargins[4] = {0, 0, 0, 0}; // left, top, right, bottom
     bool FTransparent = false;
     QColor FTransparentColor;
     QRect FBounds;

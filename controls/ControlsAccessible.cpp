@@ -8,8 +8,7 @@
 namespace {
 
 // Shared by both kinds: a push button that presses through `press`.
-template <class Widget>
-class PaintedButtonAccessible : public QAccessibleWidget {
+template <class Widget> class PaintedButtonAccessible : public QAccessibleWidget {
 public:
     explicit PaintedButtonAccessible(Widget* w) : QAccessibleWidget(w, QAccessible::Button) {}
 

@@ -26,8 +26,7 @@ constexpr int kLineEditTextMargin = 2;
 // Draws the caret zero pixels wide while HideCaret is on.
 class HiddenCaretStyle : public QProxyStyle {
 public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option,
-                    const QWidget* widget) const override
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
         if (metric == PM_TextCursorWidth)
             return 0;
@@ -82,10 +81,8 @@ QString TypedChars(const QKeyEvent* e)
 } // namespace
 
 TCustomEditEx::TCustomEditEx(QWidget* parent)
-    : QLineEdit(parent)
-    , FValueSetting(std::make_unique<TValueSetting>(*this))
-    , FHintTextFont(font())
-    , FHintTextColor(palette().color(QPalette::Text))
+    : QLineEdit(parent), FValueSetting(std::make_unique<TValueSetting>(*this)), FHintTextFont(font()),
+      FHintTextColor(palette().color(QPalette::Text))
 {
     // A classic edit takes no dropped text; a drop would also bypass the keystroke filter.
     setAcceptDrops(false);
@@ -107,15 +104,9 @@ void TCustomEditEx::SetText(const QString& value)
     setText(value);
 }
 
-std::u16string TCustomEditEx::GetText() const
-{
-    return text().toStdU16String();
-}
+std::u16string TCustomEditEx::GetText() const { return text().toStdU16String(); }
 
-void TCustomEditEx::SetText(const std::u16string& value)
-{
-    SetText(QString::fromStdU16String(value));
-}
+void TCustomEditEx::SetText(const std::u16string& value) { SetText(QString::fromStdU16String(value)); }
 
 void TCustomEditEx::SetDigitsOnlyStyle(bool on)
 {
@@ -185,10 +176,7 @@ void TCustomEditEx::SetHideCaret(bool value)
     update();
 }
 
-QColor TCustomEditEx::Color() const
-{
-    return palette().color(QPalette::Base);
-}
+QColor TCustomEditEx::Color() const { return palette().color(QPalette::Base); }
 
 void TCustomEditEx::SetColor(const QColor& value)
 {
@@ -197,25 +185,13 @@ void TCustomEditEx::SetColor(const QColor& value)
     setPalette(p);
 }
 
-bool TCustomEditEx::TabStop() const
-{
-    return focusPolicy() & Qt::TabFocus;
-}
+bool TCustomEditEx::TabStop() const { return focusPolicy() & Qt::TabFocus; }
 
-void TCustomEditEx::SetTabStop(bool value)
-{
-    setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
-}
+void TCustomEditEx::SetTabStop(bool value) { setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus); }
 
-bool TCustomEditEx::IsTextEmpty() const
-{
-    return IsBlank(text());
-}
+bool TCustomEditEx::IsTextEmpty() const { return IsBlank(text()); }
 
-bool TCustomEditEx::IsHintTextEmpty() const
-{
-    return IsBlank(FHintText);
-}
+bool TCustomEditEx::IsHintTextEmpty() const { return IsBlank(FHintText); }
 
 QRect TCustomEditEx::ClientRect() const
 {
@@ -224,10 +200,7 @@ QRect TCustomEditEx::ClientRect() const
     return style()->subElementRect(QStyle::SE_LineEditContents, &opt, this);
 }
 
-int TCustomEditEx::TextHeight(const QFont& f) const
-{
-    return QFontMetrics(f).height();
-}
+int TCustomEditEx::TextHeight(const QFont& f) const { return QFontMetrics(f).height(); }
 
 void TCustomEditEx::UpdateEditRect()
 {
@@ -268,8 +241,7 @@ void TCustomEditEx::keyPressEvent(QKeyEvent* e)
     if (e->key() == Qt::Key_Delete && isFloat) {
         const int s = hasSelectedText() ? selectionStart() : cursorPosition();
         const int l = hasSelectedText() ? selectionLength() : 0;
-        const EditOutcome o =
-            DeleteKeyRule(text().toStdU16String(), s, l, isReadOnly(), *FValueSetting);
+        const EditOutcome o = DeleteKeyRule(text().toStdU16String(), s, l, isReadOnly(), *FValueSetting);
         if (!o.passToPlatform) {
             // Consumed before OnKeyDown and the platform edit see it.
             ApplyOutcome(o);
@@ -288,7 +260,7 @@ void TCustomEditEx::keyPressEvent(QKeyEvent* e)
             e->accept();
             return;
         }
-        if (e->matches(QKeySequence::Paste)) {  // Shift+Insert and the like
+        if (e->matches(QKeySequence::Paste)) { // Shift+Insert and the like
             PasteRequest();
             e->accept();
             return;
@@ -325,8 +297,7 @@ void TCustomEditEx::KeyPress(char16_t key, QKeyEvent* original)
 {
     const int s = hasSelectedText() ? selectionStart() : cursorPosition();
     const int l = hasSelectedText() ? selectionLength() : 0;
-    const EditOutcome o =
-        KeyPressRule(text().toStdU16String(), s, l, key, isReadOnly(), *FValueSetting);
+    const EditOutcome o = KeyPressRule(text().toStdU16String(), s, l, key, isReadOnly(), *FValueSetting);
     if (o.passToPlatform)
         PlatformChar(key, original);
     else
@@ -430,8 +401,8 @@ QMenu* TCustomEditEx::CreateContextMenu()
     menu->addSeparator();
     add("edit-cut", QStringLiteral("剪切(&T)"), !ro && sel && shown, [this] { cut(); });
     add("edit-copy", QStringLiteral("复制(&C)"), sel && shown, [this] { copy(); });
-    add("edit-paste", QStringLiteral("粘贴(&P)"),
-        !ro && !QGuiApplication::clipboard()->text().isEmpty(), [this] { PasteRequest(); });
+    add("edit-paste", QStringLiteral("粘贴(&P)"), !ro && !QGuiApplication::clipboard()->text().isEmpty(),
+        [this] { PasteRequest(); });
     add("edit-delete", QStringLiteral("删除(&D)"), !ro && sel, [this] { del(); });
     menu->addSeparator();
     add("select-all", QStringLiteral("全选(&A)"), !text().isEmpty() && selectedText() != text(),
@@ -471,8 +442,8 @@ void TCustomEditEx::mousePressEvent(QMouseEvent* e)
 
 void TCustomEditEx::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()
-        && FValueSetting->ValueType() == TValueType::vtFloat) {
+    if (e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
+        FValueSetting->ValueType() == TValueType::vtFloat) {
         // The X11 selection paste is a paste too.
         PasteRequest(QClipboard::Selection);
         e->accept();
@@ -501,8 +472,8 @@ void TCustomEditEx::focusInEvent(QFocusEvent* e)
     const int selLen = selectionLength();
     QLineEdit::focusInEvent(e);
     // The field keeps its caret when tabbed into, rather than selecting everything.
-    if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason
-        || e->reason() == Qt::ShortcutFocusReason) {
+    if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+        e->reason() == Qt::ShortcutFocusReason) {
         if (selLen > 0)
             setSelection(selStart, selLen);
         else
@@ -550,8 +521,8 @@ void TCustomEditEx::resizeEvent(QResizeEvent* e)
 void TCustomEditEx::changeEvent(QEvent* e)
 {
     QLineEdit::changeEvent(e);
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange
-        || e->type() == QEvent::LayoutDirectionChange)
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
+        e->type() == QEvent::LayoutDirectionChange)
         UpdateEditRect();
 }
 

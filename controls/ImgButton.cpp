@@ -119,10 +119,10 @@ void TImgControl::ChangeState(TImgControlState state)
         parentWidget()->repaint();
 }
 
-TImgLayoutPositions TImgControl::LayoutPositions(TImgControlLayout layout, int width, int height, int iw, int ih,
-                                                 int tw, int th, bool captionEmpty, std::int32_t spacing,
-                                                 TImgControlState state, std::int32_t enterOffset,
-                                                 std::int32_t downOffset)
+TImgLayoutPositions TImgControl::LayoutPositions(TImgControlLayout layout, int width, int height, int iw,
+                                                 int ih, int tw, int th, bool captionEmpty,
+                                                 std::int32_t spacing, TImgControlState state,
+                                                 std::int32_t enterOffset, std::int32_t downOffset)
 {
     // The gap is the low 16 bits of Spacing, read unsigned: 70000 gives 4464, -1 gives 65535.
     const int s = (captionEmpty || layout == iclImgCenter) ? 0 : static_cast<std::uint16_t>(spacing);
@@ -173,8 +173,8 @@ void TImgControl::paintEvent(QPaintEvent*)
     // manager picture keeps the button's own.
     if (FImgManager) {
         const std::pair<TPicture*, const TPicture*> fromManager[] = {
-            {&FImgNormal, &FImgManager->ImgNormal()},   {&FImgEnter, &FImgManager->ImgEnter()},
-            {&FImgDown, &FImgManager->ImgDown()},       {&FImgDisable, &FImgManager->ImgDisable()},
+            {&FImgNormal, &FImgManager->ImgNormal()}, {&FImgEnter, &FImgManager->ImgEnter()},
+            {&FImgDown, &FImgManager->ImgDown()},     {&FImgDisable, &FImgManager->ImgDisable()},
             {&FImgCheck, &FImgManager->ImgCheck()},
         };
         for (const auto& [own, shared] : fromManager)

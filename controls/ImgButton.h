@@ -119,10 +119,10 @@ public:
 
     // The paint layout for a control of width x height, a picture of iw x ih and a caption of
     // tw x th. Halvings truncate toward zero; the state shift applies last.
-    static TImgLayoutPositions LayoutPositions(TImgControlLayout layout, int width, int height, int iw, int ih,
-                                               int tw, int th, bool captionEmpty, std::int32_t spacing,
-                                               TImgControlState state, std::int32_t enterOffset,
-                                               std::int32_t downOffset);
+    static TImgLayoutPositions LayoutPositions(TImgControlLayout layout, int width, int height, int iw,
+                                               int ih, int tw, int th, bool captionEmpty,
+                                               std::int32_t spacing, TImgControlState state,
+                                               std::int32_t enterOffset, std::int32_t downOffset);
 
 protected:
     // Runs when the left button is released inside after a press on this control, before the

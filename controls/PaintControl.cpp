@@ -7,8 +7,7 @@
 
 TPaintControl::TPaintControl(QWidget* parent)
     : QWidget(parent), FColor(platform::kBtnFace), FAligner(new platform::ChildAligner(this))
-{
-}
+{}
 
 QColor TPaintControl::Color() const
 {

@@ -6,12 +6,12 @@
 #include <string>
 
 struct TNumberLook {
-    int integerDigits = 8;  // what a user may type before the point
+    int integerDigits = 8; // what a user may type before the point
     int decimals = 2;
-    bool thousands = true;  // "1,234.00"
-    bool autoCut = false;   // decimals typed beyond the last place are cut rather than refused
-    bool hideZero = false;  // an exactly-zero value shows as an empty field
-    bool minus = false;     // a leading "-" may be typed
+    bool thousands = true; // "1,234.00"
+    bool autoCut = false; // decimals typed beyond the last place are cut rather than refused
+    bool hideZero = false; // an exactly-zero value shows as an empty field
+    bool minus = false; // a leading "-" may be typed
 };
 
 // The amount in figures on the capitals page (edtXXJE).
@@ -41,4 +41,4 @@ long double ReadBack(long double written, const TNumberLook& look = kMoneyField)
 // The field's text after `written` was written into it (UTF-8; ASCII in practice).
 std::string FieldText(long double written, const TNumberLook& look = kMoneyResultField);
 
-}  // namespace calc
+} // namespace calc

@@ -6,18 +6,18 @@
 #include <string_view>
 
 struct TCalcParams {
-    TCalcParams();  // the defaults of kRates
+    TCalcParams(); // the defaults of kRates
 
-    float GrYangLao;  // pension, personal share
-    float GrYiLiao;   // medical insurance, personal share
-    float GrShiYe;    // unemployment insurance, personal share
-    float GrZhuFang;  // housing fund, personal share
-    float QyYangLao;  // pension, company share
-    float QyYiLiao;   // medical insurance, company share
-    float QyShiYe;    // unemployment insurance, company share
-    float QyZhuFang;  // housing fund, company share
-    float ZLJE;       // late-fee rate per day
-    float CZL;        // salvage rate
+    float GrYangLao; // pension, personal share
+    float GrYiLiao; // medical insurance, personal share
+    float GrShiYe; // unemployment insurance, personal share
+    float GrZhuFang; // housing fund, personal share
+    float QyYangLao; // pension, company share
+    float QyYiLiao; // medical insurance, company share
+    float QyShiYe; // unemployment insurance, company share
+    float QyZhuFang; // housing fund, company share
+    float ZLJE; // late-fee rate per day
+    float CZL; // salvage rate
 };
 
 // Which column of the settings page a rate sits in.
@@ -25,9 +25,9 @@ enum class TRateShare { Personal, Company, Single };
 
 struct TRateInfo {
     float TCalcParams::*field;
-    const char* name;       // the member's name; also talvex-calc's --rate NAME
-    const char* valueName;  // the registry value's name
-    const char* caption;    // the caption of its row on the settings page
+    const char* name; // the member's name; also talvex-calc's --rate NAME
+    const char* valueName; // the registry value's name
+    const char* caption; // the caption of its row on the settings page
     TRateShare share;
     float defaultValue;
 };
@@ -51,7 +51,10 @@ inline constexpr std::array<TRateInfo, 10> kRates{{
 inline constexpr const TRateInfo& kLateFeeRate = kRates[8];
 inline constexpr const TRateInfo& kSalvageRate = kRates[9];
 inline constexpr const TRateInfo& PersonalRate(int fund) { return kRates[static_cast<std::size_t>(fund)]; }
-inline constexpr const TRateInfo& CompanyRate(int fund) { return kRates[static_cast<std::size_t>(kFundCount + fund)]; }
+inline constexpr const TRateInfo& CompanyRate(int fund)
+{
+    return kRates[static_cast<std::size_t>(kFundCount + fund)];
+}
 
 // The rate of that member name, or null.
 const TRateInfo* FindRate(std::string_view name);

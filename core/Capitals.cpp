@@ -10,19 +10,23 @@ namespace {
 
 constexpr char16_t kCapitalDigits[10] = {u'零', u'壹', u'贰', u'叁', u'肆',
                                          u'伍', u'陆', u'柒', u'捌', u'玖'};
-constexpr char16_t kPlaceUnits[4] = {0, u'仟', u'佰', u'拾'};  // by position 1..3
-constexpr char16_t kGroupUnits[6] = {0, u'元', u'万', u'亿', u'兆', u'京'};  // by group 1..5
+constexpr char16_t kPlaceUnits[4] = {0, u'仟', u'佰', u'拾'}; // by position 1..3
+constexpr char16_t kGroupUnits[6] = {0, u'元', u'万', u'亿', u'兆', u'京'}; // by group 1..5
 
-void ReplaceFirst(std::u16string& s, std::u16string_view pattern, std::u16string_view with) {
+void ReplaceFirst(std::u16string& s, std::u16string_view pattern, std::u16string_view with)
+{
     const std::size_t p = s.find(pattern);
-    if (p != std::u16string::npos) s.replace(p, pattern.size(), with);
+    if (p != std::u16string::npos)
+        s.replace(p, pattern.size(), with);
 }
 
 std::string ToDigits(std::uint64_t v) { return std::to_string(v); }
 
 // Cents 0..99 as 伍角伍分 / 零伍分 / 伍角.
-void AppendCents(std::u16string& out, unsigned cents) {
-    if (cents == 0) return;
+void AppendCents(std::u16string& out, unsigned cents)
+{
+    if (cents == 0)
+        return;
     const unsigned t = cents / 10, u = cents % 10;
     if (t > 0) {
         out += kCapitalDigits[t];
@@ -36,12 +40,15 @@ void AppendCents(std::u16string& out, unsigned cents) {
     }
 }
 
-}  // namespace
+} // namespace
 
-std::u16string DigitsToCapitals(std::string_view digits) {
+std::u16string DigitsToCapitals(std::string_view digits)
+{
     std::u16string result;
-    if (digits.empty() || digits == "0") return result;
-    if (digits.size() > 20) throw EDataTooLong(kTooLongToConvert);
+    if (digits.empty() || digits == "0")
+        return result;
+    if (digits.size() > 20)
+        throw EDataTooLong(kTooLongToConvert);
 
     const std::size_t pad = (4 - digits.size() % 4) % 4;
     std::string padded(pad, '0');
@@ -51,7 +58,8 @@ std::u16string DigitsToCapitals(std::string_view digits) {
     for (int g = 0; g < groups; ++g) {
         const std::string_view group(padded.data() + 4 * g, 4);
         for (char c : group)
-            if (c < '0' || c > '9') return std::u16string();
+            if (c < '0' || c > '9')
+                return std::u16string();
         const int groupNumber = groups - g;
         for (int pos = 1; pos <= 3; ++pos) {
             const int d = group[pos - 1] - '0';
@@ -84,13 +92,15 @@ namespace {
 // An amount split as the capitals spell it: whole units as decimal digits and the cents.
 struct MoneyParts {
     bool negative = false;
-    std::string units;  // digits only; "0" or "" when there are none
+    std::string units; // digits only; "0" or "" when there are none
     unsigned cents = 0;
 };
 
 // False for 0, INF and NAN.
-bool SplitMoney(long double amount, MoneyParts& parts) {
-    if (amount == 0 || !std::isfinite(amount)) return false;
+bool SplitMoney(long double amount, MoneyParts& parts)
+{
+    if (amount == 0 || !std::isfinite(amount))
+        return false;
     parts.negative = amount < 0;
     const long double x = std::fabs(amount);
 
@@ -121,14 +131,17 @@ bool SplitMoney(long double amount, MoneyParts& parts) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
-std::u16string MoneyToCapitals(long double amount) {
+std::u16string MoneyToCapitals(long double amount)
+{
     MoneyParts parts;
-    if (!SplitMoney(amount, parts)) return std::u16string();
+    if (!SplitMoney(amount, parts))
+        return std::u16string();
 
     std::u16string result;
-    if (parts.negative) result += u'负';
+    if (parts.negative)
+        result += u'负';
     const std::u16string unitText = DigitsToCapitals(parts.units);
     if (!unitText.empty()) {
         result += unitText;
@@ -138,8 +151,10 @@ std::u16string MoneyToCapitals(long double amount) {
     return result;
 }
 
-std::u16string MoneyToBillCapitals(long double amount) {
-    if (!std::isfinite(amount)) return std::u16string();
+std::u16string MoneyToBillCapitals(long double amount)
+{
+    if (!std::isfinite(amount))
+        return std::u16string();
     MoneyParts parts;
     SplitMoney(amount, parts);
     const std::u16string unitText = DigitsToCapitals(parts.units);
@@ -147,7 +162,8 @@ std::u16string MoneyToBillCapitals(long double amount) {
 
     std::u16string result = u"人民币";
     // An amount that spells as nothing has no sign to show, as in the plain form.
-    if (parts.negative && (!unitText.empty() || parts.cents != 0)) result += u'负';
+    if (parts.negative && (!unitText.empty() || parts.cents != 0))
+        result += u'负';
     if (!unitText.empty()) {
         result += unitText;
         result += u'元';
@@ -158,7 +174,7 @@ std::u16string MoneyToBillCapitals(long double amount) {
         result += kCapitalDigits[tenths];
         result += u'角';
     } else if (hundredths > 0 && !unitText.empty()) {
-        result += u'零';  // 元 then 分 with no 角 between: bank rules want the 零 there
+        result += u'零'; // 元 then 分 with no 角 between: bank rules want the 零 there
     }
     if (hundredths > 0) {
         result += kCapitalDigits[hundredths];

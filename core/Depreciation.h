@@ -22,9 +22,9 @@
 namespace calc {
 
 enum DepreciationMethod : int {
-    kStraightLine = 0,       // "平均年限法"
-    kUnitsOfWork = 1,        // "工作量法"
-    kDoubleDeclining = 2,    // "双倍余额递减法"
+    kStraightLine = 0, // "平均年限法"
+    kUnitsOfWork = 1, // "工作量法"
+    kDoubleDeclining = 2, // "双倍余额递减法"
 };
 inline constexpr int kDepreciationMethodCount = 3;
 
@@ -32,9 +32,9 @@ inline constexpr int kDepreciationMethodCount = 3;
 std::string_view DepreciationMethodName(int method);
 
 struct DepreciationCaptions {
-    std::string_view life;    // lblGDYJ
-    std::string_view used;    // lblGDYT
-    std::string_view result;  // lblZJE
+    std::string_view life; // lblGDYJ
+    std::string_view used; // lblGDYT
+    std::string_view result; // lblZJE
 };
 
 // Captions of a method (UTF-8); nothing for no selection or an index above 2.
@@ -44,12 +44,12 @@ std::optional<DepreciationCaptions> DepreciationLabels(int method);
 long double ProposedSalvage(long double cost, const TCalcParams& params);
 
 struct DepreciationInputs {
-    int method = kStraightLine;  // -1: no selection
-    long double cost = 0;         // edtGDYZ
-    long double accumulated = 0;  // edtGDZJ
-    long double salvage = 0;      // edtGDCZ
-    long double life = 0;         // edtGDYJ
-    long double used = 0;         // edtGDYT
+    int method = kStraightLine; // -1: no selection
+    long double cost = 0; // edtGDYZ
+    long double accumulated = 0; // edtGDZJ
+    long double salvage = 0; // edtGDCZ
+    long double life = 0; // edtGDYJ
+    long double used = 0; // edtGDYT
 };
 
 // edtZJE's new value, or nothing when no method is selected. With R = life − used:
@@ -60,12 +60,12 @@ struct DepreciationInputs {
 std::optional<long double> ComputeDepreciation(const DepreciationInputs& in);
 
 struct CostChangeResult {
-    long double salvage = 0;            // written into edtGDCZ
-    std::optional<long double> result;  // written into edtZJE when set
+    long double salvage = 0; // written into edtGDCZ
+    std::optional<long double> result; // written into edtZJE when set
 };
 
 // edtGDYZChange: proposes the salvage and recomputes with its shown value (in.salvage is
 // ignored: the cost overwrites a typed salvage).
 CostChangeResult DepreciationAfterCostChange(const DepreciationInputs& in, const TCalcParams& params);
 
-}  // namespace calc
+} // namespace calc

@@ -7,20 +7,20 @@
 class TValueSetting;
 
 struct EditOutcome {
-    bool passToPlatform = false;  // the platform edit handles the key as it would by default
-    bool beep = false;            // refused: the default beep, nothing else changes
-    bool setText = false;         // replace the whole text with `text`
+    bool passToPlatform = false; // the platform edit handles the key as it would by default
+    bool beep = false; // refused: the default beep, nothing else changes
+    bool setText = false; // replace the whole text with `text`
     std::u16string text;
-    bool setCaret = false;        // place the caret (no selection) at `caret`, clamped to the text
+    bool setCaret = false; // place the caret (no selection) at `caret`, clamped to the text
     int caret = 0;
-    bool setModified = false;     // set the edit's modified flag
+    bool setModified = false; // set the edit's modified flag
 };
 
 // One typed character after the platform's own key-press handling (and OnKeyPress) ran.
 // `key` is 0 when that handling cancelled the character. Carriage return is swallowed for
 // every value type; non-vtFloat fields pass every other character to the platform.
-EditOutcome KeyPressRule(std::u16string_view text, int selStart, int selLength, char16_t key,
-                         bool readOnly, const TValueSetting& setting);
+EditOutcome KeyPressRule(std::u16string_view text, int selStart, int selLength, char16_t key, bool readOnly,
+                         const TValueSetting& setting);
 
 // The Delete key: only in vtFloat mode and when not read-only; otherwise passToPlatform.
 EditOutcome DeleteKeyRule(std::u16string_view text, int selStart, int selLength, bool readOnly,

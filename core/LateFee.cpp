@@ -6,13 +6,15 @@ namespace {
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-int DaysInMonth(int y, int m) {
+int DaysInMonth(int y, int m)
+{
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date (eras of 400 years).
-std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
+std::int64_t DaysFromCivil(std::int64_t y, int m, int d)
+{
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const std::int64_t yoe = y - era * 400;
@@ -21,39 +23,44 @@ std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
     return era * 146097 + doe - 719468;
 }
 
-}  // namespace
+} // namespace
 
-bool IsValidDate(int year, int month, int day) {
+bool IsValidDate(int year, int month, int day)
+{
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= DaysInMonth(year, month);
+        day <= DaysInMonth(year, month);
 }
 
-CivilDay CivilDay::FromYmd(int year, int month, int day) {
-    return CivilDay(DaysFromCivil(year, month, day));
-}
+CivilDay CivilDay::FromYmd(int year, int month, int day) { return CivilDay(DaysFromCivil(year, month, day)); }
 
-bool CivilDay::Parse(std::string_view text, CivilDay& out) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+bool CivilDay::Parse(std::string_view text, CivilDay& out)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
     auto number = [&](std::size_t from, std::size_t count, int& value) {
         value = 0;
         for (std::size_t i = from; i < from + count; ++i) {
-            if (text[i] < '0' || text[i] > '9') return false;
+            if (text[i] < '0' || text[i] > '9')
+                return false;
             value = value * 10 + (text[i] - '0');
         }
         return true;
     };
     int y = 0, m = 0, d = 0;
-    if (!number(0, 4, y) || !number(5, 2, m) || !number(8, 2, d) || !IsValidDate(y, m, d)) return false;
+    if (!number(0, 4, y) || !number(5, 2, m) || !number(8, 2, d) || !IsValidDate(y, m, d))
+        return false;
     out = FromYmd(y, m, d);
     return true;
 }
 
-std::int64_t DaysOverdue(CivilDay due, CivilDay paid) {
+std::int64_t DaysOverdue(CivilDay due, CivilDay paid)
+{
     const std::int64_t days = paid.Days() - due.Days();
     return days < 0 ? 0 : days;
 }
 
-LateFeeResult ComputeLateFee(long double amount, long double days, const TCalcParams& params) {
+LateFeeResult ComputeLateFee(long double amount, long double days, const TCalcParams& params)
+{
     const long double rate = params.ZLJE;
     LateFeeResult r;
     r.fee = ((amount * days) * rate) / 100;
@@ -61,4 +68,4 @@ LateFeeResult ComputeLateFee(long double amount, long double days, const TCalcPa
     return r;
 }
 
-}  // namespace calc
+} // namespace calc

@@ -42,11 +42,11 @@ bool IsValidDate(int year, int month, int day);
 std::int64_t DaysOverdue(CivilDay due, CivilDay paid);
 
 struct LateFeeResult {
-    long double fee = 0;    // edtZLJE
-    long double total = 0;  // edtHJJE: the full fee plus the amount, not the shown fee
+    long double fee = 0; // edtZLJE
+    long double total = 0; // edtHJJE: the full fee plus the amount, not the shown fee
 };
 
 // ((amount × days) × ZLJE) / 100: ZLJE is a percentage of the amount per day.
 LateFeeResult ComputeLateFee(long double amount, long double days, const TCalcParams& params);
 
-}  // namespace calc
+} // namespace calc

@@ -16,9 +16,11 @@ namespace {
 
 using u128 = unsigned __int128;
 
-constexpr std::uint64_t Pow5(int k) {
+constexpr std::uint64_t Pow5(int k)
+{
     std::uint64_t r = 1;
-    for (int i = 0; i < k; ++i) r *= 5;
+    for (int i = 0; i < k; ++i)
+        r *= 5;
     return r;
 }
 
@@ -28,7 +30,8 @@ constexpr auto kPow5 = [] {
     struct T {
         std::uint64_t v[kMaxPow5 + 1];
     } t{};
-    for (int k = 0; k <= kMaxPow5; ++k) t.v[k] = Pow5(k);
+    for (int k = 0; k <= kMaxPow5; ++k)
+        t.v[k] = Pow5(k);
     return t;
 }();
 
@@ -38,7 +41,8 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 // ax = m * 2^e exactly; ax finite and positive.
-inline void Split(long double ax, std::uint64_t& m, int& e) {
+inline void Split(long double ax, std::uint64_t& m, int& e)
+{
 #if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
     // x87 extended: explicit 64-bit significand, then sign and 15-bit biased exponent.
     unsigned char raw[sizeof(long double)];
@@ -50,7 +54,7 @@ inline void Split(long double ax, std::uint64_t& m, int& e) {
     e = (biased == 0 ? 1 : biased) - 16383 - 63;
 #else
     int ex = 0;
-    const long double f = std::frexp(ax, &ex);  // [0.5, 1)
+    const long double f = std::frexp(ax, &ex); // [0.5, 1)
     m = static_cast<std::uint64_t>(std::ldexp(f, 64));
     e = ex - 64;
 #endif
@@ -58,7 +62,8 @@ inline void Split(long double ax, std::uint64_t& m, int& e) {
 
 // floor(v * 10^k) and whether the rest is at least one half, for v = m * 2^e.
 // k >= 0 needs k <= 27 and a result below 2^128; k < 0 needs -k <= 19 and e >= -60.
-inline void Scale(std::uint64_t m, int e, int k, std::uint64_t& q, bool& up) {
+inline void Scale(std::uint64_t m, int e, int k, std::uint64_t& q, bool& up)
+{
     if (k >= 0) {
         const u128 p = static_cast<u128>(m) * kPow5.v[k];
         const int t = k + e;
@@ -87,7 +92,8 @@ inline void Scale(std::uint64_t m, int e, int k, std::uint64_t& q, bool& up) {
 
 // Outside the exact integer range the 18-digit form cannot be a tie (the expansions there have
 // far more than 19 significant digits), so the C library's round-to-nearest gives the same digits.
-TDecimal18 Decimal18Slow(long double ax) {
+TDecimal18 Decimal18Slow(long double ax)
+{
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.17Le", ax);
     TDecimal18 d;
@@ -104,7 +110,8 @@ TDecimal18 Decimal18Slow(long double ax) {
     return d;
 }
 
-char* WriteUInt(char* end, std::uint64_t v) {
+char* WriteUInt(char* end, std::uint64_t v)
+{
     // Writes v backwards ending at `end`; returns the first character.
     while (v >= 100) {
         const unsigned i = static_cast<unsigned>(v % 100) * 2;
@@ -123,21 +130,24 @@ char* WriteUInt(char* end, std::uint64_t v) {
 }
 
 // Exactly `width` digits of v (v < 10^width when width < 20), zero-padded on the left.
-void WriteFixed(char* out, std::uint64_t v, int width) {
+void WriteFixed(char* out, std::uint64_t v, int width)
+{
     for (int i = width - 1; i >= 0; --i) {
         out[i] = static_cast<char>('0' + v % 10);
         v /= 10;
     }
 }
 
-std::size_t WriteGeneral(char* out, long double x) {
+std::size_t WriteGeneral(char* out, long double x)
+{
     char* p = out;
     if (std::isnan(x)) {
         std::memcpy(p, "NAN", 3);
         return 3;
     }
     if (std::isinf(x)) {
-        if (x < 0) *p++ = '-';
+        if (x < 0)
+            *p++ = '-';
         std::memcpy(p, "INF", 3);
         return static_cast<std::size_t>(p - out) + 3;
     }
@@ -148,63 +158,76 @@ std::size_t WriteGeneral(char* out, long double x) {
     }
     // 15 significant digits, half away from zero on the 18-digit form.
     std::uint64_t q = d.digits / 1000;
-    if (d.digits % 1000 >= 500) ++q;
-    int exp10 = 3 - d.decimals;  // value = q * 10^exp10
+    if (d.digits % 1000 >= 500)
+        ++q;
+    int exp10 = 3 - d.decimals; // value = q * 10^exp10
     if (q == kPow10[15]) {
         q = kPow10[14];
         ++exp10;
     }
-    const int lead = exp10 + 14;  // decimal exponent of the first digit
+    const int lead = exp10 + 14; // decimal exponent of the first digit
     char sig[16];
     WriteFixed(sig, q, 15);
     int n = 15;
-    while (n > 1 && sig[n - 1] == '0') --n;
+    while (n > 1 && sig[n - 1] == '0')
+        --n;
 
-    if (x < 0) *p++ = '-';
+    if (x < 0)
+        *p++ = '-';
     if (lead >= -4 && lead <= 14) {
         if (lead >= 0) {
             const int intDigits = lead + 1;
-            for (int i = 0; i < intDigits; ++i) *p++ = i < n ? sig[i] : '0';
+            for (int i = 0; i < intDigits; ++i)
+                *p++ = i < n ? sig[i] : '0';
             if (n > intDigits) {
                 *p++ = '.';
-                for (int i = intDigits; i < n; ++i) *p++ = sig[i];
+                for (int i = intDigits; i < n; ++i)
+                    *p++ = sig[i];
             }
         } else {
             *p++ = '0';
             *p++ = '.';
-            for (int i = 0; i < -lead - 1; ++i) *p++ = '0';
-            for (int i = 0; i < n; ++i) *p++ = sig[i];
+            for (int i = 0; i < -lead - 1; ++i)
+                *p++ = '0';
+            for (int i = 0; i < n; ++i)
+                *p++ = sig[i];
         }
     } else {
         *p++ = sig[0];
         if (n > 1) {
             *p++ = '.';
-            for (int i = 1; i < n; ++i) *p++ = sig[i];
+            for (int i = 1; i < n; ++i)
+                *p++ = sig[i];
         }
         *p++ = 'E';
-        if (lead < 0) *p++ = '-';
+        if (lead < 0)
+            *p++ = '-';
         char tmp[8];
         char* end = tmp + sizeof tmp;
         char* b = WriteUInt(end, static_cast<std::uint64_t>(lead < 0 ? -lead : lead));
-        while (b != end) *p++ = *b++;
+        while (b != end)
+            *p++ = *b++;
     }
     return static_cast<std::size_t>(p - out);
 }
 
-template <class CharT>
-std::basic_string<CharT> Widen(const char* s, std::size_t n) {
+template <class CharT> std::basic_string<CharT> Widen(const char* s, std::size_t n)
+{
     std::basic_string<CharT> r(n, CharT{});
-    for (std::size_t i = 0; i < n; ++i) r[i] = static_cast<CharT>(static_cast<unsigned char>(s[i]));
+    for (std::size_t i = 0; i < n; ++i)
+        r[i] = static_cast<CharT>(static_cast<unsigned char>(s[i]));
     return r;
 }
 
 // --- parser ---
 
-template <class CharT>
-long double ParseValueTextImpl(std::basic_string_view<CharT> text, bool stripCommas) {
+template <class CharT> long double ParseValueTextImpl(std::basic_string_view<CharT> text, bool stripCommas)
+{
     auto isBlank = [](CharT c) { return static_cast<std::make_unsigned_t<CharT>>(c) <= 32; };
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
     TNumberSyntax syntax;
     long double v = 0;
     if (!ScanNumber(text, stripCommas ? kFieldGrammarNoCommas : kFieldGrammar, syntax) ||
@@ -213,17 +236,20 @@ long double ParseValueTextImpl(std::basic_string_view<CharT> text, bool stripCom
     return v;
 }
 
-}  // namespace
+} // namespace
 
-TDecimal18 Decimal18(long double x) {
+TDecimal18 Decimal18(long double x)
+{
     TDecimal18 d;
     const long double ax = std::fabs(x);
-    if (ax == 0) return d;
+    if (ax == 0)
+        return d;
     std::uint64_t m;
     int e;
     Split(ax, m, e);
-    const int e2 = e + 63 - std::countl_zero(m);  // ax in [2^e2, 2^(e2+1))
-    if (e2 < -32 || e2 > 99) return Decimal18Slow(ax);
+    const int e2 = e + 63 - std::countl_zero(m); // ax in [2^e2, 2^(e2+1))
+    if (e2 < -32 || e2 > 99)
+        return Decimal18Slow(ax);
     // floor(log10(ax)) is lo or lo + 1.
     const int lo = (e2 * 315653) >> 20;
     int k = 17 - (lo + 1);
@@ -234,7 +260,8 @@ TDecimal18 Decimal18(long double x) {
         ++k;
         Scale(m, e, k, q, up);
     }
-    if (up) ++q;
+    if (up)
+        ++q;
     if (q == kPow10[18]) {
         q = kPow10[17];
         --k;
@@ -246,11 +273,14 @@ TDecimal18 Decimal18(long double x) {
 
 std::size_t FormatGeneralTo(char* out, long double x) { return WriteGeneral(out, x); }
 
-std::size_t FormatNumberTo(char* out, long double x, bool showThousands, int decimalPlaces) {
-    if (!std::isfinite(x)) return WriteGeneral(out, x);
+std::size_t FormatNumberTo(char* out, long double x, bool showThousands, int decimalPlaces)
+{
+    if (!std::isfinite(x))
+        return WriteGeneral(out, x);
     const int n = std::clamp(decimalPlaces, 0, 255);
     const TDecimal18 d = Decimal18(x);
-    if (d.digits != 0 && d.decimals < 0) return WriteGeneral(out, x);  // 10^18 and up
+    if (d.digits != 0 && d.decimals < 0)
+        return WriteGeneral(out, x); // 10^18 and up
 
     // Half away from zero to n places on the 18-digit form: q * 10^-nd.
     std::uint64_t q = 0;
@@ -264,7 +294,8 @@ std::size_t FormatNumberTo(char* out, long double x, bool showThousands, int dec
             nd = n;
             if (drop <= 18) {
                 q = d.digits / kPow10[drop];
-                if (d.digits % kPow10[drop] >= 5 * kPow10[drop - 1]) ++q;
+                if (d.digits % kPow10[drop] >= 5 * kPow10[drop - 1])
+                    ++q;
             }
         }
     }
@@ -275,7 +306,8 @@ std::size_t FormatNumberTo(char* out, long double x, bool showThousands, int dec
     }
 
     char* p = out;
-    if (q != 0 && x < 0) *p++ = '-';
+    if (q != 0 && x < 0)
+        *p++ = '-';
     char tmp[32];
     char* end = tmp + sizeof tmp;
     char* b = WriteUInt(end, intPart);
@@ -283,13 +315,16 @@ std::size_t FormatNumberTo(char* out, long double x, bool showThousands, int dec
         int len = static_cast<int>(end - b);
         int head = len % 3 == 0 ? 3 : len % 3;
         while (len > 0) {
-            for (int i = 0; i < head; ++i) *p++ = *b++;
+            for (int i = 0; i < head; ++i)
+                *p++ = *b++;
             len -= head;
             head = 3;
-            if (len > 0) *p++ = ',';
+            if (len > 0)
+                *p++ = ',';
         }
     } else {
-        while (b != end) *p++ = *b++;
+        while (b != end)
+            *p++ = *b++;
     }
     if (n > 0) {
         *p++ = '.';
@@ -309,33 +344,40 @@ std::size_t FormatNumberTo(char* out, long double x, bool showThousands, int dec
     return static_cast<std::size_t>(p - out);
 }
 
-std::u16string FormatNumber(long double x, bool showThousands, int decimalPlaces) {
+std::u16string FormatNumber(long double x, bool showThousands, int decimalPlaces)
+{
     char buf[kNumberTextMax];
     return Widen<char16_t>(buf, FormatNumberTo(buf, x, showThousands, decimalPlaces));
 }
 
-std::string FormatNumberAscii(long double x, bool showThousands, int decimalPlaces) {
+std::string FormatNumberAscii(long double x, bool showThousands, int decimalPlaces)
+{
     char buf[kNumberTextMax];
     return std::string(buf, FormatNumberTo(buf, x, showThousands, decimalPlaces));
 }
 
-std::u16string FormatGeneral(long double x) {
+std::u16string FormatGeneral(long double x)
+{
     char buf[kNumberTextMax];
     return Widen<char16_t>(buf, WriteGeneral(buf, x));
 }
 
-long double ParseValueText(std::u16string_view text, bool stripCommas) {
+long double ParseValueText(std::u16string_view text, bool stripCommas)
+{
     return ParseValueTextImpl(text, stripCommas);
 }
 
-long double ParseValueText(std::string_view text, bool stripCommas) {
+long double ParseValueText(std::string_view text, bool stripCommas)
+{
     return ParseValueTextImpl(text, stripCommas);
 }
 
-bool TryParseNumber(std::u16string_view text, long double& value) {
+bool TryParseNumber(std::u16string_view text, long double& value)
+{
     TNumberSyntax syntax;
     long double v = 0;
-    if (!ScanNumber(text, kFieldGrammar, syntax) || !NumberValue(text, syntax, v)) return false;
+    if (!ScanNumber(text, kFieldGrammar, syntax) || !NumberValue(text, syntax, v))
+        return false;
     value = v;
     return true;
 }

@@ -13,19 +13,18 @@
 
 namespace {
 
-template <class CharT>
-bool IsDigit(CharT c) {
-    return c >= CharT('0') && c <= CharT('9');
-}
+template <class CharT> bool IsDigit(CharT c) { return c >= CharT('0') && c <= CharT('9'); }
 
 template <class CharT>
-bool ScanImpl(std::basic_string_view<CharT> s, const TNumberGrammar& g, TNumberSyntax& out) {
+bool ScanImpl(std::basic_string_view<CharT> s, const TNumberGrammar& g, TNumberSyntax& out)
+{
     const std::size_t len = s.size();
     const bool anywhere = g.commas == TCommas::kAnywhere;
     std::size_t i = 0;
     auto skipCommas = [&] {
         if (anywhere)
-            while (i < len && s[i] == CharT(',')) ++i;
+            while (i < len && s[i] == CharT(','))
+                ++i;
     };
     TNumberSyntax r;
     skipCommas();
@@ -35,8 +34,8 @@ bool ScanImpl(std::basic_string_view<CharT> s, const TNumberGrammar& g, TNumberS
         skipCommas();
     }
     r.intBegin = i;
-    int group = 0;         // digits since the last comma (kGroups)
-    bool grouped = false;  // a comma has been seen (kGroups)
+    int group = 0; // digits since the last comma (kGroups)
+    bool grouped = false; // a comma has been seen (kGroups)
     for (; i < len; ++i) {
         if (IsDigit(s[i])) {
             ++r.intDigits;
@@ -45,25 +44,29 @@ bool ScanImpl(std::basic_string_view<CharT> s, const TNumberGrammar& g, TNumberS
             continue;
         } else if (s[i] == CharT(',') && g.commas == TCommas::kGroups) {
             // "1,23" might be a decimal comma: refused rather than read as 123.
-            if (group == 0 || group > 3 || (grouped && group != 3)) return false;
+            if (group == 0 || group > 3 || (grouped && group != 3))
+                return false;
             grouped = true;
             group = 0;
         } else {
             break;
         }
     }
-    if (grouped && group != 3) return false;
+    if (grouped && group != 3)
+        return false;
     r.intEnd = i;
     if (i < len && s[i] == CharT('.')) {
         r.point = true;
         r.fracBegin = ++i;
         for (; i < len && (IsDigit(s[i]) || (anywhere && s[i] == CharT(','))); ++i)
-            if (IsDigit(s[i])) ++r.fracDigits;
+            if (IsDigit(s[i]))
+                ++r.fracDigits;
         r.fracEnd = i;
     } else {
         r.fracBegin = r.fracEnd = i;
     }
-    if (r.intDigits + r.fracDigits == 0 && (g.typedOnly || !r.point)) return false;
+    if (r.intDigits + r.fracDigits == 0 && (g.typedOnly || !r.point))
+        return false;
     if (!g.typedOnly) {
         if (i < len && (s[i] == CharT('e') || s[i] == CharT('E'))) {
             ++i;
@@ -76,16 +79,22 @@ bool ScanImpl(std::basic_string_view<CharT> s, const TNumberGrammar& g, TNumberS
             }
             bool expDigit = false;
             for (; i < len && (IsDigit(s[i]) || (anywhere && s[i] == CharT(','))); ++i) {
-                if (!IsDigit(s[i])) continue;
+                if (!IsDigit(s[i]))
+                    continue;
                 expDigit = true;
-                if (r.exponent < 1000000) r.exponent = r.exponent * 10 + (s[i] - CharT('0'));
+                if (r.exponent < 1000000)
+                    r.exponent = r.exponent * 10 + (s[i] - CharT('0'));
             }
-            if (!expDigit) return false;
-            if (expNegative) r.exponent = -r.exponent;
+            if (!expDigit)
+                return false;
+            if (expNegative)
+                r.exponent = -r.exponent;
         }
-        while (i < len && (s[i] == CharT(' ') || (anywhere && s[i] == CharT(',')))) ++i;
+        while (i < len && (s[i] == CharT(' ') || (anywhere && s[i] == CharT(','))))
+            ++i;
     }
-    if (i != len) return false;
+    if (i != len)
+        return false;
     out = r;
     return true;
 }
@@ -110,15 +119,18 @@ constexpr auto kPow10L = [] {
 // as a double and widens it, losing 11 bits and the range beyond 1.8e308. Its strtold is exact, and
 // the texts given here (digits and an exponent, no decimal point) read alike in every locale. As
 // with from_chars, out of range leaves `value` alone.
-std::from_chars_result LongDoubleFromChars(const char* first, const char* last, long double& value) {
+std::from_chars_result LongDoubleFromChars(const char* first, const char* last, long double& value)
+{
 #ifdef __MINGW32__
     const std::string text(first, last);
     char* end = nullptr;
     errno = 0;
     const long double v = std::strtold(text.c_str(), &end);
-    if (end == text.c_str()) return {first, std::errc::invalid_argument};
+    if (end == text.c_str())
+        return {first, std::errc::invalid_argument};
     const char* stop = first + (end - text.c_str());
-    if (errno == ERANGE) return {stop, std::errc::result_out_of_range};
+    if (errno == ERANGE)
+        return {stop, std::errc::result_out_of_range};
     value = v;
     return {stop, std::errc()};
 #else
@@ -127,7 +139,8 @@ std::from_chars_result LongDoubleFromChars(const char* first, const char* last, 
 }
 
 template <class CharT>
-bool ValueImpl(std::basic_string_view<CharT> s, const TNumberSyntax& x, long double& value) {
+bool ValueImpl(std::basic_string_view<CharT> s, const TNumberSyntax& x, long double& value)
+{
     // Significant digits: the integer and fraction digits without leading and trailing zeros.
     char digits[64];
     std::string spill;
@@ -140,7 +153,8 @@ bool ValueImpl(std::basic_string_view<CharT> s, const TNumberSyntax& x, long dou
     std::size_t nd = 0;
     auto collect = [&](std::size_t begin, std::size_t end) {
         for (std::size_t j = begin; j < end; ++j)
-            if (IsDigit(s[j]) && (nd > 0 || s[j] != CharT('0'))) buf[nd++] = static_cast<char>(s[j]);
+            if (IsDigit(s[j]) && (nd > 0 || s[j] != CharT('0')))
+                buf[nd++] = static_cast<char>(s[j]);
     };
     collect(x.intBegin, x.intEnd);
     collect(x.fracBegin, x.fracEnd);
@@ -156,7 +170,8 @@ bool ValueImpl(std::basic_string_view<CharT> s, const TNumberSyntax& x, long dou
     // One correctly rounded operation on exact operands gives the correctly rounded value.
     if (nd <= 19) {
         std::uint64_t m = 0;
-        for (std::size_t j = 0; j < nd; ++j) m = m * 10 + static_cast<std::uint64_t>(buf[j] - '0');
+        for (std::size_t j = 0; j < nd; ++j)
+            m = m * 10 + static_cast<std::uint64_t>(buf[j] - '0');
         if (m <= kExactMax && scale >= -kMaxExactPow10 && scale <= kMaxExactPow10) {
             long double v = static_cast<long double>(m);
             v = scale >= 0 ? v * kPow10L.v[scale] : v / kPow10L.v[-scale];
@@ -172,49 +187,63 @@ bool ValueImpl(std::basic_string_view<CharT> s, const TNumberSyntax& x, long dou
     const auto r = LongDoubleFromChars(text.data(), text.data() + text.size(), v);
     if (r.ec == std::errc::result_out_of_range) {
         // The decimal exponent of the first digit tells overflow from underflow.
-        if (static_cast<long>(nd) + scale > 0) return false;
+        if (static_cast<long>(nd) + scale > 0)
+            return false;
         value = x.negative ? -0.0L : 0.0L;
         return true;
     }
-    if (r.ec != std::errc() || std::isinf(v)) return false;
+    if (r.ec != std::errc() || std::isinf(v))
+        return false;
     value = x.negative ? -v : v;
     return true;
 }
 
-}  // namespace
+} // namespace
 
-bool ScanNumber(std::string_view text, const TNumberGrammar& grammar, TNumberSyntax& syntax) {
+bool ScanNumber(std::string_view text, const TNumberGrammar& grammar, TNumberSyntax& syntax)
+{
     return ScanImpl(text, grammar, syntax);
 }
 
-bool ScanNumber(std::u16string_view text, const TNumberGrammar& grammar, TNumberSyntax& syntax) {
+bool ScanNumber(std::u16string_view text, const TNumberGrammar& grammar, TNumberSyntax& syntax)
+{
     return ScanImpl(text, grammar, syntax);
 }
 
-bool NumberValue(std::string_view text, const TNumberSyntax& syntax, long double& value) {
+bool NumberValue(std::string_view text, const TNumberSyntax& syntax, long double& value)
+{
     return ValueImpl(text, syntax, value);
 }
 
-bool NumberValue(std::u16string_view text, const TNumberSyntax& syntax, long double& value) {
+bool NumberValue(std::u16string_view text, const TNumberSyntax& syntax, long double& value)
+{
     return ValueImpl(text, syntax, value);
 }
 
-TNumberFit ReadTypedNumber(std::string_view text, const TNumberLook& look, TTypedNumber& number) {
+TNumberFit ReadTypedNumber(std::string_view text, const TNumberLook& look, TTypedNumber& number)
+{
     TNumberSyntax x;
-    if (!ScanNumber(text, kTypedGrammar, x)) return TNumberFit::kNotANumber;
-    if (x.negative && !look.minus) return TNumberFit::kMinus;
+    if (!ScanNumber(text, kTypedGrammar, x))
+        return TNumberFit::kNotANumber;
+    if (x.negative && !look.minus)
+        return TNumberFit::kMinus;
     std::string plain;
-    if (x.negative) plain += '-';
+    if (x.negative)
+        plain += '-';
     for (std::size_t j = x.intBegin; j < x.intEnd; ++j) {
-        if (text[j] == ',' || (text[j] == '0' && plain.size() == (x.negative ? 1u : 0u))) continue;
+        if (text[j] == ',' || (text[j] == '0' && plain.size() == (x.negative ? 1u : 0u)))
+            continue;
         plain += text[j];
     }
     const std::size_t significant = plain.size() - (x.negative ? 1 : 0);
-    if (significant > static_cast<std::size_t>(look.integerDigits)) return TNumberFit::kIntegerDigits;
+    if (significant > static_cast<std::size_t>(look.integerDigits))
+        return TNumberFit::kIntegerDigits;
     if (x.fracDigits > static_cast<std::size_t>(look.decimals) || (x.point && look.decimals == 0))
         return TNumberFit::kDecimals;
-    if (significant == 0) plain += '0';
-    if (x.fracDigits > 0) plain.append(1, '.').append(text.substr(x.fracBegin, x.fracEnd - x.fracBegin));
+    if (significant == 0)
+        plain += '0';
+    if (x.fracDigits > 0)
+        plain.append(1, '.').append(text.substr(x.fracBegin, x.fracEnd - x.fracBegin));
     // At most 255 + 255 digits and no exponent: always in range.
     NumberValue(text, x, number.value);
     number.plain = std::move(plain);

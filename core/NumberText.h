@@ -11,9 +11,9 @@
 struct TNumberLook;
 
 enum class TCommas : std::uint8_t {
-    kNone,      // a "," is not part of a number
-    kAnywhere,  // every "," is dropped wherever it stands, as a field with thousands shown reads
-    kGroups,    // only between integer digits, grouping them by three up to the point: 1,234,567
+    kNone, // a "," is not part of a number
+    kAnywhere, // every "," is dropped wherever it stands, as a field with thousands shown reads
+    kGroups, // only between integer digits, grouping them by three up to the point: 1,234,567
 };
 
 struct TNumberGrammar {
@@ -36,11 +36,11 @@ inline constexpr TNumberGrammar kTypedGrammar{TCommas::kGroups, true};
 struct TNumberSyntax {
     bool negative = false;
     std::size_t intBegin = 0, intEnd = 0;
-    std::size_t intDigits = 0;  // digits among them
+    std::size_t intDigits = 0; // digits among them
     bool point = false;
     std::size_t fracBegin = 0, fracEnd = 0;
     std::size_t fracDigits = 0;
-    long exponent = 0;  // held to ±1000000, well past any finite value
+    long exponent = 0; // held to ±1000000, well past any finite value
 };
 
 // True and the parts when the whole of `text` is a number by `grammar`.
@@ -55,14 +55,14 @@ bool NumberValue(std::u16string_view text, const TNumberSyntax& syntax, long dou
 // Why a typed number does not fit a field, in the order they are checked.
 enum class TNumberFit : std::uint8_t {
     kOk,
-    kNotANumber,     // not the typed grammar
-    kMinus,          // a "-" where the look takes none
-    kIntegerDigits,  // more integer digits than the look's (leading zeros not counted)
-    kDecimals,       // more decimals than the look's, or a point where it has none
+    kNotANumber, // not the typed grammar
+    kMinus, // a "-" where the look takes none
+    kIntegerDigits, // more integer digits than the look's (leading zeros not counted)
+    kDecimals, // more decimals than the look's, or a point where it has none
 };
 
 struct TTypedNumber {
-    std::string plain;  // sign, digits and point, no commas, a digit before the point: "-0.5"
+    std::string plain; // sign, digits and point, no commas, a digit before the point: "-0.5"
     long double value = 0;
 };
 

@@ -31,8 +31,8 @@ using ::kFundCount;
 
 struct TTaxBracket {
     std::int32_t Lower;
-    std::int32_t Upper;  // not above Lower: no upper bound
-    std::int32_t Rate;   // percent
+    std::int32_t Upper; // not above Lower: no upper bound
+    std::int32_t Rate; // percent
     std::int32_t QuickDeduction;
 };
 
@@ -57,9 +57,9 @@ int FindTaxBracket(long double taxable);
 long double IncomeTax(long double afterDeductions);
 
 struct PayrollInputs {
-    long double income = 0;  // edtSQSR
-    long double base = 0;    // edtSJJS
-    std::array<bool, kFundCount> charged{true, true, true, true};  // chkYangLao … chkZhuFang
+    long double income = 0; // edtSQSR
+    long double base = 0; // edtSJJS
+    std::array<bool, kFundCount> charged{true, true, true, true}; // chkYangLao … chkZhuFang
     // What the share fields read now (edtGrYangLao …, edtQyYangLao …); used where the
     // shares are not recomputed.
     std::array<long double, kFundCount> personal{};
@@ -72,9 +72,9 @@ struct PayrollResult {
     // Written values for the written rows; for the others the inputs as they were.
     std::array<long double, kFundCount> personal{};
     std::array<long double, kFundCount> company{};
-    long double afterDeductions = 0;  // edtKCSJ
-    long double tax = 0;              // edtYJGS
-    long double afterTax = 0;         // edtSHSR
+    long double afterDeductions = 0; // edtKCSJ
+    long double tax = 0; // edtYJGS
+    long double afterTax = 0; // edtSHSR
 };
 
 // UpdatePayroll: with recalcFunds the checked rows get fresh shares from the base first.
@@ -88,7 +88,6 @@ PayrollResult ClickFundBox(const PayrollInputs& in, int fund, const TCalcParams&
 // The page as it stands after its boxes were set as in `charged` and the income and the base
 // were typed, in any order: cleared rows hold 0, checked rows follow the base.
 PayrollResult PayrollFromInputs(long double income, long double base,
-                                const std::array<bool, kFundCount>& charged,
-                                const TCalcParams& params);
+                                const std::array<bool, kFundCount>& charged, const TCalcParams& params);
 
-}  // namespace calc
+} // namespace calc

@@ -43,8 +43,8 @@ public:
     const std::string& FormatStr() const { return FFormatStr; }
     std::int32_t MaxLength() const { return FMaxLength; }
 
-    long double FloatValue() const;          // GetFloatValue
-    void SetFloatValue(long double value);   // SetFloatValue
+    long double FloatValue() const; // GetFloatValue
+    void SetFloatValue(long double value); // SetFloatValue
 
     // Shows x according to the settings (vtFloat only).
     void DisplayValue(long double x);

@@ -29,39 +29,40 @@ constexpr std::array<TaxRow, 7> kMonthlyRows{{
     {kNoUpper, 45, Yuan(15160)},
 }};
 
-void CheckAmount(Cents amount) {
-    if (amount < 0 || amount > kMaxMoney) throw std::invalid_argument("amount out of range");
+void CheckAmount(Cents amount)
+{
+    if (amount < 0 || amount > kMaxMoney)
+        throw std::invalid_argument("amount out of range");
 }
 
 // amount × rate %, half up to the cent; amount is not negative.
 Cents PercentOf(Cents amount, int rate) { return (amount * rate + 50) / 100; }
 
-const TaxRow* RowFor(const TaxTable& table, Cents amount, Cents scale) {
-    if (amount <= 0) return nullptr;
+const TaxRow* RowFor(const TaxTable& table, Cents amount, Cents scale)
+{
+    if (amount <= 0)
+        return nullptr;
     for (const TaxRow& row : table.rows)
-        if (row.upper == kNoUpper || amount <= row.upper * scale) return &row;
+        if (row.upper == kNoUpper || amount <= row.upper * scale)
+            return &row;
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 const TaxTable kAnnualTaxTable{"2019-01-01", kAnnualRows};
 const TaxTable kMonthlyTaxTable{"2019-01-01", kMonthlyRows};
 
 const AdditionalDeductionAmounts kAdditionalDeductions{
-    "2023-01-01",
-    Yuan(2000),
-    Yuan(2000),
-    Yuan(400),
-    Yuan(1000),
-    {Yuan(1500), Yuan(1100), Yuan(800)},
-    Yuan(3000),
-    Yuan(1500),
+    "2023-01-01", Yuan(2000), Yuan(2000), Yuan(400), Yuan(1000), {Yuan(1500), Yuan(1100), Yuan(800)},
+    Yuan(3000),   Yuan(1500),
 };
 
-std::optional<Cents> ParseMoney(std::string_view text) {
+std::optional<Cents> ParseMoney(std::string_view text)
+{
     const bool negative = !text.empty() && text.front() == '-';
-    if (negative) text.remove_prefix(1);
+    if (negative)
+        text.remove_prefix(1);
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
     const std::string_view decimals =
@@ -72,17 +73,22 @@ std::optional<Cents> ParseMoney(std::string_view text) {
     Cents value = 0;
     for (const std::string_view part : {whole, decimals}) {
         for (const char c : part) {
-            if (c < '0' || c > '9') return std::nullopt;
+            if (c < '0' || c > '9')
+                return std::nullopt;
             value = value * 10 + (c - '0');
-            if (value > kMaxMoney) return std::nullopt;  // checked per digit, so never overflows
+            if (value > kMaxMoney)
+                return std::nullopt; // checked per digit, so never overflows
         }
     }
-    for (std::size_t i = decimals.size(); i < 2; ++i) value *= 10;
-    if (value > kMaxMoney) return std::nullopt;
+    for (std::size_t i = decimals.size(); i < 2; ++i)
+        value *= 10;
+    if (value > kMaxMoney)
+        return std::nullopt;
     return negative ? -value : value;
 }
 
-std::string FormatMoney(Cents amount) {
+std::string FormatMoney(Cents amount)
+{
     // Through an unsigned magnitude, so the most negative value has one too.
     const std::uint64_t magnitude =
         amount < 0 ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
@@ -96,12 +102,14 @@ std::string FormatMoney(Cents amount) {
 
 const TaxRow* FindTaxRow(const TaxTable& table, Cents amount) { return RowFor(table, amount, 1); }
 
-Cents TaxOn(const TaxTable& table, Cents taxable) {
+Cents TaxOn(const TaxTable& table, Cents taxable)
+{
     const TaxRow* row = FindTaxRow(table, taxable);
     return row ? PercentOf(taxable, row->rate) - row->quickDeduction : 0;
 }
 
-BonusTax ComputeBonusTax(Cents bonus, Cents decemberTaxable) {
+BonusTax ComputeBonusTax(Cents bonus, Cents decemberTaxable)
+{
     CheckAmount(bonus);
     BonusTax b;
     b.amount = bonus;
@@ -112,15 +120,17 @@ BonusTax ComputeBonusTax(Cents bonus, Cents decemberTaxable) {
         b.separateTax = PercentOf(bonus, row->rate) - row->quickDeduction;
     }
     b.combinedTax = TaxOn(kAnnualTaxTable, decemberTaxable + bonus) - TaxOn(kAnnualTaxTable, decemberTaxable);
-    b.lower = b.separateTax < b.combinedTax   ? LowerBonusTax::kSeparate
-              : b.combinedTax < b.separateTax ? LowerBonusTax::kCombined
-                                              : LowerBonusTax::kEqual;
+    b.lower = b.separateTax < b.combinedTax ? LowerBonusTax::kSeparate
+        : b.combinedTax < b.separateTax     ? LowerBonusTax::kCombined
+                                            : LowerBonusTax::kEqual;
     return b;
 }
 
 WithholdingYear ComputeWithholding(int firstMonth, std::span<const MonthInput> months,
-                                   std::optional<Cents> bonus) {
-    if (firstMonth < 1 || firstMonth > 12) throw std::invalid_argument("first month out of range");
+                                   std::optional<Cents> bonus)
+{
+    if (firstMonth < 1 || firstMonth > 12)
+        throw std::invalid_argument("first month out of range");
     if (months.size() != static_cast<std::size_t>(13 - firstMonth))
         throw std::invalid_argument("one input per month to December");
     for (const MonthInput& m : months) {
@@ -133,7 +143,7 @@ WithholdingYear ComputeWithholding(int firstMonth, std::span<const MonthInput> m
     WithholdingYear year;
     year.months.reserve(months.size());
     MonthRow sums;
-    Cents taxable = 0;  // before showing it as 0 when the deductions reach the income
+    Cents taxable = 0; // before showing it as 0 when the deductions reach the income
     for (std::size_t i = 0; i < months.size(); ++i) {
         const MonthInput& in = months[i];
         sums.cumulativeIncome += in.wage;
@@ -160,37 +170,56 @@ WithholdingYear ComputeWithholding(int firstMonth, std::span<const MonthInput> m
         year.totalAfterTax += row.afterTax;
         year.months.push_back(row);
     }
-    if (bonus) year.bonus = ComputeBonusTax(*bonus, taxable);
+    if (bonus)
+        year.bonus = ComputeBonusTax(*bonus, taxable);
     return year;
 }
 
-WithholdingYear ComputeWithholding(int firstMonth, const MonthInput& everyMonth,
-                                   std::optional<Cents> bonus) {
-    if (firstMonth < 1 || firstMonth > 12) throw std::invalid_argument("first month out of range");
+WithholdingYear ComputeWithholding(int firstMonth, const MonthInput& everyMonth, std::optional<Cents> bonus)
+{
+    if (firstMonth < 1 || firstMonth > 12)
+        throw std::invalid_argument("first month out of range");
     const std::vector<MonthInput> months(static_cast<std::size_t>(13 - firstMonth), everyMonth);
     return ComputeWithholding(firstMonth, months, bonus);
 }
 
-Cents SumAdditionalDeductions(const AdditionalDeductionChoice& choice) {
+Cents SumAdditionalDeductions(const AdditionalDeductionChoice& choice)
+{
     const AdditionalDeductionAmounts& a = kAdditionalDeductions;
     Cents sum = a.childEducation * std::max(choice.children, 0) + a.infantCare * std::max(choice.infants, 0);
-    if (choice.continuingEducation) sum += a.continuingEducation;
+    if (choice.continuingEducation)
+        sum += a.continuingEducation;
     switch (choice.housing) {
-        case Housing::kNone: break;
-        case Housing::kLoanInterest: sum += a.housingLoanInterest; break;
-        case Housing::kRentLargeCity: sum += a.rent[0]; break;
-        case Housing::kRentMediumCity: sum += a.rent[1]; break;
-        case Housing::kRentSmallCity: sum += a.rent[2]; break;
+    case Housing::kNone:
+        break;
+    case Housing::kLoanInterest:
+        sum += a.housingLoanInterest;
+        break;
+    case Housing::kRentLargeCity:
+        sum += a.rent[0];
+        break;
+    case Housing::kRentMediumCity:
+        sum += a.rent[1];
+        break;
+    case Housing::kRentSmallCity:
+        sum += a.rent[2];
+        break;
     }
     switch (choice.elderly) {
-        case ElderlyCare::kNone: break;
-        case ElderlyCare::kOnlyChild: sum += a.elderlyCare; break;
-        case ElderlyCare::kShared: sum += std::clamp<Cents>(choice.elderlyShare, 0, a.elderlyShareMax); break;
+    case ElderlyCare::kNone:
+        break;
+    case ElderlyCare::kOnlyChild:
+        sum += a.elderlyCare;
+        break;
+    case ElderlyCare::kShared:
+        sum += std::clamp<Cents>(choice.elderlyShare, 0, a.elderlyShareMax);
+        break;
     }
     return sum;
 }
 
-std::vector<std::vector<std::string>> WithholdingTableCells(const WithholdingYear& year) {
+std::vector<std::vector<std::string>> WithholdingTableCells(const WithholdingYear& year)
+{
     std::vector<std::vector<std::string>> cells;
     cells.reserve(year.months.size() + 2);
     cells.push_back({"月份", "累计收入", "累计减除费用", "累计专项扣除", "累计专项附加扣除", "累计其他扣除",
@@ -213,11 +242,13 @@ std::vector<std::vector<std::string>> WithholdingTableCells(const WithholdingYea
 
 namespace {
 
-std::string JoinCells(const WithholdingYear& year, char separator, std::string_view lineEnd) {
+std::string JoinCells(const WithholdingYear& year, char separator, std::string_view lineEnd)
+{
     std::string text;
     for (const auto& row : WithholdingTableCells(year)) {
         for (std::size_t i = 0; i < row.size(); ++i) {
-            if (i > 0) text += separator;
+            if (i > 0)
+                text += separator;
             text += row[i];
         }
         text += lineEnd;
@@ -225,12 +256,13 @@ std::string JoinCells(const WithholdingYear& year, char separator, std::string_v
     return text;
 }
 
-}  // namespace
+} // namespace
 
 std::string WithholdingTableTsv(const WithholdingYear& year) { return JoinCells(year, '\t', "\n"); }
 
-std::string WithholdingTableCsv(const WithholdingYear& year) {
+std::string WithholdingTableCsv(const WithholdingYear& year)
+{
     return "\xEF\xBB\xBF" + JoinCells(year, ',', "\r\n");
 }
 
-}  // namespace iit
+} // namespace iit

@@ -31,15 +31,15 @@ std::string FormatMoney(Cents amount);
 // One row of a progressive table: amounts above the previous row's upper bound up to and
 // including this one's.
 struct TaxRow {
-    Cents upper;  // kNoUpper for the top row
-    int rate;     // whole percent
+    Cents upper; // kNoUpper for the top row
+    int rate; // whole percent
     Cents quickDeduction;
 };
 inline constexpr Cents kNoUpper = INT64_MAX;
 
 struct TaxTable {
-    std::string_view effectiveFrom;  // "YYYY-MM-DD"
-    std::span<const TaxRow> rows;    // ascending, the last one with kNoUpper
+    std::string_view effectiveFrom; // "YYYY-MM-DD"
+    std::span<const TaxRow> rows; // ascending, the last one with kNoUpper
 };
 
 // The annual table on the cumulative taxable income, and the monthly table the separately
@@ -59,29 +59,30 @@ inline constexpr Cents kMonthlyAllowance = Yuan(5000);
 
 // One month's figures as the payroll pays them.
 struct MonthInput {
-    Cents wage = 0;        // 月工资, before tax
-    Cents special = 0;     // 专项扣除: the personal social-insurance and housing-fund shares
-    Cents additional = 0;  // 专项附加扣除, the monthly total
-    Cents other = 0;       // 其他扣除
+    Cents wage = 0; // 月工资, before tax
+    Cents special = 0; // 专项扣除: the personal social-insurance and housing-fund shares
+    Cents additional = 0; // 专项附加扣除, the monthly total
+    Cents other = 0; // 其他扣除
 };
 
 struct MonthRow {
-    int month = 0;  // 1..12
+    int month = 0; // 1..12
     Cents wage = 0;
     Cents cumulativeIncome = 0;
-    Cents cumulativeAllowance = 0;   // 累计减除费用
-    Cents cumulativeSpecial = 0;     // 累计专项扣除
-    Cents cumulativeAdditional = 0;  // 累计专项附加扣除
-    Cents cumulativeOther = 0;       // 累计其他扣除
-    Cents cumulativeTaxable = 0;     // shown 0 when the deductions reach the income
-    int rate = 0;                    // whole percent; 0 while nothing is taxable
+    Cents cumulativeAllowance = 0; // 累计减除费用
+    Cents cumulativeSpecial = 0; // 累计专项扣除
+    Cents cumulativeAdditional = 0; // 累计专项附加扣除
+    Cents cumulativeOther = 0; // 累计其他扣除
+    Cents cumulativeTaxable = 0; // shown 0 when the deductions reach the income
+    int rate = 0; // whole percent; 0 while nothing is taxable
     Cents quickDeduction = 0;
-    Cents cumulativeTax = 0;  // the table's tax on the cumulative taxable income
-    Cents tax = 0;            // 本月预扣税额
-    Cents afterTax = 0;       // 税后收入: wage − 专项扣除 − tax
+    Cents cumulativeTax = 0; // the table's tax on the cumulative taxable income
+    Cents tax = 0; // 本月预扣税额
+    Cents afterTax = 0; // 税后收入: wage − 专项扣除 − tax
 
     // All four deductions so far.
-    Cents CumulativeDeductions() const {
+    Cents CumulativeDeductions() const
+    {
         return cumulativeAllowance + cumulativeSpecial + cumulativeAdditional + cumulativeOther;
     }
 };
@@ -100,8 +101,8 @@ struct BonusTax {
 };
 
 struct WithholdingYear {
-    std::vector<MonthRow> months;  // the first month of employment to December
-    Cents totalTax = 0;            // the sum withheld over the months
+    std::vector<MonthRow> months; // the first month of employment to December
+    Cents totalTax = 0; // the sum withheld over the months
     Cents totalAfterTax = 0;
     std::optional<BonusTax> bonus;
 };
@@ -132,13 +133,13 @@ BonusTax ComputeBonusTax(Cents bonus, Cents decemberTaxable);
 // The standard monthly amounts of the 专项附加扣除 in force since 2023-01-01.
 struct AdditionalDeductionAmounts {
     std::string_view effectiveFrom;
-    Cents childEducation;       // 子女教育, per child
-    Cents infantCare;           // 3岁以下婴幼儿照护, per child
-    Cents continuingEducation;  // 继续教育
-    Cents housingLoanInterest;  // 住房贷款利息
-    Cents rent[3];              // 住房租金 by city: large, medium, small
-    Cents elderlyCare;          // 赡养老人, an only child
-    Cents elderlyShareMax;      // the most one sibling may take of elderlyCare
+    Cents childEducation; // 子女教育, per child
+    Cents infantCare; // 3岁以下婴幼儿照护, per child
+    Cents continuingEducation; // 继续教育
+    Cents housingLoanInterest; // 住房贷款利息
+    Cents rent[3]; // 住房租金 by city: large, medium, small
+    Cents elderlyCare; // 赡养老人, an only child
+    Cents elderlyShareMax; // the most one sibling may take of elderlyCare
 };
 extern const AdditionalDeductionAmounts kAdditionalDeductions;
 
@@ -147,12 +148,12 @@ enum class Housing { kNone, kLoanInterest, kRentLargeCity, kRentMediumCity, kRen
 enum class ElderlyCare { kNone, kOnlyChild, kShared };
 
 struct AdditionalDeductionChoice {
-    int children = 0;  // 子女教育
-    int infants = 0;   // 3岁以下婴幼儿照护
+    int children = 0; // 子女教育
+    int infants = 0; // 3岁以下婴幼儿照护
     bool continuingEducation = false;
     Housing housing = Housing::kNone;
     ElderlyCare elderly = ElderlyCare::kNone;
-    Cents elderlyShare = 0;  // with kShared; held to 0..elderlyShareMax
+    Cents elderlyShare = 0; // with kShared; held to 0..elderlyShareMax
 };
 
 // The monthly 专项附加扣除 of a choice; a negative count counts as none.
@@ -173,4 +174,4 @@ std::string WithholdingTableTsv(const WithholdingYear& year);
 // every spreadsheet program reads. No cell holds a comma, quote or line end.
 std::string WithholdingTableCsv(const WithholdingYear& year);
 
-}  // namespace iit
+} // namespace iit

@@ -21,9 +21,10 @@ public:
     void SetDigitsOnlyStyle(bool) override {}
 };
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     FuzzInput in(data, size);
     Edit edit;
     TValueSetting vs(edit);
@@ -44,21 +45,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sel = in.Int(-2, len + 2);
         EditOutcome o;
         switch (in.Byte() % 4) {
-            case 0:
-            case 1:
-                o = KeyPressRule(edit.text, caret, sel, kKeys[in.Byte() % (sizeof kKeys / 2 - 1)],
-                                 readOnly, vs);
-                break;
-            case 2:
-                o = DeleteKeyRule(edit.text, caret, sel, readOnly, vs);
-                break;
-            default:
-                o = PasteRule(in.Bool(), in.Text(40), vs);
-                break;
+        case 0:
+        case 1:
+            o = KeyPressRule(edit.text, caret, sel, kKeys[in.Byte() % (sizeof kKeys / 2 - 1)], readOnly, vs);
+            break;
+        case 2:
+            o = DeleteKeyRule(edit.text, caret, sel, readOnly, vs);
+            break;
+        default:
+            o = PasteRule(in.Bool(), in.Text(40), vs);
+            break;
         }
-        if (o.beep && o.setText) std::abort();
-        if (o.setText) edit.text = o.text;
-        if (o.setCaret && (o.caret < 0 || o.caret > static_cast<int>(edit.text.size()))) std::abort();
+        if (o.beep && o.setText)
+            std::abort();
+        if (o.setText)
+            edit.text = o.text;
+        if (o.setCaret && (o.caret < 0 || o.caret > static_cast<int>(edit.text.size())))
+            std::abort();
         (void)vs.FloatValue();
     }
     return 0;

@@ -9,28 +9,33 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, long double x) {
+[[noreturn]] void Fail(const char* what, long double x)
+{
     std::fprintf(stderr, "%s: %.21Le\n", what, x);
     std::abort();
 }
 
 // Digits after the 18th exactly 5000…: the C library rounds such ties to even, we away from zero.
-bool IsTie(long double ax) {
+bool IsTie(long double ax)
+{
     char buf[128];
     std::snprintf(buf, sizeof buf, "%.60Le", ax);
     std::string digits;
     for (const char* p = buf; *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') digits += *p;
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
     return digits[18] == '5' && digits.find_first_not_of('0', 19) == std::string::npos;
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     FuzzInput in(data, size);
     const std::u16string text = in.Text(64);
     const long double parsed = ParseValueText(std::u16string_view(text), in.Bool());
-    if (!std::isfinite(parsed)) Fail("parse gave a non-finite value", parsed);
+    if (!std::isfinite(parsed))
+        Fail("parse gave a non-finite value", parsed);
     long double tried = 0;
     (void)TryParseNumber(text, tried);
     const std::string ascii(text.begin(), text.end());
@@ -40,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char buf[kNumberTextMax];
     const int decimals = in.Int(-2, 300);
     const std::size_t n = FormatNumberTo(buf, x, in.Bool(), decimals);
-    if (n == 0 || n > kNumberTextMax) Fail("bad number text length", x);
-    if (FormatGeneralTo(buf, x) > 40) Fail("general format too long", x);
+    if (n == 0 || n > kNumberTextMax)
+        Fail("bad number text length", x);
+    if (FormatGeneralTo(buf, x) > 40)
+        Fail("general format too long", x);
 
     if (std::isfinite(x) && x != 0 && !IsTie(std::fabs(x))) {
         const TDecimal18 d = Decimal18(x);
@@ -50,14 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::uint64_t digits = 0;
         const char* p = ref;
         for (; *p != 'e'; ++p)
-            if (*p >= '0' && *p <= '9') digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-        if (digits != d.digits || 17 - std::atoi(p + 1) != d.decimals) Fail("18-digit form differs", x);
+            if (*p >= '0' && *p <= '9')
+                digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (digits != d.digits || 17 - std::atoi(p + 1) != d.decimals)
+            Fail("18-digit form differs", x);
     }
     // A formatted amount reads back as itself.
     if (std::isfinite(x) && std::fabs(x) < 1e15L) {
         const std::string shown = FormatNumberAscii(x, true, 2);
         const long double back = ParseValueText(std::string_view(shown), true);
-        if (FormatNumberAscii(back, true, 2) != shown) Fail("format does not read back", x);
+        if (FormatNumberAscii(back, true, 2) != shown)
+            Fail("format does not read back", x);
     }
     return 0;
 }

@@ -28,15 +28,23 @@ public:
     // the parent's right edge, and so on. Takes the child's current geometry as its design place.
     void SetAnchors(QWidget* child, unsigned anchors);
     void SetBorder(QMargins border);
-    QRect ClientRect() const;  // the rectangle left to an alClient child
+    QRect ClientRect() const; // the rectangle left to an alClient child
     void Realign();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Aligned { QWidget* child; TAlign align; };
-    struct Anchored { QWidget* child; unsigned anchors; QRect design; QSize parentDesign; };
+    struct Aligned {
+        QWidget* child;
+        TAlign align;
+    };
+    struct Anchored {
+        QWidget* child;
+        unsigned anchors;
+        QRect design;
+        QSize parentDesign;
+    };
 
     QWidget* FParent;
     QMargins FBorder;

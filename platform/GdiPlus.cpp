@@ -20,8 +20,8 @@ std::unique_ptr<TvqUnitsLoader> gLoader;
 
 std::string FormatFailure(const char* file, int line)
 {
-    return std::string(EGdiPlusError::Message()) + " ("
-           + std::filesystem::path(file).filename().string() + ", line " + std::to_string(line) + ")";
+    return std::string(EGdiPlusError::Message()) + " (" + std::filesystem::path(file).filename().string() +
+        ", line " + std::to_string(line) + ")";
 }
 
 TvqUnitsLoader& Loader()

@@ -9,10 +9,7 @@
 
 namespace platform {
 
-QString ProgramDir()
-{
-    return QCoreApplication::applicationDirPath();
-}
+QString ProgramDir() { return QCoreApplication::applicationDirPath(); }
 
 QFunctionPointer ResolveProgramModule(const char* fileName, const char* symbol,
                                       const std::function<void()>& beforeLoad)
@@ -26,7 +23,7 @@ QFunctionPointer ResolveProgramModule(const char* fileName, const char* symbol,
         if (beforeLoad)
             beforeLoad();
         QLibrary lib(path);
-        lib.setLoadHints(QLibrary::PreventUnloadHint);  // what it makes lives until the end
+        lib.setLoadHints(QLibrary::PreventUnloadHint); // what it makes lives until the end
         if (QFunctionPointer f = lib.resolve(symbol))
             return f;
     }

@@ -10,7 +10,10 @@ namespace platform {
 
 class TPageControl : public QStackedWidget {
 public:
-    explicit TPageControl(QWidget* parent = nullptr) : QStackedWidget(parent) { platform::SetSkinClass(this, "TPageControl"); }
+    explicit TPageControl(QWidget* parent = nullptr) : QStackedWidget(parent)
+    {
+        platform::SetSkinClass(this, "TPageControl");
+    }
 
     std::function<void(QObject* sender, bool& allowChange)> OnChanging;
     std::function<void(QObject* sender)> OnChange;

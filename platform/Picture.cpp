@@ -19,9 +19,9 @@ QHash<QString, TGraphicFactory>& ClassRegistry()
 
 std::vector<TFileFormat>& FormatRegistry()
 {
-    static std::vector<TFileFormat> formats{
-        {QStringLiteral("bmp"), QStringLiteral("Bitmaps"), QStringLiteral("TBitmap"),
-         [] { return std::make_unique<TBitmap>(); }}};
+    static std::vector<TFileFormat> formats{{QStringLiteral("bmp"), QStringLiteral("Bitmaps"),
+                                             QStringLiteral("TBitmap"),
+                                             [] { return std::make_unique<TBitmap>(); }}};
     return formats;
 }
 

@@ -113,7 +113,11 @@ class TPicture {
 public:
     TPicture() = default;
     TPicture(const TPicture& other) { Assign(other); }
-    TPicture& operator=(const TPicture& other) { Assign(other); return *this; }
+    TPicture& operator=(const TPicture& other)
+    {
+        Assign(other);
+        return *this;
+    }
 
     TGraphic* Graphic() const { return FGraphic.get(); }
     void SetGraphic(std::unique_ptr<TGraphic> graphic) { FGraphic = std::move(graphic); }

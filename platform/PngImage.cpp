@@ -81,7 +81,8 @@ void TvqGPImage::CreateByBitmap(const TBitmap& bitmap)
     const QImage source = bitmap.Image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int width = bitmap.Width();
     const int height = bitmap.Height();
-    auto pixels = std::make_shared<TvqRGBColors>(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0));
+    auto pixels =
+        std::make_shared<TvqRGBColors>(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0));
     for (int y = 0; y < height && !source.isNull(); ++y)
         std::memcpy(pixels->data() + static_cast<size_t>(y) * width, source.constScanLine(y),
                     static_cast<size_t>(width) * 4);
@@ -327,8 +328,8 @@ void PngUnitLoad()
     gImageClassIsNull = false;
     const TGraphicFactory factory = [] { return std::make_unique<TvqPNGImage>(); };
     RegisterGraphicClass(TvqPNGImage::StaticClassName(), factory);
-    TPicture::RegisterFileFormat(QStringLiteral("png"), QStringLiteral("PNG文件"), TvqPNGImage::StaticClassName(),
-                                 factory);
+    TPicture::RegisterFileFormat(QStringLiteral("png"), QStringLiteral("PNG文件"),
+                                 TvqPNGImage::StaticClassName(), factory);
 }
 
 void PngUnitUnload()

@@ -36,37 +36,57 @@ QString SkinClassName(const QWidget* control)
 {
     const QString own = QString::fromLatin1(control->metaObject()->className());
     if (own.startsWith(QLatin1Char('T')))
-        return own;  // the program's own controls carry their names
+        return own; // the program's own controls carry their names
     if (const QVariant v = control->property(kSkinClassProperty); v.isValid())
         return v.toString();
-    if (qobject_cast<const QGroupBox*>(control)) return QStringLiteral("TGroupBox");
-    if (qobject_cast<const QCheckBox*>(control)) return QStringLiteral("TCheckBox");
-    if (qobject_cast<const QRadioButton*>(control)) return QStringLiteral("TRadioButton");
-    if (qobject_cast<const QPushButton*>(control)) return QStringLiteral("TButton");
-    if (qobject_cast<const QComboBox*>(control)) return QStringLiteral("TComboBox");
-    if (qobject_cast<const QDateEdit*>(control)) return QStringLiteral("TDateTimePicker");
-    if (qobject_cast<const QLineEdit*>(control)) return QStringLiteral("TEdit");
-    if (qobject_cast<const QLabel*>(control)) return QStringLiteral("TLabel");
+    if (qobject_cast<const QGroupBox*>(control))
+        return QStringLiteral("TGroupBox");
+    if (qobject_cast<const QCheckBox*>(control))
+        return QStringLiteral("TCheckBox");
+    if (qobject_cast<const QRadioButton*>(control))
+        return QStringLiteral("TRadioButton");
+    if (qobject_cast<const QPushButton*>(control))
+        return QStringLiteral("TButton");
+    if (qobject_cast<const QComboBox*>(control))
+        return QStringLiteral("TComboBox");
+    if (qobject_cast<const QDateEdit*>(control))
+        return QStringLiteral("TDateTimePicker");
+    if (qobject_cast<const QLineEdit*>(control))
+        return QStringLiteral("TEdit");
+    if (qobject_cast<const QLabel*>(control))
+        return QStringLiteral("TLabel");
     if (qobject_cast<const QStackedWidget*>(control) || qobject_cast<const QTabWidget*>(control))
         return QStringLiteral("TPageControl");
-    if (qobject_cast<const QScrollBar*>(control)) return QStringLiteral("TScrollBar");
-    if (qobject_cast<const QProgressBar*>(control)) return QStringLiteral("TProgressBar");
+    if (qobject_cast<const QScrollBar*>(control))
+        return QStringLiteral("TScrollBar");
+    if (qobject_cast<const QProgressBar*>(control))
+        return QStringLiteral("TProgressBar");
     return own;
 }
 
 TSkinControl SkinKindOf(const QWidget* control)
 {
     const QString name = SkinClassName(control);
-    if (name == QLatin1String("TGroupBox")) return xcGroupBox;
-    if (name == QLatin1String("TCheckBox")) return xcCheckBox;
-    if (name == QLatin1String("TRadioButton")) return xcRadioButton;
-    if (name == QLatin1String("TButton")) return xcButton;
-    if (name == QLatin1String("TComboBox")) return xcCombo;
-    if (name == QLatin1String("TDateTimePicker")) return xcSpin;
-    if (name == QLatin1String("TPageControl") || name == QLatin1String("TTabSheet")) return xcTab;
-    if (name == QLatin1String("TPanel")) return xcPanel;
-    if (name == QLatin1String("TScrollBar")) return xcScrollbar;
-    if (name == QLatin1String("TProgressBar")) return xcProgress;
+    if (name == QLatin1String("TGroupBox"))
+        return xcGroupBox;
+    if (name == QLatin1String("TCheckBox"))
+        return xcCheckBox;
+    if (name == QLatin1String("TRadioButton"))
+        return xcRadioButton;
+    if (name == QLatin1String("TButton"))
+        return xcButton;
+    if (name == QLatin1String("TComboBox"))
+        return xcCombo;
+    if (name == QLatin1String("TDateTimePicker"))
+        return xcSpin;
+    if (name == QLatin1String("TPageControl") || name == QLatin1String("TTabSheet"))
+        return xcTab;
+    if (name == QLatin1String("TPanel"))
+        return xcPanel;
+    if (name == QLatin1String("TScrollBar"))
+        return xcScrollbar;
+    if (name == QLatin1String("TProgressBar"))
+        return xcProgress;
     if (name == QLatin1String("TEdit") || name == QLatin1String("TEditEx") ||
         name == QLatin1String("TButtonEdit") || name == QLatin1String("TCustomEditEx"))
         return xcEdit;
@@ -80,7 +100,8 @@ void SetControlTag(QWidget* control, int tag) { control->setProperty("Tag", tag)
 class TSkinData::DeferredSkin : public QObject {
 public:
     DeferredSkin(TSkinData* skin, QWidget* form, QWidget* container)
-        : QObject(container), FSkin(skin), FForm(form), FContainer(container) {}
+        : QObject(container), FSkin(skin), FForm(form), FContainer(container)
+    {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -134,9 +155,9 @@ void TSkinData::SkinChildren(QWidget* form, QWidget* container)
                 }
             }
         }
-        const bool composite = qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QComboBox*>(control) ||
-                               qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractButton*>(control) ||
-                               control->property("SkinOpaque").toBool();
+        const bool composite = qobject_cast<QAbstractSpinBox*>(control) ||
+            qobject_cast<QComboBox*>(control) || qobject_cast<QLineEdit*>(control) ||
+            qobject_cast<QAbstractButton*>(control) || control->property("SkinOpaque").toBool();
         if (composite)
             continue;
         if (control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide)) {

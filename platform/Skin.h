@@ -12,16 +12,39 @@ class QWidget;
 namespace platform {
 
 enum TSkinControl {
-    xcMainMenu, xcPopupMenu, xcToolbar, xcControlbar, xcMenuItem, xcCombo, xcCheckBox,
-    xcRadioButton, xcProgress, xcScrollbar, xcEdit, xcButton, xcBitBtn, xcSpeedButton, xcPanel,
-    xcGroupBox, xcStatusBar, xcTab, xcTrackBar, xcSystemMenu, xcSpin, xcFastReport,
+    xcMainMenu,
+    xcPopupMenu,
+    xcToolbar,
+    xcControlbar,
+    xcMenuItem,
+    xcCombo,
+    xcCheckBox,
+    xcRadioButton,
+    xcProgress,
+    xcScrollbar,
+    xcEdit,
+    xcButton,
+    xcBitBtn,
+    xcSpeedButton,
+    xcPanel,
+    xcGroupBox,
+    xcStatusBar,
+    xcTab,
+    xcTrackBar,
+    xcSystemMenu,
+    xcSpin,
+    xcFastReport,
     xcCount
 };
 
 class TSkinControls {
 public:
     TSkinControls() = default;
-    TSkinControls(std::initializer_list<TSkinControl> kinds) { for (auto k : kinds) FSet.set(k); }
+    TSkinControls(std::initializer_list<TSkinControl> kinds)
+    {
+        for (auto k : kinds)
+            FSet.set(k);
+    }
     bool Contains(TSkinControl k) const { return FSet.test(k); }
     void Include(TSkinControl k) { FSet.set(k); }
     void Exclude(TSkinControl k) { FSet.reset(k); }
@@ -48,9 +71,9 @@ class TSkinData : public QObject {
 public:
     // Sender, SkinData, Form (the container being walked), Control, ControlClass (upper case),
     // SkinnedControl (in/out, empty on entry).
-    using TOnSkinControl = std::function<void(QObject* Sender, TSkinData* SkinData, QWidget* Form,
-                                              QWidget* Control, const QString& ControlClass,
-                                              QObject*& SkinnedControl)>;
+    using TOnSkinControl =
+        std::function<void(QObject* Sender, TSkinData* SkinData, QWidget* Form, QWidget* Control,
+                           const QString& ControlClass, QObject*& SkinnedControl)>;
 
     explicit TSkinData(QObject* owner = nullptr);
 

@@ -7,7 +7,7 @@
 namespace platform {
 
 enum class UpdateCall {
-    Called,  // DoUpdate ran and returned
+    Called, // DoUpdate ran and returned
     Missing, // no Update.dll beside the program, or it has no DoUpdate
 };
 

@@ -38,10 +38,7 @@ constexpr int kBorderWidth = 2;
 
 const QString kScriptName = QStringLiteral("talvex-host-flags");
 
-std::u16string U16(const QString& s)
-{
-    return s.toStdU16String();
-}
+std::u16string U16(const QString& s) { return s.toStdU16String(); }
 
 // The Windows virtual-key code of a Qt key, for the key rules that speak in those codes.
 std::uintptr_t VirtualKey(const QKeyEvent& e)
@@ -53,12 +50,18 @@ std::uintptr_t VirtualKey(const QKeyEvent& e)
         return 0x70 + static_cast<std::uintptr_t>(k - Qt::Key_F1);
     switch (k) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return winapi::VK_RETURN;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Tab: return 0x09;
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Space: return 0x20;
-    default: break;
+    case Qt::Key_Enter:
+        return winapi::VK_RETURN;
+    case Qt::Key_Escape:
+        return 0x1B;
+    case Qt::Key_Tab:
+        return 0x09;
+    case Qt::Key_Backspace:
+        return 0x08;
+    case Qt::Key_Space:
+        return 0x20;
+    default:
+        break;
     }
 #ifdef _WIN32
     return e.nativeVirtualKey();
@@ -137,8 +140,8 @@ protected:
             return;
         std::int32_t result = 0;
         Modal(true);
-        if (FView->ShowMessage(FView->Handle(), U16(msg), U16(Caption()), kMbOkExclamation, u"", 0, result)
-            != winapi::kS_OK)
+        if (FView->ShowMessage(FView->Handle(), U16(msg), U16(Caption()), kMbOkExclamation, u"", 0, result) !=
+            winapi::kS_OK)
             platform::MessageBox(FView, msg, Caption(), platform::MsgIcon::Warning);
         Modal(false);
     }
@@ -148,18 +151,19 @@ protected:
     bool javaScriptConfirm(const QUrl&, const QString& msg) override
     {
         if (!TakeDialog())
-            return msg == QCoreApplication::translate("QWebEnginePage", "Are you sure you want to leave this page? "
-                                                                         "Changes that you made may not be saved.");
+            return msg ==
+                QCoreApplication::translate("QWebEnginePage",
+                                            "Are you sure you want to leave this page? "
+                                            "Changes that you made may not be saved.");
         std::int32_t result = 0;
         Modal(true);
         bool ok;
-        if (FView->ShowMessage(FView->Handle(), U16(msg), U16(Caption()), kMbOkCancelQuestion, u"", 0, result)
-            == winapi::kS_OK)
+        if (FView->ShowMessage(FView->Handle(), U16(msg), U16(Caption()), kMbOkCancelQuestion, u"", 0,
+                               result) == winapi::kS_OK)
             ok = result == kIdOk;
         else
             ok = platform::MessageBox(FView, msg, Caption(), platform::MsgIcon::Question,
-                                      platform::MsgButtons::YesNo)
-                 == platform::MsgResult::Yes;
+                                      platform::MsgButtons::YesNo) == platform::MsgResult::Yes;
         Modal(false);
         return ok;
     }
@@ -228,10 +232,7 @@ void TWebBrowseEx::SetUserInterfaceOptions(TUserInterfaceOptions v)
     ApplyHostInfo(); // the engine asks for the host info again
 }
 
-void TWebBrowseEx::Navigate(const QString& url)
-{
-    setUrl(QUrl(url));
-}
+void TWebBrowseEx::Navigate(const QString& url) { setUrl(QUrl(url)); }
 
 bool TWebBrowseEx::IsDisabledShortcut(const QKeyEvent& e)
 {
@@ -289,10 +290,10 @@ void TWebBrowseEx::ApplyHostInfo()
     // Text selection and the block Enter inserts in editable content live in the page itself.
     QString source;
     if (f & kFlagDisableTextSelect)
-        source += QStringLiteral(
-            "(function(){var s=document.createElement('style');"
-            "s.textContent='*{-webkit-user-select:none!important;user-select:none!important}';"
-            "(document.head||document.documentElement).appendChild(s);})();");
+        source +=
+            QStringLiteral("(function(){var s=document.createElement('style');"
+                           "s.textContent='*{-webkit-user-select:none!important;user-select:none!important}';"
+                           "(document.head||document.documentElement).appendChild(s);})();");
     source += QStringLiteral("document.execCommand('defaultParagraphSeparator',false,'%1');")
                   .arg((f & winapi::kHostFlagDivOnEnter) ? QStringLiteral("div") : QStringLiteral("p"));
     auto& scripts = FPage->scripts();
@@ -324,10 +325,7 @@ void TWebBrowseEx::WatchChild(QObject* child)
         child->installEventFilter(this);
 }
 
-std::uintptr_t TWebBrowseEx::Handle()
-{
-    return static_cast<std::uintptr_t>(effectiveWinId());
-}
+std::uintptr_t TWebBrowseEx::Handle() { return static_cast<std::uintptr_t>(effectiveWinId()); }
 
 void TWebBrowseEx::OpenNewWindow(const QUrl& url)
 {
@@ -373,9 +371,9 @@ bool TWebBrowseEx::eventFilter(QObject* watched, QEvent* e)
             // Enter and typed characters belong to the page, not to the window's shortcuts.
             auto* k = static_cast<QKeyEvent*>(e);
             const auto mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-            if (winapi::KeyDownNotifyAnswer(static_cast<std::uint32_t>(VirtualKey(*k)), 1) == 0
-                || (!k->text().isEmpty() && k->text().at(0).isPrint() && !mods
-                    && winapi::DialogCodeAnswer(0) & winapi::DLGC_WANTCHARS))
+            if (winapi::KeyDownNotifyAnswer(static_cast<std::uint32_t>(VirtualKey(*k)), 1) == 0 ||
+                (!k->text().isEmpty() && k->text().at(0).isPrint() && !mods &&
+                 winapi::DialogCodeAnswer(0) & winapi::DLGC_WANTCHARS))
                 e->accept();
             break;
         }
@@ -395,7 +393,8 @@ bool TWebBrowseEx::eventFilter(QObject* watched, QEvent* e)
             }
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return QWebEngineView::eventFilter(watched, e);

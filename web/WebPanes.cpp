@@ -11,7 +11,8 @@ TWebBrowseEx* MakePane(QWidget* panel, const char* name, QMargins border, const 
     auto* pane = new TWebBrowseEx(panel);
     pane->setObjectName(QString::fromLatin1(name));
     pane->SetDisableCtrlShortcuts(u"N");
-    pane->SetUserInterfaceOptions({winapi::DontUse3DBorders, winapi::DontUseScrollBars, winapi::EnableThemes});
+    pane->SetUserInterfaceOptions(
+        {winapi::DontUse3DBorders, winapi::DontUseScrollBars, winapi::EnableThemes});
     pane->OnShowContextMenu = r.onShowContextMenu;
     pane->show(); // the aligner places visible children only
     auto* aligner = new platform::ChildAligner(panel, border);

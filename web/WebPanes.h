@@ -21,8 +21,8 @@ struct TWebPanesRequest {
     QWidget* rightPanel = nullptr;
     QString topAddress;
     QString rightAddress;
-    std::function<void(QObject* sender, std::uint32_t dwID, const winapi::TPoint* ppt, winapi::TUnknown target,
-                       winapi::TUnknown context, winapi::HRESULT& result)>
+    std::function<void(QObject* sender, std::uint32_t dwID, const winapi::TPoint* ppt,
+                       winapi::TUnknown target, winapi::TUnknown context, winapi::HRESULT& result)>
         onShowContextMenu;
     // Out: the panes, owned by their panels.
     TWebBrowseEx* top = nullptr;

@@ -29,9 +29,6 @@ std::intptr_t KeyDownNotifyAnswer(std::uint32_t keyCode, std::intptr_t inherited
     return keyCode == VK_RETURN ? 0 : inherited;
 }
 
-std::intptr_t DialogCodeAnswer(std::intptr_t /*inherited*/)
-{
-    return DLGC_WANTCHARS;
-}
+std::intptr_t DialogCodeAnswer(std::intptr_t /*inherited*/) { return DLGC_WANTCHARS; }
 
 } // namespace winapi

@@ -57,9 +57,9 @@ inline constexpr int kUserInterfaceOptionCount = 29;
 
 // The browser's host flag for each option (there is no option for 0x8000).
 inline constexpr std::array<std::uint32_t, kUserInterfaceOptionCount> kHostFlagOfOption = {
-    0x1,       0x2,       0x4,       0x8,        0x10,       0x20,       0x40,       0x80,
-    0x100,     0x200,     0x400,     0x800,      0x1000,     0x2000,     0x4000,     0x10000,
-    0x20000,   0x40000,   0x80000,   0x100000,   0x200000,   0x400000,   0x800000,   0x1000000,
+    0x1,       0x2,       0x4,       0x8,        0x10,       0x20,     0x40,     0x80,
+    0x100,     0x200,     0x400,     0x800,      0x1000,     0x2000,   0x4000,   0x10000,
+    0x20000,   0x40000,   0x80000,   0x100000,   0x200000,   0x400000, 0x800000, 0x1000000,
     0x2000000, 0x4000000, 0x8000000, 0x10000000, 0x20000000,
 };
 
@@ -173,8 +173,7 @@ using TUnknown = void*;
 
 // The callbacks of the browser host, each with its preset answer and its event. `Sender` is what
 // the events get as their first argument.
-template <class Sender>
-class TDocHostHandler {
+template <class Sender> class TDocHostHandler {
 public:
     // --- events (the browser's names) ---
     std::function<HRESULT(Sender, std::uintptr_t hwnd, const std::u16string& lpstrText,
@@ -197,8 +196,7 @@ public:
     std::function<HRESULT(Sender, TDOCHOSTUIINFO& pInfo)> OnGetHostInfo;
     std::function<void(Sender, bool fActivate)> OnOnDocWindowActivate;
     std::function<void(Sender, bool fActivate)> OnOnFrameWindowActivate;
-    std::function<void(Sender, const TRect* prcBorder, TUnknown pUIWindow, bool fRameWindow)>
-        OnResizeBorder;
+    std::function<void(Sender, const TRect* prcBorder, TUnknown pUIWindow, bool fRameWindow)> OnResizeBorder;
     std::function<void(Sender, std::uint32_t dwID, TUnknown pActiveObject, TUnknown pCommandTarget,
                        TUnknown pFrame, TUnknown pDoc, HRESULT& Result)>
         OnShowUI;
@@ -207,8 +205,7 @@ public:
     std::function<void(Sender, const TMsg* lpMsg, const void* pguidCmdGroup, std::uint32_t nCmdID,
                        bool& Done)>
         OnTranslateAccelerator;
-    std::function<void(Sender, const std::u16string& pchURLIn, std::u16string& ppchURLOut)>
-        OnTranslateUrl;
+    std::function<void(Sender, const std::u16string& pchURLIn, std::u16string& ppchURLOut)> OnTranslateUrl;
     std::function<void(Sender, char16_t MaskedChar)> OnMaskedCtrlChar;
 
     explicit TDocHostHandler(Sender sender) : FSender(sender) {}

@@ -10,7 +10,7 @@ std::size_t AnsiByteCount(std::u16string_view text)
         if (c < 0x80) {
             bytes += 1;
         } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
-            bytes += 4;  // a surrogate pair: GB18030's four-byte form
+            bytes += 4; // a surrogate pair: GB18030's four-byte form
             ++i;
         } else {
             bytes += 2;

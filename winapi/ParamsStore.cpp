@@ -8,7 +8,8 @@
 #include <string>
 #include <utility>
 
-std::array<std::uint8_t, 8> ParamToRecord(float value) {
+std::array<std::uint8_t, 8> ParamToRecord(float value)
+{
     const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(value));
     std::array<std::uint8_t, 8> record{};
     for (std::size_t i = 0; i < record.size(); ++i)
@@ -16,7 +17,8 @@ std::array<std::uint8_t, 8> ParamToRecord(float value) {
     return record;
 }
 
-bool RecordToParam(std::span<const std::uint8_t> record, float& value) {
+bool RecordToParam(std::span<const std::uint8_t> record, float& value)
+{
     if (record.size() != 8)
         return false;
     std::uint64_t bits = 0;
@@ -42,7 +44,8 @@ bool RecordToParam(std::span<const std::uint8_t> record, float& value) {
 
 namespace {
 
-void LoadValues(TCalcParams& params, IRegistry& registry, RegKey key) {
+void LoadValues(TCalcParams& params, IRegistry& registry, RegKey key)
+{
     RegistryValue value;
     for (const TRateInfo& f : kRates) {
         if (!registry.ReadValue(key, f.valueName, value) || value.type != regtype::kBinary)
@@ -53,7 +56,8 @@ void LoadValues(TCalcParams& params, IRegistry& registry, RegKey key) {
 
 } // namespace
 
-void SyncParamsWithRegistry(TCalcParams& params, int mode, IRegistry& registry) {
+void SyncParamsWithRegistry(TCalcParams& params, int mode, IRegistry& registry)
+{
     const RegKeyHolder software(registry, registry.OpenKey(kRegCurrentUser, "Software"));
     if (!software)
         return;
@@ -75,13 +79,15 @@ void SyncParamsWithRegistry(TCalcParams& params, int mode, IRegistry& registry) 
     }
 }
 
-void LoadParamsFromUserStore(TCalcParams& params) {
+void LoadParamsFromUserStore(TCalcParams& params)
+{
     const auto registry = OpenUserRegistry();
     if (registry)
         SyncParamsWithRegistry(params, 0, *registry);
 }
 
-void SaveParamsToUserStore(const TCalcParams& params) {
+void SaveParamsToUserStore(const TCalcParams& params)
+{
     const auto registry = OpenUserRegistry();
     if (!registry)
         return;
@@ -90,9 +96,11 @@ void SaveParamsToUserStore(const TCalcParams& params) {
 }
 
 StoreUnusable::StoreUnusable(std::string path_, std::string reason_)
-    : std::runtime_error(path_ + ": " + reason_), path(std::move(path_)), reason(std::move(reason_)) {}
+    : std::runtime_error(path_ + ": " + reason_), path(std::move(path_)), reason(std::move(reason_))
+{}
 
-void ReadParamsFromRegistry(TCalcParams& params, IRegistry& registry) {
+void ReadParamsFromRegistry(TCalcParams& params, IRegistry& registry)
+{
     if (auto* file = dynamic_cast<HiveFileRegistry*>(&registry)) {
         const HiveFileState& state = file->State();
         if (!state.readable)
@@ -108,7 +116,8 @@ void ReadParamsFromRegistry(TCalcParams& params, IRegistry& registry) {
         LoadValues(params, registry, key.get());
 }
 
-void ReadParamsFromUserStore(TCalcParams& params) {
+void ReadParamsFromUserStore(TCalcParams& params)
+{
     const auto registry = OpenUserRegistry();
     if (registry)
         ReadParamsFromRegistry(params, *registry);

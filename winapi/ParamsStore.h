@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-inline constexpr const char* kParamsKey = "Talvex";   // below HKEY_CURRENT_USER\Software
+inline constexpr const char* kParamsKey = "Talvex"; // below HKEY_CURRENT_USER\Software
 
 // A rate as stored: the float widened to double (exact), little-endian.
 std::array<std::uint8_t, 8> ParamToRecord(float value);

@@ -57,7 +57,8 @@ public:
     // Writes REG_BINARY values of one key, in order; returns how many were written before the first
     // that failed (values.size() when all were). This one writes them one by one, each on its own;
     // a registry that can write them all or none in one step does so (the hive file).
-    virtual std::size_t WriteBinaryValues(RegKey key, std::span<const RegistryBinaryValue> values) {
+    virtual std::size_t WriteBinaryValues(RegKey key, std::span<const RegistryBinaryValue> values)
+    {
         for (std::size_t i = 0; i < values.size(); ++i)
             if (!WriteBinary(key, values[i].name, values[i].data))
                 return i;
@@ -65,7 +66,10 @@ public:
     }
     // Writes a REG_DWORD value; false when it could not be written. A registry that has no such
     // values refuses every write.
-    virtual bool WriteDword(RegKey /*key*/, std::string_view /*name*/, std::uint32_t /*value*/) { return false; }
+    virtual bool WriteDword(RegKey /*key*/, std::string_view /*name*/, std::uint32_t /*value*/)
+    {
+        return false;
+    }
     virtual void CloseKey(RegKey key) = 0;
 };
 
@@ -75,7 +79,8 @@ public:
     RegKeyHolder(IRegistry& registry, RegKey key) : FRegistry(registry), FKey(key) {}
     RegKeyHolder(const RegKeyHolder&) = delete;
     RegKeyHolder& operator=(const RegKeyHolder&) = delete;
-    ~RegKeyHolder() {
+    ~RegKeyHolder()
+    {
         if (FKey != kRegNoKey && FKey != kRegCurrentUser)
             FRegistry.CloseKey(FKey);
     }

@@ -31,7 +31,8 @@ constexpr std::string_view kSoftware = "HKEY_CURRENT_USER\\Software";
 // Saves take milliseconds; a lock held longer than this belongs to a process that hangs.
 constexpr auto kLockTimeout = std::chrono::seconds(10);
 
-fs::path WithSuffix(const fs::path& file, const char* suffix) {
+fs::path WithSuffix(const fs::path& file, const char* suffix)
+{
     fs::path p = file;
     p += suffix;
     return p;
@@ -46,7 +47,7 @@ struct FileRead {
     ReadStatus status = ReadStatus::Failed;
     std::string bytes;
     std::string problem;
-    std::optional<unsigned> mode;   // its permission bits, where there are such
+    std::optional<unsigned> mode; // its permission bits, where there are such
 };
 
 const char* const kNotRegular = "not a regular file";
@@ -61,7 +62,8 @@ public:
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     ~FileHandle() { Close(); }
-    bool Close() {
+    bool Close()
+    {
         const bool ok = FHandle == INVALID_HANDLE_VALUE || CloseHandle(FHandle);
         FHandle = INVALID_HANDLE_VALUE;
         return ok;
@@ -75,13 +77,16 @@ private:
 
 std::string SystemReason(DWORD error) { return std::system_category().message(static_cast<int>(error)); }
 
-FileRead ReadFileBytes(const fs::path& file) {
+FileRead ReadFileBytes(const fs::path& file)
+{
     FileRead r;
-    FileHandle h(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle h(CreateFileW(file.c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h) {
         const DWORD e = GetLastError();
-        r.status = (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) ? ReadStatus::Missing : ReadStatus::Failed;
+        r.status = (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) ? ReadStatus::Missing
+                                                                            : ReadStatus::Failed;
         r.problem = SystemReason(e);
         return r;
     }
@@ -118,7 +123,8 @@ FileRead ReadFileBytes(const fs::path& file) {
     return r;
 }
 
-bool WriteAll(HANDLE h, const char* data, std::size_t size) {
+bool WriteAll(HANDLE h, const char* data, std::size_t size)
+{
     while (size > 0) {
         const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
         DWORD put = 0;
@@ -135,10 +141,12 @@ fs::path FinalTarget(const fs::path& file) { return file; }
 
 // Writes a complete, flushed file at `file` through a temporary one beside it. Windows keeps no
 // permission bits; the file takes its folder's access rules.
-bool WriteFileAtomically(const fs::path& file, std::string_view data, std::optional<unsigned> /*mode*/) {
+bool WriteFileAtomically(const fs::path& file, std::string_view data, std::optional<unsigned> /*mode*/)
+{
     const fs::path tmp = WithSuffix(file, ".tmp");
     {
-        FileHandle h(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        FileHandle h(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr));
         if (!h)
             return false;
         if (!WriteAll(h.get(), data.data(), data.size()) || !FlushFileBuffers(h.get()) || !h.Close()) {
@@ -155,9 +163,11 @@ bool WriteFileAtomically(const fs::path& file, std::string_view data, std::optio
 
 class FileLock {
 public:
-    explicit FileLock(const fs::path& lockFile) {
-        FFile = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    explicit FileLock(const fs::path& lockFile)
+    {
+        FFile =
+            CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (FFile == INVALID_HANDLE_VALUE)
             return;
         const auto deadline = std::chrono::steady_clock::now() + kLockTimeout;
@@ -174,7 +184,8 @@ public:
     }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
-    ~FileLock() {
+    ~FileLock()
+    {
         if (FLocked) {
             OVERLAPPED ov{};
             UnlockFileEx(FFile, 0, 1, 0, &ov);
@@ -197,7 +208,8 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     ~Fd() { Close(); }
-    bool Close() {
+    bool Close()
+    {
         const bool ok = FFd < 0 || ::close(FFd) == 0;
         FFd = -1;
         return ok;
@@ -211,7 +223,8 @@ private:
 
 std::string SystemReason(int error) { return std::generic_category().message(error); }
 
-FileRead ReadFileBytes(const fs::path& file) {
+FileRead ReadFileBytes(const fs::path& file)
+{
     FileRead r;
     // Opened without waiting, so that a fifo or a device holds nothing up; fstat on the open file
     // then turns away whatever is not a regular file, with no gap for it to be swapped.
@@ -249,7 +262,7 @@ FileRead ReadFileBytes(const fs::path& file) {
         if (got == 0)
             break;
         r.bytes.append(buf, static_cast<std::size_t>(got));
-        if (r.bytes.size() > kMaxHiveFileBytes) {   // it grew while being read
+        if (r.bytes.size() > kMaxHiveFileBytes) { // it grew while being read
             r.problem = kTooLarge;
             return r;
         }
@@ -258,7 +271,8 @@ FileRead ReadFileBytes(const fs::path& file) {
     return r;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
     while (size > 0) {
         const ssize_t put = ::write(fd, data, size);
         if (put < 0) {
@@ -277,7 +291,8 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 // The file a path names once links at its last part are followed: a save replaces that file, in
 // its own folder (a rename cannot cross file systems), and leaves the links as they are. A loop
 // ends at some link, which then fails to be read.
-fs::path FinalTarget(fs::path file) {
+fs::path FinalTarget(fs::path file)
+{
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
@@ -292,7 +307,8 @@ fs::path FinalTarget(fs::path file) {
 }
 
 // So that a rename survives a crash of the machine, not only of the process.
-void SyncFolder(const fs::path& folder) {
+void SyncFolder(const fs::path& folder)
+{
     Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir)
         ::fsync(dir.get());
@@ -300,9 +316,10 @@ void SyncFolder(const fs::path& folder) {
 
 // Writes a complete, flushed file at `file` through a temporary one beside it, with the rights
 // `mode` or, for a new file, its user's only.
-bool WriteFileAtomically(const fs::path& file, std::string_view data, std::optional<unsigned> mode) {
+bool WriteFileAtomically(const fs::path& file, std::string_view data, std::optional<unsigned> mode)
+{
     const fs::path tmp = WithSuffix(file, ".tmp");
-    ::unlink(tmp.c_str());   // the scrap of a save that was killed
+    ::unlink(tmp.c_str()); // the scrap of a save that was killed
     {
         Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (!fd)
@@ -328,7 +345,9 @@ bool WriteFileAtomically(const fs::path& file, std::string_view data, std::optio
 class FileLock {
 public:
     explicit FileLock(const fs::path& lockFile)
-        : FFd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600)) {
+        : FFd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+                     0600))
+    {
         if (!FFd)
             return;
         const auto deadline = std::chrono::steady_clock::now() + kLockTimeout;
@@ -353,19 +372,22 @@ private:
 
 #endif
 
-std::mutex& FactoryMutex() {
+std::mutex& FactoryMutex()
+{
     static std::mutex m;
     return m;
 }
 
-RegistryFactory& Factory() {
+RegistryFactory& Factory()
+{
     static RegistryFactory f;
     return f;
 }
 
 } // namespace
 
-fs::path DefaultHivePath() {
+fs::path DefaultHivePath()
+{
 #ifdef _WIN32
     const wchar_t* base = _wgetenv(L"LOCALAPPDATA");
     if (!base || !*base)
@@ -389,7 +411,8 @@ fs::path DefaultHivePath() {
 #endif
 }
 
-HiveFileState ReadHiveFile(const fs::path& file) {
+HiveFileState ReadHiveFile(const fs::path& file)
+{
     HiveFileState state;
     if (file.empty())
         return state;
@@ -412,7 +435,8 @@ HiveFileState ReadHiveFile(const fs::path& file) {
 }
 
 bool UpdateHiveFile(const fs::path& file, const std::function<HiveChange(RegistryHive&)>& change,
-                    RegistryHive* result) {
+                    RegistryHive* result)
+{
     if (file.empty())
         return false;
     std::error_code ec;
@@ -425,7 +449,7 @@ bool UpdateHiveFile(const fs::path& file, const std::function<HiveChange(Registr
     const fs::path target = FinalTarget(file);
     const FileRead read = ReadFileBytes(target);
     if (read.status == ReadStatus::Failed)
-        return false;   // never replace what we could not read
+        return false; // never replace what we could not read
     const bool exists = read.status == ReadStatus::Ok;
     RegistryHive hive = exists ? RegistryHive::Parse(read.bytes) : RegistryHive();
     const bool damaged = hive.Damaged();
@@ -435,7 +459,7 @@ bool UpdateHiveFile(const fs::path& file, const std::function<HiveChange(Registr
     if (what != HiveChange::None) {
         const std::string text = hive.Serialize();
         if (text.size() > kMaxHiveFileBytes)
-            return false;   // it would not be read back
+            return false; // it would not be read back
         // The copy is of the bytes just read, taken before anything changes: one per save.
         if (exists && (damaged || what == HiveChange::WriteKeepingCopy) &&
             !WriteFileAtomically(WithSuffix(file, ".bak"), read.bytes, read.mode))
@@ -452,7 +476,8 @@ bool UpdateHiveFile(const fs::path& file, const std::function<HiveChange(Registr
 
 HiveFileRegistry::HiveFileRegistry(fs::path file) : FFile(std::move(file)) {}
 
-bool HiveFileRegistry::PathOf(RegKey parent, std::string_view subkey, std::string& path) const {
+bool HiveFileRegistry::PathOf(RegKey parent, std::string_view subkey, std::string& path) const
+{
     if (parent == kRegCurrentUser) {
         path = kRoot;
     } else {
@@ -468,26 +493,30 @@ bool HiveFileRegistry::PathOf(RegKey parent, std::string_view subkey, std::strin
     return RegistryHive::IsValidKeyPath(path);
 }
 
-RegKey HiveFileRegistry::Register(std::string path) {
+RegKey HiveFileRegistry::Register(std::string path)
+{
     const RegKey key = FNextKey++;
     FOpenKeys.emplace(key, std::move(path));
     return key;
 }
 
-const HiveFileState& HiveFileRegistry::State() {
+const HiveFileState& HiveFileRegistry::State()
+{
     if (!FState)
         FState = ReadHiveFile(FFile);
     return *FState;
 }
 
-void HiveFileRegistry::Written(RegistryHive hive) {
+void HiveFileRegistry::Written(RegistryHive hive)
+{
     HiveFileState state;
     state.exists = true;
     state.hive = std::move(hive);
     FState = std::move(state);
 }
 
-RegKey HiveFileRegistry::OpenKey(RegKey parent, std::string_view subkey) {
+RegKey HiveFileRegistry::OpenKey(RegKey parent, std::string_view subkey)
+{
     std::string path;
     if (!PathOf(parent, subkey, path))
         return kRegNoKey;
@@ -496,7 +525,8 @@ RegKey HiveFileRegistry::OpenKey(RegKey parent, std::string_view subkey) {
     return State().hive.HasKey(path) ? Register(std::move(path)) : kRegNoKey;
 }
 
-RegKey HiveFileRegistry::CreateKey(RegKey parent, std::string_view subkey) {
+RegKey HiveFileRegistry::CreateKey(RegKey parent, std::string_view subkey)
+{
     std::string path;
     if (!PathOf(parent, subkey, path))
         return kRegNoKey;
@@ -519,7 +549,8 @@ RegKey HiveFileRegistry::CreateKey(RegKey parent, std::string_view subkey) {
     return Register(std::move(path));
 }
 
-bool HiveFileRegistry::ReadValue(RegKey key, std::string_view name, RegistryValue& value) {
+bool HiveFileRegistry::ReadValue(RegKey key, std::string_view name, RegistryValue& value)
+{
     const auto it = FOpenKeys.find(key);
     if (it == FOpenKeys.end())
         return false;
@@ -530,12 +561,14 @@ bool HiveFileRegistry::ReadValue(RegKey key, std::string_view name, RegistryValu
     return true;
 }
 
-bool HiveFileRegistry::WriteBinary(RegKey key, std::string_view name, std::span<const std::uint8_t> data) {
+bool HiveFileRegistry::WriteBinary(RegKey key, std::string_view name, std::span<const std::uint8_t> data)
+{
     const RegistryBinaryValue value{name, data};
     return WriteBinaryValues(key, std::span(&value, 1)) == 1;
 }
 
-std::size_t HiveFileRegistry::WriteBinaryValues(RegKey key, std::span<const RegistryBinaryValue> values) {
+std::size_t HiveFileRegistry::WriteBinaryValues(RegKey key, std::span<const RegistryBinaryValue> values)
+{
     const auto it = FOpenKeys.find(key);
     if (it == FOpenKeys.end())
         return 0;
@@ -548,7 +581,8 @@ std::size_t HiveFileRegistry::WriteBinaryValues(RegKey key, std::span<const Regi
             for (const RegistryBinaryValue& v : values) {
                 const RegistryValue* old = hive.FindValue(path, v.name);
                 otherType |= old && old->type != regtype::kBinary;
-                RegistryValue value{regtype::kBinary, std::vector<std::uint8_t>(v.data.begin(), v.data.end())};
+                RegistryValue value{regtype::kBinary,
+                                    std::vector<std::uint8_t>(v.data.begin(), v.data.end())};
                 if (!hive.SetValue(path, v.name, std::move(value)))
                     return HiveChange::Fail;
             }
@@ -561,7 +595,8 @@ std::size_t HiveFileRegistry::WriteBinaryValues(RegKey key, std::span<const Regi
     return values.size();
 }
 
-bool HiveFileRegistry::WriteDword(RegKey key, std::string_view name, std::uint32_t value) {
+bool HiveFileRegistry::WriteDword(RegKey key, std::string_view name, std::uint32_t value)
+{
     const auto it = FOpenKeys.find(key);
     if (it == FOpenKeys.end())
         return false;
@@ -589,12 +624,14 @@ void HiveFileRegistry::CloseKey(RegKey key) { FOpenKeys.erase(key); }
 
 // --- The current user's registry -------------------------------------------------------------
 
-void SetUserRegistryFactory(RegistryFactory factory) {
+void SetUserRegistryFactory(RegistryFactory factory)
+{
     const std::lock_guard<std::mutex> guard(FactoryMutex());
     Factory() = std::move(factory);
 }
 
-std::unique_ptr<IRegistry> OpenUserRegistry() {
+std::unique_ptr<IRegistry> OpenUserRegistry()
+{
     RegistryFactory factory;
     {
         const std::lock_guard<std::mutex> guard(FactoryMutex());

@@ -31,10 +31,10 @@ inline constexpr std::size_t kMaxHiveFileBytes = std::size_t{16} << 20;
 
 struct HiveFileState {
     RegistryHive hive;
-    bool exists = false;      // something is there
-    bool readable = true;     // false: it is there but was not read; `problem` says why
-    bool damaged = false;     // parsing found something amiss
-    std::string problem;      // "not a regular file", "larger than 16 MiB", or the system's reason
+    bool exists = false; // something is there
+    bool readable = true; // false: it is there but was not read; `problem` says why
+    bool damaged = false; // parsing found something amiss
+    std::string problem; // "not a regular file", "larger than 16 MiB", or the system's reason
 
     // Read, but nothing in it could be used: something amiss and not one key.
     bool Unparsable() const { return exists && readable && damaged && hive.Keys().empty(); }

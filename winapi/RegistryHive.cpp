@@ -13,20 +13,21 @@ constexpr std::string_view kEol = "\r\n";
 // regedit breaks hex data before a line grows past 80 columns.
 constexpr std::size_t kHexLineLimit = 76;
 
-
 // FNV-1a over the case-folded bytes, from a seed drawn once per process so that a file cannot be
 // made of colliding names. A path's hash grows part by part, so its parents' come on the way.
 class FoldHasher {
 public:
-    void Add(std::string_view s) {
+    void Add(std::string_view s)
+    {
         for (const char c : s) {
             FState ^= static_cast<unsigned char>(FoldAscii(c));
             FState *= 0x100000001b3ull;
         }
     }
     void AddNumber(std::uint64_t n) { FState ^= n * 0x9E3779B97F4A7C15ull; }
-    std::uint64_t Value() const {
-        std::uint64_t x = FState;   // spreads the low bits, which pick the bucket
+    std::uint64_t Value() const
+    {
+        std::uint64_t x = FState; // spreads the low bits, which pick the bucket
         x ^= x >> 33;
         x *= 0xff51afd7ed558ccdull;
         x ^= x >> 33;
@@ -35,7 +36,8 @@ public:
     }
 
 private:
-    static std::uint64_t Seed() {
+    static std::uint64_t Seed()
+    {
         static const std::uint64_t seed = [] {
             std::random_device rd;
             return ((static_cast<std::uint64_t>(rd()) << 32) | rd()) ^ 0xcbf29ce484222325ull;
@@ -45,20 +47,23 @@ private:
     std::uint64_t FState = Seed();
 };
 
-std::uint64_t FoldHash(std::string_view s) {
+std::uint64_t FoldHash(std::string_view s)
+{
     FoldHasher h;
     h.Add(s);
     return h.Value();
 }
 
-std::uint64_t ValueHash(std::size_t keyIndex, std::string_view name) {
+std::uint64_t ValueHash(std::size_t keyIndex, std::string_view name)
+{
     FoldHasher h;
     h.AddNumber(keyIndex);
     h.Add(name);
     return h.Value();
 }
 
-bool StartsWithFolded(std::string_view s, std::string_view prefix) {
+bool StartsWithFolded(std::string_view s, std::string_view prefix)
+{
     if (s.size() < prefix.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
@@ -69,21 +74,24 @@ bool StartsWithFolded(std::string_view s, std::string_view prefix) {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view TrimLeft(std::string_view s) {
+std::string_view TrimLeft(std::string_view s)
+{
     std::size_t i = 0;
     while (i < s.size() && IsSpace(s[i]))
         ++i;
     return s.substr(i);
 }
 
-std::string_view TrimRight(std::string_view s) {
+std::string_view TrimRight(std::string_view s)
+{
     std::size_t n = s.size();
     while (n > 0 && IsSpace(s[n - 1]))
         --n;
     return s.substr(0, n);
 }
 
-int HexDigit(char c) {
+int HexDigit(char c)
+{
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -94,7 +102,8 @@ int HexDigit(char c) {
 }
 
 // 1 to 8 hex digits at the start of s; the count read, 0 when there are none or too many.
-std::size_t ParseHexNumber(std::string_view s, std::uint32_t& value) {
+std::size_t ParseHexNumber(std::string_view s, std::uint32_t& value)
+{
     std::size_t i = 0;
     value = 0;
     while (i < s.size() && HexDigit(s[i]) >= 0) {
@@ -109,7 +118,8 @@ std::size_t ParseHexNumber(std::string_view s, std::uint32_t& value) {
 // --- UTF-8 / UTF-16 for REG_SZ data ----------------------------------------------------------
 
 // Next code point of UTF-8 text; malformed input gives U+FFFD and skips one byte.
-char32_t NextUtf8(std::string_view s, std::size_t& i) {
+char32_t NextUtf8(std::string_view s, std::size_t& i)
+{
     const auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) {
         ++i;
@@ -148,13 +158,15 @@ char32_t NextUtf8(std::string_view s, std::size_t& i) {
     return cp;
 }
 
-void PutUtf16(std::vector<std::uint8_t>& out, char16_t u) {
+void PutUtf16(std::vector<std::uint8_t>& out, char16_t u)
+{
     out.push_back(static_cast<std::uint8_t>(u & 0xFF));
     out.push_back(static_cast<std::uint8_t>(u >> 8));
 }
 
 // REG_SZ data as the registry keeps it: UTF-16LE with a terminating NUL.
-std::vector<std::uint8_t> Utf8ToRegSz(std::string_view s) {
+std::vector<std::uint8_t> Utf8ToRegSz(std::string_view s)
+{
     std::vector<std::uint8_t> out;
     out.reserve(s.size() * 2 + 2);
     std::size_t i = 0;
@@ -172,7 +184,8 @@ std::vector<std::uint8_t> Utf8ToRegSz(std::string_view s) {
 }
 
 // The text of REG_SZ data when it can be written as "..." and read back to the same bytes.
-bool RegSzToUtf8(const std::vector<std::uint8_t>& data, std::string& out) {
+bool RegSzToUtf8(const std::vector<std::uint8_t>& data, std::string& out)
+{
     if (data.size() < 2 || data.size() % 2 != 0)
         return false;
     std::u16string units(data.size() / 2, u'\0');
@@ -187,11 +200,12 @@ bool RegSzToUtf8(const std::vector<std::uint8_t>& data, std::string& out) {
 }
 
 // A UTF-16LE file (what Windows' regedit exports) as UTF-8; unpaired surrogates become U+FFFD.
-std::string Utf16FileToUtf8(std::string_view bytes) {
+std::string Utf16FileToUtf8(std::string_view bytes)
+{
     std::u16string units(bytes.size() / 2, u'\0');
     for (std::size_t k = 0; k < units.size(); ++k)
-        units[k] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * k])
-                                         | (static_cast<unsigned char>(bytes[2 * k + 1]) << 8));
+        units[k] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * k]) |
+                                         (static_cast<unsigned char>(bytes[2 * k + 1]) << 8));
     return ToUtf8(units);
 }
 
@@ -200,7 +214,8 @@ std::string Utf16FileToUtf8(std::string_view bytes) {
 class LineCursor {
 public:
     explicit LineCursor(std::string_view text) : FText(text) {}
-    bool Next(std::string_view& line) {
+    bool Next(std::string_view& line)
+    {
         if (FPos >= FText.size())
             return false;
         const std::size_t end = FText.find('\n', FPos);
@@ -215,6 +230,7 @@ public:
             line.remove_suffix(1);
         return true;
     }
+
 private:
     std::string_view FText;
     std::size_t FPos = 0;
@@ -222,7 +238,8 @@ private:
 
 // A quoted name or string at the start of s (s[0] is the quote). Only \\ and \" are escapes,
 // as regedit writes them; any other backslash is kept as it stands.
-bool ParseQuoted(std::string_view s, std::size_t& pos, std::string& out, std::size_t limit) {
+bool ParseQuoted(std::string_view s, std::size_t& pos, std::string& out, std::size_t limit)
+{
     out.clear();
     std::size_t i = 1;
     while (i < s.size()) {
@@ -246,7 +263,8 @@ bool ParseQuoted(std::string_view s, std::size_t& pos, std::string& out, std::si
 
 // Comma-separated hex bytes, continued over lines that end in "\". Reads every line that belongs
 // to the value even when the value is refused, so that its tail is not taken for other lines.
-bool ParseHexList(std::string_view first, LineCursor& lines, std::vector<std::uint8_t>& out) {
+bool ParseHexList(std::string_view first, LineCursor& lines, std::vector<std::uint8_t>& out)
+{
     std::string_view s = first;
     std::size_t i = 0;
     bool ok = true;
@@ -257,7 +275,7 @@ bool ParseHexList(std::string_view first, LineCursor& lines, std::vector<std::ui
             return ok;
         if (s[i] == '\\' && TrimLeft(s.substr(i + 1)).empty()) {
             if (!lines.Next(s))
-                return false;   // the file ends inside the value
+                return false; // the file ends inside the value
             i = 0;
             continue;
         }
@@ -273,7 +291,7 @@ bool ParseHexList(std::string_view first, LineCursor& lines, std::vector<std::ui
             ++i;
         }
         if (out.size() >= RegistryHive::kMaxValueBytes)
-            ok = false;   // keep reading to the value's end, then refuse it
+            ok = false; // keep reading to the value's end, then refuse it
         else
             out.push_back(static_cast<std::uint8_t>(byte));
         while (i < s.size() && IsSpace(s[i]))
@@ -289,7 +307,8 @@ bool ParseHexList(std::string_view first, LineCursor& lines, std::vector<std::ui
 }
 
 // The data part of a value line (after "="); false when it is not a value we can keep.
-bool ParseValueData(std::string_view data, LineCursor& lines, RegistryValue& value) {
+bool ParseValueData(std::string_view data, LineCursor& lines, RegistryValue& value)
+{
     if (!data.empty() && data[0] == '"') {
         std::string text;
         std::size_t end = 0;
@@ -327,7 +346,8 @@ bool ParseValueData(std::string_view data, LineCursor& lines, RegistryValue& val
     return false;
 }
 
-void AppendQuoted(std::string& out, std::string_view s) {
+void AppendQuoted(std::string& out, std::string_view s)
+{
     out += '"';
     for (const char c : s) {
         if (c == '\\' || c == '"')
@@ -337,7 +357,8 @@ void AppendQuoted(std::string& out, std::string_view s) {
     out += '"';
 }
 
-void AppendHexList(std::string& out, std::size_t lineStart, const std::vector<std::uint8_t>& data) {
+void AppendHexList(std::string& out, std::size_t lineStart, const std::vector<std::uint8_t>& data)
+{
     static constexpr char kDigits[] = "0123456789abcdef";
     for (std::size_t i = 0; i < data.size(); ++i) {
         out += kDigits[data[i] >> 4];
@@ -356,7 +377,8 @@ void AppendHexList(std::string& out, std::size_t lineStart, const std::vector<st
 
 } // namespace
 
-bool RegistryHive::IsValidKeyPath(std::string_view path) {
+bool RegistryHive::IsValidKeyPath(std::string_view path)
+{
     if (path.empty() || path.size() > kMaxKeyPath || path.front() == '-')
         return false;
     std::size_t partLen = 0;
@@ -374,7 +396,8 @@ bool RegistryHive::IsValidKeyPath(std::string_view path) {
     return partLen != 0;
 }
 
-bool RegistryHive::IsValidValueName(std::string_view name) {
+bool RegistryHive::IsValidValueName(std::string_view name)
+{
     if (name.size() > kMaxValueName)
         return false;
     for (const char c : name)
@@ -383,7 +406,8 @@ bool RegistryHive::IsValidValueName(std::string_view name) {
     return true;
 }
 
-RegistryHive RegistryHive::Parse(std::string_view text) {
+RegistryHive RegistryHive::Parse(std::string_view text)
+{
     RegistryHive hive;
     std::string converted;
     if (text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE') {
@@ -407,7 +431,7 @@ RegistryHive RegistryHive::Parse(std::string_view text) {
     std::string_view line;
     bool sawContent = false;
     bool sawHeader = false;
-    std::size_t current = SIZE_MAX;   // the key that value lines belong to
+    std::size_t current = SIZE_MAX; // the key that value lines belong to
     std::string name;
     auto skip = [&] {
         hive.FDamaged = true;
@@ -434,7 +458,7 @@ RegistryHive RegistryHive::Parse(std::string_view text) {
             }
             const std::string_view path = t.substr(1, close - 1);
             if (!IsValidKeyPath(path)) {
-                skip();   // also "[-...]", a deletion, which a stored hive has no use for
+                skip(); // also "[-...]", a deletion, which a stored hive has no use for
                 continue;
             }
             // Only the keys listed: the ones above them exist without being written out again,
@@ -476,7 +500,8 @@ RegistryHive RegistryHive::Parse(std::string_view text) {
     return hive;
 }
 
-std::string RegistryHive::Serialize() const {
+std::string RegistryHive::Serialize() const
+{
     std::string out;
     out += kHeader5;
     out += kEol;
@@ -526,7 +551,8 @@ std::string RegistryHive::Serialize() const {
     return out;
 }
 
-std::size_t RegistryHive::KeyIndex(std::string_view path, std::uint64_t hash) const {
+std::size_t RegistryHive::KeyIndex(std::string_view path, std::uint64_t hash) const
+{
     const auto [from, to] = FKeyIndex.equal_range(hash);
     for (auto it = from; it != to; ++it)
         if (EqualsAsciiNoCase(FKeys[it->second].path, path))
@@ -534,7 +560,8 @@ std::size_t RegistryHive::KeyIndex(std::string_view path, std::uint64_t hash) co
     return kNone;
 }
 
-std::size_t RegistryHive::ListKey(std::string_view path, std::uint64_t hash) {
+std::size_t RegistryHive::ListKey(std::string_view path, std::uint64_t hash)
+{
     if (const std::size_t found = KeyIndex(path, hash); found != kNone)
         return found;
     FKeys.push_back(Key{std::string(path), {}});
@@ -542,7 +569,8 @@ std::size_t RegistryHive::ListKey(std::string_view path, std::uint64_t hash) {
     return FKeys.size() - 1;
 }
 
-std::size_t RegistryHive::AddKeyWithParents(std::string_view path) {
+std::size_t RegistryHive::AddKeyWithParents(std::string_view path)
+{
     if (const std::size_t found = KeyIndex(path, FoldHash(path)); found != kNone)
         return found;
     // Parents first, so that the file lists a key after the keys above it; the bare root is implied.
@@ -561,12 +589,14 @@ std::size_t RegistryHive::AddKeyWithParents(std::string_view path) {
     }
 }
 
-const RegistryHive::Key* RegistryHive::FindKey(std::string_view path) const {
+const RegistryHive::Key* RegistryHive::FindKey(std::string_view path) const
+{
     const std::size_t index = KeyIndex(path, FoldHash(path));
     return index == kNone ? nullptr : &FKeys[index];
 }
 
-bool RegistryHive::HasKey(std::string_view path) const {
+bool RegistryHive::HasKey(std::string_view path) const
+{
     if (!IsValidKeyPath(path))
         return false;
     if (FindKey(path))
@@ -578,14 +608,16 @@ bool RegistryHive::HasKey(std::string_view path) const {
     return false;
 }
 
-bool RegistryHive::CreateKey(std::string_view path) {
+bool RegistryHive::CreateKey(std::string_view path)
+{
     if (!IsValidKeyPath(path))
         return false;
     AddKeyWithParents(path);
     return true;
 }
 
-void RegistryHive::PutValue(std::size_t keyIndex, std::string_view name, RegistryValue value) {
+void RegistryHive::PutValue(std::size_t keyIndex, std::string_view name, RegistryValue value)
+{
     auto& values = FKeys[keyIndex].values;
     const std::uint64_t hash = ValueHash(keyIndex, name);
     const auto [from, to] = FValueIndex.equal_range(hash);
@@ -600,7 +632,8 @@ void RegistryHive::PutValue(std::size_t keyIndex, std::string_view name, Registr
     FValueIndex.emplace(hash, std::pair{keyIndex, values.size() - 1});
 }
 
-const RegistryValue* RegistryHive::FindValue(std::string_view keyPath, std::string_view name) const {
+const RegistryValue* RegistryHive::FindValue(std::string_view keyPath, std::string_view name) const
+{
     const std::size_t keyIndex = KeyIndex(keyPath, FoldHash(keyPath));
     if (keyIndex == kNone)
         return nullptr;
@@ -613,7 +646,8 @@ const RegistryValue* RegistryHive::FindValue(std::string_view keyPath, std::stri
     return nullptr;
 }
 
-bool RegistryHive::SetValue(std::string_view keyPath, std::string_view name, RegistryValue value) {
+bool RegistryHive::SetValue(std::string_view keyPath, std::string_view name, RegistryValue value)
+{
     if (!IsValidKeyPath(keyPath) || !IsValidValueName(name) || value.data.size() > kMaxValueBytes)
         return false;
     PutValue(AddKeyWithParents(keyPath), name, std::move(value));

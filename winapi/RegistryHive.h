@@ -22,17 +22,17 @@ class RegistryHive {
 public:
     // Bounds on single items. There is no bound on how many keys and values there are: the caller
     // bounds the text, and parsing costs time and memory in proportion to it.
-    static constexpr std::size_t kMaxValueBytes = 1 << 20;   // larger values are dropped
-    static constexpr std::size_t kMaxKeyPart = 255;          // characters of one key name
+    static constexpr std::size_t kMaxValueBytes = 1 << 20; // larger values are dropped
+    static constexpr std::size_t kMaxKeyPart = 255; // characters of one key name
     static constexpr std::size_t kMaxKeyPath = 4096;
     static constexpr std::size_t kMaxValueName = 16383;
 
     struct Value {
-        std::string name;   // "" is the default value
+        std::string name; // "" is the default value
         RegistryValue value;
     };
     struct Key {
-        std::string path;   // full path, e.g. HKEY_CURRENT_USER\Software\Talvex
+        std::string path; // full path, e.g. HKEY_CURRENT_USER\Software\Talvex
         std::vector<Value> values;
     };
 
@@ -72,7 +72,7 @@ private:
     // of paths or names, and one pass over a path finds it.
     std::vector<Key> FKeys;
     std::unordered_multimap<std::uint64_t, std::size_t> FKeyIndex;
-    std::unordered_multimap<std::uint64_t, std::pair<std::size_t, std::size_t>> FValueIndex;  // key, value
+    std::unordered_multimap<std::uint64_t, std::pair<std::size_t, std::size_t>> FValueIndex; // key, value
     bool FDamaged = false;
     std::size_t FSkippedLines = 0;
 };

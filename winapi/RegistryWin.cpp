@@ -11,28 +11,30 @@
 namespace {
 
 // UTF-8 names to the wide strings the registry takes; false for text that is not UTF-8.
-bool Widen(std::string_view s, std::wstring& out) {
+bool Widen(std::string_view s, std::wstring& out)
+{
     out.clear();
     if (s.empty())
         return true;
     if (s.size() > static_cast<std::size_t>(INT_MAX))
         return false;
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    const int n =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), static_cast<int>(s.size()), nullptr, 0);
     if (n <= 0)
         return false;
     out.resize(static_cast<std::size_t>(n));
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), static_cast<int>(s.size()), out.data(), n) == n;
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), static_cast<int>(s.size()),
+                               out.data(), n) == n;
 }
 
-HKEY ToHkey(RegKey key) {
-    return key == kRegCurrentUser ? HKEY_CURRENT_USER : reinterpret_cast<HKEY>(key);
-}
+HKEY ToHkey(RegKey key) { return key == kRegCurrentUser ? HKEY_CURRENT_USER : reinterpret_cast<HKEY>(key); }
 
 RegKey FromHkey(HKEY key) { return reinterpret_cast<RegKey>(key); }
 
 class Win32Registry final : public IRegistry {
 public:
-    RegKey OpenKey(RegKey parent, std::string_view subkey) override {
+    RegKey OpenKey(RegKey parent, std::string_view subkey) override
+    {
         std::wstring name;
         if (parent == kRegNoKey || !Widen(subkey, name))
             return kRegNoKey;
@@ -42,7 +44,8 @@ public:
         return FromHkey(key);
     }
 
-    RegKey CreateKey(RegKey parent, std::string_view subkey) override {
+    RegKey CreateKey(RegKey parent, std::string_view subkey) override
+    {
         std::wstring name;
         if (parent == kRegNoKey || !Widen(subkey, name))
             return kRegNoKey;
@@ -53,7 +56,8 @@ public:
         return FromHkey(key);
     }
 
-    bool ReadValue(RegKey key, std::string_view name, RegistryValue& value) override {
+    bool ReadValue(RegKey key, std::string_view name, RegistryValue& value) override
+    {
         std::wstring wname;
         if (key == kRegNoKey || !Widen(name, wname))
             return false;
@@ -67,7 +71,8 @@ public:
                 return false;
             data.resize(size);
             DWORD got = size;
-            rc = RegQueryValueExW(ToHkey(key), wname.c_str(), nullptr, &type, data.empty() ? nullptr : data.data(), &got);
+            rc = RegQueryValueExW(ToHkey(key), wname.c_str(), nullptr, &type,
+                                  data.empty() ? nullptr : data.data(), &got);
             if (rc == ERROR_SUCCESS) {
                 data.resize(got);
                 value.type = type;
@@ -80,7 +85,8 @@ public:
         return false;
     }
 
-    bool WriteBinary(RegKey key, std::string_view name, std::span<const std::uint8_t> data) override {
+    bool WriteBinary(RegKey key, std::string_view name, std::span<const std::uint8_t> data) override
+    {
         std::wstring wname;
         if (key == kRegNoKey || !Widen(name, wname) || data.size() > 0xFFFFFFFFu)
             return false;
@@ -93,13 +99,15 @@ public:
     // be dropped from Windows. So the values are written one by one, in order, stopping at the first
     // that fails: each value is whole, old or new, but a save cut short (killed, power lost) can leave
     // the first few new and the rest old, as the program on Windows always has.
-    std::size_t WriteBinaryValues(RegKey key, std::span<const RegistryBinaryValue> values) override {
+    std::size_t WriteBinaryValues(RegKey key, std::span<const RegistryBinaryValue> values) override
+    {
         for (std::size_t i = 0; i < values.size(); ++i)
             if (!WriteBinary(key, values[i].name, values[i].data))
                 return i;
         return values.size();
     }
-    bool WriteDword(RegKey key, std::string_view name, std::uint32_t value) override {
+    bool WriteDword(RegKey key, std::string_view name, std::uint32_t value) override
+    {
         std::wstring wname;
         if (key == kRegNoKey || !Widen(name, wname))
             return false;
@@ -108,7 +116,8 @@ public:
                               sizeof data) == ERROR_SUCCESS;
     }
 
-    void CloseKey(RegKey key) override {
+    void CloseKey(RegKey key) override
+    {
         if (key != kRegNoKey && key != kRegCurrentUser)
             RegCloseKey(ToHkey(key));
     }

@@ -13,10 +13,10 @@ class QWidget;
 inline constexpr int kMonthChartAbi = 1;
 
 struct TMonthChartRequest {
-    QWidget* host = nullptr;  // the chart fills it; the first call makes the chart, later ones redraw it
+    QWidget* host = nullptr; // the chart fills it; the first call makes the chart, later ones redraw it
     QString title;
-    QStringList months;       // one bar each
-    QList<double> values;     // drawn only: nothing is computed from them
+    QStringList months; // one bar each
+    QList<double> values; // drawn only: nothing is computed from them
 };
 
 // Exported by the module under this name; answers false (and does nothing) for another abi.

@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     InitResources();
 
     TfrmMain w;
-    w.setProperty("webPanesStarted", true);  // no browser engine in a keystroke figure
+    w.setProperty("webPanesStarted", true); // no browser engine in a keystroke figure
     w.show();
     w.Timer->stop();
     QApplication::processEvents();

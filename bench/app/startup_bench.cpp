@@ -18,7 +18,10 @@ long long MonotonicNs()
     return ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-struct Run { double ms; double rssKb; };
+struct Run {
+    double ms;
+    double rssKb;
+};
 
 bool Once(const std::string& program, Run& run)
 {
@@ -48,7 +51,7 @@ int main(int argc, char** argv)
     const int runs = argc > 3 ? std::atoi(argv[3]) : 10;
     std::array<std::vector<double>, 2> ms, rss;
     Run warm{};
-    Once(argv[1], warm);  // warm the file cache for both
+    Once(argv[1], warm); // warm the file cache for both
     Once(argv[2], warm);
     for (int i = 0; i < runs; ++i)
         for (int k = 0; k < 2; ++k) {

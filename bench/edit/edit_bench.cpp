@@ -54,19 +54,19 @@ int main(int argc, char** argv)
         else
             QTest::keyClick(&edit, Qt::Key_Backspace);
         if (changes != before + 1) {
-            std::fprintf(stderr, "key %d raised %d change events (text %s)\n", i,
-                         changes - before, qPrintable(edit.text()));
+            std::fprintf(stderr, "key %d raised %d change events (text %s)\n", i, changes - before,
+                         qPrintable(edit.text()));
             return 1;
         }
         micros.push_back(std::chrono::duration<double, std::micro>(changed - start).count());
         if (i % 64 == 63)
-            QCoreApplication::processEvents();  // let the repaints happen, as a user's would
+            QCoreApplication::processEvents(); // let the repaints happen, as a user's would
     }
 
     std::sort(micros.begin(), micros.end());
     auto pct = [&](double p) { return micros[size_t(p * (micros.size() - 1))]; };
     std::printf("formatted edit, %d keys through QTest::keyClick until OnChange ran:\n", kKeys);
-    std::printf("  median %.1f us, p90 %.1f us, p99 %.1f us, max %.1f us per key\n", pct(0.5),
-                pct(0.9), pct(0.99), micros.back());
+    std::printf("  median %.1f us, p90 %.1f us, p99 %.1f us, max %.1f us per key\n", pct(0.5), pct(0.9),
+                pct(0.99), micros.back());
     return 0;
 }

@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <class F>
-double MedianMs(int runs, F&& body) {
+template <class F> double MedianMs(int runs, F&& body)
+{
     std::vector<double> ms;
     for (int r = 0; r < runs; ++r) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -36,7 +36,8 @@ double MedianMs(int runs, F&& body) {
 
 } // namespace
 
-int main() {
+int main()
+{
     std::string pattern = (fs::temp_directory_path() / "talvex-store-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         return 1;
@@ -90,16 +91,19 @@ int main() {
             TCalcParams p;
             SyncParamsWithRegistry(p, 0, reg);
         });
-        std::printf("store: load behind %-12s %8.3f s per 10 MB of keys\n", what, ms / 1e3 * 10e6 / text.size());
+        std::printf("store: load behind %-12s %8.3f s per 10 MB of keys\n", what,
+                    ms / 1e3 * 10e6 / text.size());
     };
     loadSeconds("plain keys", [](int i) {
-        return "[HKEY_CURRENT_USER\\Software\\Vendor" + std::to_string(i) + "\\Setting]\r\n"
-               "\"Value\"=hex:00,00,00,00,00,00,20,40\r\n\r\n";
+        return "[HKEY_CURRENT_USER\\Software\\Vendor" + std::to_string(i) +
+            "\\Setting]\r\n"
+            "\"Value\"=hex:00,00,00,00,00,00,20,40\r\n\r\n";
     });
     std::string deep;
     while (deep.size() + 2 < RegistryHive::kMaxKeyPath - 32)
         deep += "\\k";
-    loadSeconds("deep keys", [&](int i) { return "[HKEY_CURRENT_USER\\" + std::to_string(i) + deep + "]\r\n"; });
+    loadSeconds("deep keys",
+                [&](int i) { return "[HKEY_CURRENT_USER\\" + std::to_string(i) + deep + "]\r\n"; });
 
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -47,44 +47,90 @@ QString AnnouncedAs(QWidget* w)
 TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
 {
     StartWindow();
-    Click(Frm->chkBtnGSYJ);  // the withholding page is built when first shown
-    const struct { const char* control; const char* name; } cases[] = {
+    Click(Frm->chkBtnGSYJ); // the withholding page is built when first shown
+    const struct {
+        const char* control;
+        const char* name;
+    } cases[] = {
         // 金额大写, with the hidden date pair
-        {"edtXXJE", "小写金额"}, {"edtDXJE", "大写金额"}, {"edtXXRQ", "小写日期"}, {"edtDXRQ", "大写日期"},
+        {"edtXXJE", "小写金额"},
+        {"edtDXJE", "大写金额"},
+        {"edtXXRQ", "小写日期"},
+        {"edtDXRQ", "大写日期"},
         {"chkPJGS", "票据格式"},
         // 四金及个税计算
-        {"edtSQSR", "税前收入"}, {"edtSJJS", "四金基数"},
-        {"edtGrYangLao", "养老保险金 个人应缴部分"}, {"edtQyYangLao", "养老保险金 企业应缴部分"},
-        {"edtGrYiLiao", "医疗保险金 个人应缴部分"}, {"edtQyYiLiao", "医疗保险金 企业应缴部分"},
-        {"edtGrShiYe", "失业保险金 个人应缴部分"}, {"edtQyShiYe", "失业保险金 企业应缴部分"},
-        {"edtGrZhuFang", "住房公积金 个人应缴部分"}, {"edtQyZhuFang", "住房公积金 企业应缴部分"},
-        {"chkYangLao", "养老保险金 计算"}, {"chkYiLiao", "医疗保险金 计算"},
-        {"chkShiYe", "失业保险金 计算"}, {"chkZhuFang", "住房公积金 计算"},
-        {"edtKCSJ", "扣除四金后"}, {"edtYJGS", "应交个税"}, {"edtSHSR", "税后收入"},
+        {"edtSQSR", "税前收入"},
+        {"edtSJJS", "四金基数"},
+        {"edtGrYangLao", "养老保险金 个人应缴部分"},
+        {"edtQyYangLao", "养老保险金 企业应缴部分"},
+        {"edtGrYiLiao", "医疗保险金 个人应缴部分"},
+        {"edtQyYiLiao", "医疗保险金 企业应缴部分"},
+        {"edtGrShiYe", "失业保险金 个人应缴部分"},
+        {"edtQyShiYe", "失业保险金 企业应缴部分"},
+        {"edtGrZhuFang", "住房公积金 个人应缴部分"},
+        {"edtQyZhuFang", "住房公积金 企业应缴部分"},
+        {"chkYangLao", "养老保险金 计算"},
+        {"chkYiLiao", "医疗保险金 计算"},
+        {"chkShiYe", "失业保险金 计算"},
+        {"chkZhuFang", "住房公积金 计算"},
+        {"edtKCSJ", "扣除四金后"},
+        {"edtYJGS", "应交个税"},
+        {"edtSHSR", "税后收入"},
         // 滞纳金计算
-        {"edtYJJE", "应交金额"}, {"edtYJRQ", "应交日期"}, {"edtSJRQ", "实交日期"},
-        {"edtZLTS", "滞纳天数"}, {"edtZLJE", "滞纳金额"}, {"edtHJJE", "合计金额"},
+        {"edtYJJE", "应交金额"},
+        {"edtYJRQ", "应交日期"},
+        {"edtSJRQ", "实交日期"},
+        {"edtZLTS", "滞纳天数"},
+        {"edtZLJE", "滞纳金额"},
+        {"edtHJJE", "合计金额"},
         // 固定资产折旧计算, with the hidden rate pair
-        {"cbGDType", "折旧方式"}, {"edtGDYZ", "固定资产原值"}, {"edtGDZJ", "累计折旧"},
-        {"edtGDCZ", "预计净残值"}, {"edtGDYJ", "预计使用期间数"}, {"edtGDYT", "已提折旧期间数"},
-        {"edtZJE", "年折旧额"}, {"edtZJL", "年折旧率"}, {"edtYZJL", "月折旧率"},
+        {"cbGDType", "折旧方式"},
+        {"edtGDYZ", "固定资产原值"},
+        {"edtGDZJ", "累计折旧"},
+        {"edtGDCZ", "预计净残值"},
+        {"edtGDYJ", "预计使用期间数"},
+        {"edtGDYT", "已提折旧期间数"},
+        {"edtZJE", "年折旧额"},
+        {"edtZJL", "年折旧率"},
+        {"edtYZJL", "月折旧率"},
         // 个税预扣计算
-        {"edtYGZ", "月工资"}, {"cbQSYF", "起始月份"}, {"edtZXKC", "专项扣除"}, {"btnZXKC", "取四金个人应缴部分"},
-        {"edtFJKC", "专项附加扣除"}, {"btnFJKC", "按标准选择…"}, {"edtQTKC", "其他扣除"},
-        {"edtNZJ", "全年一次性奖金"}, {"btnGSMX", "明细…"}, {"btnGSFZ", "复制表格"}, {"btnGSBC", "保存为CSV…"},
+        {"edtYGZ", "月工资"},
+        {"cbQSYF", "起始月份"},
+        {"edtZXKC", "专项扣除"},
+        {"btnZXKC", "取四金个人应缴部分"},
+        {"edtFJKC", "专项附加扣除"},
+        {"btnFJKC", "按标准选择…"},
+        {"edtQTKC", "其他扣除"},
+        {"edtNZJ", "全年一次性奖金"},
+        {"btnGSMX", "明细…"},
+        {"btnGSFZ", "复制表格"},
+        {"btnGSBC", "保存为CSV…"},
         // 参数设置
-        {"edtSetGrYangLao", "养老保险金 个人应缴部分 (%)"}, {"edtSetQyYangLao", "养老保险金 企业应缴部分 (%)"},
-        {"edtSetGrYiLiao", "医疗保险金 个人应缴部分 (%)"}, {"edtSetQyYiLiao", "医疗保险金 企业应缴部分 (%)"},
-        {"edtSetGrShiYe", "失业保险金 个人应缴部分 (%)"}, {"edtSetQyShiYe", "失业保险金 企业应缴部分 (%)"},
-        {"edtSetGrZhuFang", "住房公积金 个人应缴部分 (%)"}, {"edtSetQyZhuFang", "住房公积金 企业应缴部分 (%)"},
-        {"edtSetZLJE", "滞纳金额"}, {"edtSetCZL", "残值率"}, {"Button1", "保存设置"},
+        {"edtSetGrYangLao", "养老保险金 个人应缴部分 (%)"},
+        {"edtSetQyYangLao", "养老保险金 企业应缴部分 (%)"},
+        {"edtSetGrYiLiao", "医疗保险金 个人应缴部分 (%)"},
+        {"edtSetQyYiLiao", "医疗保险金 企业应缴部分 (%)"},
+        {"edtSetGrShiYe", "失业保险金 个人应缴部分 (%)"},
+        {"edtSetQyShiYe", "失业保险金 企业应缴部分 (%)"},
+        {"edtSetGrZhuFang", "住房公积金 个人应缴部分 (%)"},
+        {"edtSetQyZhuFang", "住房公积金 企业应缴部分 (%)"},
+        {"edtSetZLJE", "滞纳金额"},
+        {"edtSetCZL", "残值率"},
+        {"Button1", "保存设置"},
         // the navigation column
-        {"chkBtnJERQ", "金额大写"}, {"chkBtnSJ", "四金及个税计算"}, {"chkBtnZL", "滞纳金计算"},
-        {"chkBtnZC", "固定资产折旧计算"}, {"chkBtnSetting", "系统参数设置"}, {"chkBtnGSYJ", "个税预扣计算"},
+        {"chkBtnJERQ", "金额大写"},
+        {"chkBtnSJ", "四金及个税计算"},
+        {"chkBtnZL", "滞纳金计算"},
+        {"chkBtnZC", "固定资产折旧计算"},
+        {"chkBtnSetting", "系统参数设置"},
+        {"chkBtnGSYJ", "个税预扣计算"},
         {"btnWeb", "访问官方网站"},
-        {"btnCalc", "调用有声语音计算器"}, {"btnAbout", "关于"}, {"btnExit", "退出"},
+        {"btnCalc", "调用有声语音计算器"},
+        {"btnAbout", "关于"},
+        {"btnExit", "退出"},
         // the web panes' panels
-        {"pnlTop", "广告"}, {"pnlRight", "广告"},
+        {"pnlTop", "广告"},
+        {"pnlRight", "广告"},
     };
     for (const auto& c : cases) {
         auto* w = Frm->findChild<QWidget*>(QString::fromLatin1(c.control));
@@ -94,15 +140,17 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
 
     // Nothing that takes input or shows a result is left out of the table.
     for (auto* w : Frm->findChildren<QWidget*>()) {
-        if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w)
-            && !qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<TImgControl*>(w))
+        if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractButton*>(w) &&
+            !qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractSpinBox*>(w) &&
+            !qobject_cast<TImgControl*>(w))
             continue;
         if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
-            continue;  // a compound control's own editor
+            continue; // a compound control's own editor
         if (qobject_cast<QAbstractItemView*>(w->parentWidget()))
-            continue;  // a table's corner button
-        const bool listed = std::any_of(std::begin(cases), std::end(cases),
-                                        [&](const auto& c) { return w->objectName() == QLatin1String(c.control); });
+            continue; // a table's corner button
+        const bool listed = std::any_of(std::begin(cases), std::end(cases), [&](const auto& c) {
+            return w->objectName() == QLatin1String(c.control);
+        });
         EXPECT_TRUE(listed) << w->objectName().toStdString();
     }
 }
@@ -131,7 +179,7 @@ TEST_F(AccessibilityTest, CopyButtonsAreNamedButtonsThatCopy)
         // The glyph is a child of its field in the accessible tree, so a reader finds it there.
         EXPECT_EQ(glyph->parent(), Iface(edit));
     }
-    EXPECT_EQ(copyButtons, 11);  // nine shown, two on hidden fields
+    EXPECT_EQ(copyButtons, 11); // nine shown, two on hidden fields
 
     Paste(Frm->edtXXJE, QStringLiteral("12"));
     QAccessibleInterface* copy = Iface(Frm->edtDXJE->RightButton().Glyph());
@@ -204,7 +252,7 @@ QString FocusedControl(const TfrmMain& f)
 }
 
 const QStringList kNavigation = {"chkBtnJERQ", "chkBtnSJ", "chkBtnZL", "chkBtnZC", "chkBtnSetting",
-                                 "btnWeb", "btnCalc", "btnAbout", "btnExit", "chkBtnGSYJ"};
+                                 "btnWeb",     "btnCalc",  "btnAbout", "btnExit",  "chkBtnGSYJ"};
 
 TEST_F(AccessibilityTest, TabReadsThePageTopToBottomThenTheNavigationColumn)
 {
@@ -213,7 +261,10 @@ TEST_F(AccessibilityTest, TabReadsThePageTopToBottomThenTheNavigationColumn)
     ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
     // The window opens on the amount, the first field of the first page.
     EXPECT_EQ(FocusedControl(*Frm).toStdString(), "edtXXJE");
-    const struct { TImgCheckButton* TfrmMain::*button; QStringList fields; } pages[] = {
+    const struct {
+        TImgCheckButton* TfrmMain::*button;
+        QStringList fields;
+    } pages[] = {
         {&TfrmMain::chkBtnSJ, {"edtSQSR", "edtSJJS", "chkYangLao", "chkYiLiao", "chkShiYe", "chkZhuFang"}},
         {&TfrmMain::chkBtnSetting,
          {"edtSetGrYangLao", "edtSetQyYangLao", "edtSetGrYiLiao", "edtSetQyYiLiao", "edtSetGrShiYe",
@@ -230,7 +281,8 @@ TEST_F(AccessibilityTest, TabReadsThePageTopToBottomThenTheNavigationColumn)
             QTest::keyClick(Frm->focusWidget(), Qt::Key_Tab);
             seen << FocusedControl(*Frm);
         }
-        EXPECT_EQ(seen.join(QLatin1Char(' ')).toStdString(), (cycle + cycle).join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(seen.join(QLatin1Char(' ')).toStdString(),
+                  (cycle + cycle).join(QLatin1Char(' ')).toStdString());
 
         // Shift+Tab walks back the same way.
         QTest::keyClick(Frm->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);

@@ -84,7 +84,7 @@ TEST_F(PayrollPage, IncomeLeavesSharesBaseMovesOnlyCheckedRows)
 
     Paste(Frm->edtSJJS, QStringLiteral("3000"));
     Paste(Frm->edtSQSR, QStringLiteral("8000"));
-    EXPECT_EQ(Frm->edtGrYangLao->Text(), QStringLiteral("240.00"));  // the income moved no share
+    EXPECT_EQ(Frm->edtGrYangLao->Text(), QStringLiteral("240.00")); // the income moved no share
     EXPECT_EQ(Frm->edtKCSJ->Text(), QStringLiteral("7,460.00"));
 
     // Clearing the pension box empties its row and gives its shown share back to the income.
@@ -152,7 +152,7 @@ TEST_F(LateFeePage, TypedDaysStandUntilTheNextDateChange)
     QTest::keyClicks(Frm->edtZLTS, QStringLiteral("3"));
     EXPECT_EQ(Frm->edtZLTS->Text(), QStringLiteral("3"));
     EXPECT_EQ(Frm->edtZLJE->Text(), QStringLiteral("150.00"));
-    EXPECT_EQ(Frm->edtYJRQ->date(), Day("2009-10-01"));  // the dates stay
+    EXPECT_EQ(Frm->edtYJRQ->date(), Day("2009-10-01")); // the dates stay
 
     Frm->edtSJRQ->setDate(Day("2009-10-05"));
     EXPECT_EQ(Frm->edtZLTS->Text(), QStringLiteral("4"));
@@ -210,7 +210,13 @@ TEST_F(DepreciationPage, MethodCaptionsAndTypedMethodText)
     Paste(Frm->edtGDYT, QStringLiteral("2"));
     ASSERT_EQ(Frm->edtZJE->Text(), QStringLiteral("9,500.00"));
 
-    const struct { int method; const char* life; const char* used; const char* result; const char* value; } cases[] = {
+    const struct {
+        int method;
+        const char* life;
+        const char* used;
+        const char* result;
+        const char* value;
+    } cases[] = {
         {1, "预计使用工作量", "已提折旧工作量", "单位工作量折旧额", "9,500.00"},
         {2, "预计使用期间数", "已提折旧期间数", "每期折旧额", "16,200.00"},
         {0, "预计使用期间数", "已提折旧期间数", "年折旧额", "9,500.00"},
@@ -236,9 +242,9 @@ TEST_F(DepreciationPage, CostOverwritesATypedSalvage)
     Paste(Frm->edtGDYZ, QStringLiteral("100000"));
     Paste(Frm->edtGDYJ, QStringLiteral("10"));
     Paste(Frm->edtGDCZ, QStringLiteral("10000"));
-    EXPECT_EQ(Frm->edtZJE->Text(), QStringLiteral("9,000.00"));  // the typed salvage counts
+    EXPECT_EQ(Frm->edtZJE->Text(), QStringLiteral("9,000.00")); // the typed salvage counts
     Paste(Frm->edtGDYZ, QStringLiteral("200000"));
-    EXPECT_EQ(Frm->edtGDCZ->Text(), QStringLiteral("10,000.00"));  // proposed: 5 % of the cost
+    EXPECT_EQ(Frm->edtGDCZ->Text(), QStringLiteral("10,000.00")); // proposed: 5 % of the cost
     EXPECT_EQ(Frm->edtZJE->Text(), QStringLiteral("19,000.00"));
 }
 

@@ -14,7 +14,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-const char* const kDefaultTexts[10] = {"8.00", "2.00", "1.00", "7.00", "22.50", "12.00", "2.00", "7.00", "5.00", "5.00"};
+const char* const kDefaultTexts[10] = {"8.00",  "2.00", "1.00", "7.00", "22.50",
+                                       "12.00", "2.00", "7.00", "5.00", "5.00"};
 
 class SettingsPage : public PagesTest {
 protected:
@@ -22,7 +23,7 @@ protected:
     {
         return {Frm->edtSetGrYangLao, Frm->edtSetGrYiLiao, Frm->edtSetGrShiYe, Frm->edtSetGrZhuFang,
                 Frm->edtSetQyYangLao, Frm->edtSetQyYiLiao, Frm->edtSetQyShiYe, Frm->edtSetQyZhuFang,
-                Frm->edtSetZLJE, Frm->edtSetCZL};
+                Frm->edtSetZLJE,      Frm->edtSetCZL};
     }
     QStringList Texts() const
     {
@@ -82,7 +83,12 @@ TEST_F(SettingsPage, FirstRunCreatesTheEmptyKeyAndKeepsDefaults)
 
 TEST_F(SettingsPage, LoadTakesEachUsableValueOnItsOwn)
 {
-    const struct { const char* what; const char* lines; int changed; const char* shown; } cases[] = {
+    const struct {
+        const char* what;
+        const char* lines;
+        int changed;
+        const char* shown;
+    } cases[] = {
         {"only CZL = 10.0", "\"CZL\"=hex:00,00,00,00,00,00,24,40\n", 9, "10.00"},
         {"QY_YangLao as REG_DWORD", "\"QY_YangLao\"=dword:00000016\n", -1, nullptr},
         {"QY_YangLao of 4 bytes", "\"QY_YangLao\"=hex:00,00,b4,41\n", -1, nullptr},
@@ -157,7 +163,7 @@ TEST_F(SettingsPage, NoChangesNothingAndTheNextEntryShowsTheRates)
     EXPECT_EQ(Questions(), 1);
     EXPECT_EQ(CalcParams.ZLJE, 5.0f);
     EXPECT_FALSE(AnyStored());
-    EXPECT_EQ(Frm->edtSetZLJE->Text(), declined);  // kept until the next refill
+    EXPECT_EQ(Frm->edtSetZLJE->Text(), declined); // kept until the next refill
 
     EnterSettings();
     EXPECT_EQ(Texts(), DefaultTexts());
@@ -199,7 +205,7 @@ TEST_F(SettingsPage, PasteLeavesTheEditUnmarked)
     Click(Frm->chkBtnSJ);
     EXPECT_EQ(Questions(), 0);
     EnterSettings();
-    EXPECT_EQ(Frm->edtSetGrShiYe->Text(), QStringLiteral("1.00"));  // replaced at the next entry
+    EXPECT_EQ(Frm->edtSetGrShiYe->Text(), QStringLiteral("1.00")); // replaced at the next entry
 
     Paste(Frm->edtSetGrShiYe, QStringLiteral("3.5"));
     Click(Frm->Button1);
@@ -213,7 +219,7 @@ TEST_F(SettingsPage, Button1SavesAllTenAndATenthIsStoredAsItsFloat)
 {
     StartWindow();
     EnterSettings();
-    Click(Frm->Button1);  // nothing edited: all ten are still written
+    Click(Frm->Button1); // nothing edited: all ten are still written
     ExpectStored(TCalcParams{});
     EXPECT_EQ(Questions(), 0);
 
@@ -290,7 +296,10 @@ public:
     explicit RefusingRegistry(std::string refused) : FRefused(std::move(refused)) {}
     RegKey OpenKey(RegKey p, std::string_view k) override { return FHive.OpenKey(p, k); }
     RegKey CreateKey(RegKey p, std::string_view k) override { return FHive.CreateKey(p, k); }
-    bool ReadValue(RegKey k, std::string_view n, RegistryValue& v) override { return FHive.ReadValue(k, n, v); }
+    bool ReadValue(RegKey k, std::string_view n, RegistryValue& v) override
+    {
+        return FHive.ReadValue(k, n, v);
+    }
     bool WriteBinary(RegKey k, std::string_view n, std::span<const std::uint8_t> d) override
     {
         return n != FRefused && FHive.WriteBinary(k, n, d);

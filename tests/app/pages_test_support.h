@@ -138,7 +138,7 @@ protected:
     std::deque<platform::MsgResult> Answers;
 
 private:
-    gdiplus::TvqImagingUnits FImaging;  // the "png" picture class, as at program start
+    gdiplus::TvqImagingUnits FImaging; // the "png" picture class, as at program start
     QTemporaryDir FConfig;
     QByteArray FOldConfig;
 };

@@ -112,7 +112,8 @@ TEST_F(WithholdingPage, EveryControlFitsThePageAndNoneOverlaps)
         for (int c = 0; c < grid->columnCount(); ++c)
             for (int r = 0; r < grid->rowCount(); ++r) {
                 const QString text = grid->item(r, c)->text();
-                EXPECT_LE(grid->fontMetrics().horizontalAdvance(text), grid->columnWidth(c)) << text.toStdString();
+                EXPECT_LE(grid->fontMetrics().horizontalAdvance(text), grid->columnWidth(c))
+                    << text.toStdString();
             }
     };
     expectFits();
@@ -137,8 +138,9 @@ TEST_F(WithholdingPage, WorkedExampleTypedIn)
 {
     EnterWorkedExample();
     const QStringList tax = Column(3);
-    const QStringList expected = {"555.00", "625.00", "1,850.00", "1,850.00", "1,850.00", "1,850.00", "1,850.00",
-                                  "2,250.00", "3,700.00", "3,700.00", "3,700.00", "3,700.00", "27,480.00"};
+    const QStringList expected = {"555.00",   "625.00",   "1,850.00", "1,850.00", "1,850.00",
+                                  "1,850.00", "1,850.00", "2,250.00", "3,700.00", "3,700.00",
+                                  "3,700.00", "3,700.00", "27,480.00"};
     EXPECT_EQ(tax, expected);
     EXPECT_EQ(Column(0).front(), S("1月"));
     EXPECT_EQ(Column(0).back(), S("合计"));
@@ -146,7 +148,7 @@ TEST_F(WithholdingPage, WorkedExampleTypedIn)
     EXPECT_EQ(Column(1)[11], QStringLiteral("222,000.00"));
     EXPECT_EQ(Column(2)[0], QStringLiteral("3%"));
     EXPECT_EQ(Column(2)[11], QStringLiteral("20%"));
-    EXPECT_EQ(Column(4)[0], QStringLiteral("24,945.00"));   // 30,000 − 4,500 − 555
+    EXPECT_EQ(Column(4)[0], QStringLiteral("24,945.00")); // 30,000 − 4,500 − 555
     EXPECT_EQ(Column(4)[12], QStringLiteral("278,520.00")); // 12 × 25,500 − 27,480
 
     // Other deductions and a later first month: fewer rows, from that month on.
@@ -161,7 +163,13 @@ TEST_F(WithholdingPage, BonusBothWaysWithTheLowerMarked)
 {
     EXPECT_EQ(Frm->lblJJDD->text(), S("填写全年一次性奖金，比较两种计税方式"));
     // December's taxable income before the bonus: 222,000, 0 and −12,000.
-    const struct { const char* wage; const char* special; const char* bonus; const char* separate; const char* combined; } rows[] = {
+    const struct {
+        const char* wage;
+        const char* special;
+        const char* bonus;
+        const char* separate;
+        const char* combined;
+    } rows[] = {
         {"30000", "6500", "36000", "奖金单独计税 1,080.00（较低）", "并入综合所得 7,200.00"},
         {"30000", "6500", "36001", "奖金单独计税 3,390.10（较低）", "并入综合所得 7,200.20"},
         {"5000", "0", "36000", "奖金单独计税 1,080.00（相同）", "并入综合所得 1,080.00（相同）"},
@@ -185,7 +193,7 @@ TEST_F(WithholdingPage, SpecialDeductionsFilledFromThePayrollPagesPersonalShares
 {
     Click(Frm->chkBtnSJ);
     Paste(Frm->edtSQSR, QStringLiteral("8000"));
-    Paste(Frm->edtSJJS, QStringLiteral("6000"));   // 480 + 120 + 60 + 420
+    Paste(Frm->edtSJJS, QStringLiteral("6000")); // 480 + 120 + 60 + 420
     Click(Frm->chkBtnGSYJ);
     Click(Frm->btnZXKC);
     EXPECT_EQ(Frm->edtZXKC->Text(), QStringLiteral("1,080.00"));
@@ -232,12 +240,16 @@ TEST_F(WithholdingPage, CopiesTheFullTableAsTabSeparatedRows)
     QApplication::clipboard()->clear();
     Click(Frm->btnGSFZ);
     const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 15);  // header, 12 months, total, and the end of the last line
-    EXPECT_EQ(lines[0], S("月份\t累计收入\t累计减除费用\t累计专项扣除\t累计专项附加扣除\t累计其他扣除\t"
-                          "累计应纳税所得额\t税率\t速算扣除数\t累计应纳税额\t本月预扣税额\t税后收入"));
-    EXPECT_EQ(lines[1], S("1月\t30000.00\t5000.00\t4500.00\t2000.00\t0.00\t18500.00\t3%\t0.00\t555.00\t555.00\t24945.00"));
-    EXPECT_EQ(lines[12], S("12月\t360000.00\t60000.00\t54000.00\t24000.00\t0.00\t222000.00\t20%\t16920.00\t"
-                           "27480.00\t3700.00\t21800.00"));
+    ASSERT_EQ(lines.size(), 15); // header, 12 months, total, and the end of the last line
+    EXPECT_EQ(lines[0],
+              S("月份\t累计收入\t累计减除费用\t累计专项扣除\t累计专项附加扣除\t累计其他扣除\t"
+                "累计应纳税所得额\t税率\t速算扣除数\t累计应纳税额\t本月预扣税额\t税后收入"));
+    EXPECT_EQ(
+        lines[1],
+        S("1月\t30000.00\t5000.00\t4500.00\t2000.00\t0.00\t18500.00\t3%\t0.00\t555.00\t555.00\t24945.00"));
+    EXPECT_EQ(lines[12],
+              S("12月\t360000.00\t60000.00\t54000.00\t24000.00\t0.00\t222000.00\t20%\t16920.00\t"
+                "27480.00\t3700.00\t21800.00"));
     EXPECT_EQ(lines[13], S("合计\t\t\t\t\t\t\t\t\t\t27480.00\t278520.00"));
     EXPECT_TRUE(lines[14].isEmpty());
     ASSERT_EQ(Boxes.size(), 1u);
@@ -255,7 +267,8 @@ TEST_F(WithholdingPage, SavesCsvWithByteOrderMarkOrSaysWhyNot)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "\xE6\x9C\x88\xE4\xBB\xBD,"));  // BOM, "月份,"
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
+                                 "\xE6\x9C\x88\xE4\xBB\xBD,")); // BOM, "月份,"
     EXPECT_TRUE(bytes.contains("\r\n1\xE6\x9C\x88,30000.00,5000.00,"));
     EXPECT_TRUE(bytes.endsWith(",27480.00,278520.00\r\n"));
 
@@ -338,8 +351,13 @@ TEST_F(BillForm, OffByDefaultSwitchesTheCapitalsAndIsRememberedPerUser)
     Click(box);
     EXPECT_EQ(Frm->edtDXJE->Text(), S("人民币壹仟元伍角整"));
     EXPECT_EQ(Stored(kBillFormValue), (std::vector<std::uint8_t>{1, 0, 0, 0}));
-    const struct { const char* amount; const char* bill; } rows[] = {
-        {"1000", "人民币壹仟元整"}, {"1001.01", "人民币壹仟零壹元零壹分"}, {"0.05", "人民币伍分"}, {"0", "人民币零元整"}};
+    const struct {
+        const char* amount;
+        const char* bill;
+    } rows[] = {{"1000", "人民币壹仟元整"},
+                {"1001.01", "人民币壹仟零壹元零壹分"},
+                {"0.05", "人民币伍分"},
+                {"0", "人民币零元整"}};
     for (const auto& r : rows) {
         Paste(Frm->edtXXJE, QString::fromLatin1(r.amount));
         EXPECT_EQ(Frm->edtDXJE->Text(), S(r.bill)) << r.amount;
@@ -363,7 +381,10 @@ class NoDwordRegistry final : public IRegistry {
 public:
     RegKey OpenKey(RegKey p, std::string_view k) override { return FHive.OpenKey(p, k); }
     RegKey CreateKey(RegKey p, std::string_view k) override { return FHive.CreateKey(p, k); }
-    bool ReadValue(RegKey k, std::string_view n, RegistryValue& v) override { return FHive.ReadValue(k, n, v); }
+    bool ReadValue(RegKey k, std::string_view n, RegistryValue& v) override
+    {
+        return FHive.ReadValue(k, n, v);
+    }
     bool WriteBinary(RegKey k, std::string_view n, std::span<const std::uint8_t> d) override
     {
         return FHive.WriteBinary(k, n, d);

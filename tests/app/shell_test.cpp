@@ -30,7 +30,11 @@ TEST_F(ShellTest, TypingIntoTheAmountShowsItsCapitalsAndZeroEmptiesThem)
     TEditEx* amount = Frm->edtXXJE;
     amount->setFocus();
     amount->setCursorPosition(0);
-    const struct { char key; const char* amount; const char* capitals; } steps[] = {
+    const struct {
+        char key;
+        const char* amount;
+        const char* capitals;
+    } steps[] = {
         {'1', "10.00", "壹拾圆"},
         {'2', "120.00", "壹佰贰拾圆"},
         {'3', "1,230.00", "壹仟贰佰叁拾圆"},
@@ -71,8 +75,8 @@ TEST_F(ShellTest, CopyingAnEmptyFieldOrFromAnotherSenderDoesNothing)
 {
     StartWindow();
     QApplication::clipboard()->setText(QStringLiteral("keep"));
-    Frm->edtDXJERightButtonClick(Frm->edtDXJE);   // empty result
-    Frm->edtDXJERightButtonClick(Frm->edtXXJE);   // not a button edit
+    Frm->edtDXJERightButtonClick(Frm->edtDXJE); // empty result
+    Frm->edtDXJERightButtonClick(Frm->edtXXJE); // not a button edit
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("keep"));
     EXPECT_TRUE(Boxes.empty());
 }

@@ -35,7 +35,7 @@ long double Field(const char* text) { return ParseValueText(std::string_view(tex
 
 struct CliRun {
     int exitCode = -1;
-    std::string out;  // stdout, or stdout and stderr with mergeErrors
+    std::string out; // stdout, or stdout and stderr with mergeErrors
     std::map<std::string, std::string> keys;
 };
 
@@ -48,17 +48,19 @@ constexpr const char* kNoErrors = " 2>/dev/null";
 #endif
 
 // The arguments are fixed texts of this file, quoted for the shell.
-CliRun Calc(const std::string& args, bool mergeErrors = false) {
+CliRun Calc(const std::string& args, bool mergeErrors = false)
+{
     CliRun run;
-    std::string command = kQuote + std::string(TALVEX_CALC_PATH) + kQuote + " " + args +
-                          (mergeErrors ? " 2>&1" : kNoErrors);
+    std::string command =
+        kQuote + std::string(TALVEX_CALC_PATH) + kQuote + " " + args + (mergeErrors ? " 2>&1" : kNoErrors);
     const CommandLineRun result = RunCommandLine(command);
     run.out = result.out;
     run.exitCode = result.status;
     std::size_t start = 0;
     while (start < run.out.size()) {
         std::size_t end = run.out.find('\n', start);
-        if (end == std::string::npos) end = run.out.size();
+        if (end == std::string::npos)
+            end = run.out.size();
         const std::string line = run.out.substr(start, end - start);
         if (const std::size_t eq = line.find('='); eq != std::string::npos) {
             run.keys[line.substr(0, eq)] = line.substr(eq + 1);
@@ -77,14 +79,17 @@ protected:
     // The store is the real registry there: the tests that use it run only when it may be thrown
     // away (TALVEX_SCRATCH_REGISTRY set, as in a scratch wine prefix).
     static bool ScratchStore() { return std::getenv("TALVEX_SCRATCH_REGISTRY") != nullptr; }
-    static void ClearStore() {
-        if (ScratchStore()) RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Talvex");
+    static void ClearStore()
+    {
+        if (ScratchStore())
+            RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Talvex");
     }
     void SetUp() override { ClearStore(); }
     void TearDown() override { ClearStore(); }
 #else
     static bool ScratchStore() { return true; }
-    void SetUp() override {
+    void SetUp() override
+    {
         const char* old = std::getenv("XDG_CONFIG_HOME");
         FOld = old ? std::optional<std::string>(old) : std::nullopt;
         char pattern[] = "/tmp/talvex-calc-cli-XXXXXX";
@@ -92,8 +97,12 @@ protected:
         FDir = pattern;
         setenv("XDG_CONFIG_HOME", FDir.c_str(), 1);
     }
-    void TearDown() override {
-        if (FOld) setenv("XDG_CONFIG_HOME", FOld->c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+    void TearDown() override
+    {
+        if (FOld)
+            setenv("XDG_CONFIG_HOME", FOld->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
         std::error_code ec;
         std::filesystem::remove_all(FDir, ec);
     }
@@ -105,11 +114,12 @@ protected:
 
 constexpr const char* kFundKeys[] = {"pension", "medical", "unemployment", "housing_fund"};
 
-TEST_F(CalcCli, PayrollAllFundsRows) {
+TEST_F(CalcCli, PayrollAllFundsRows)
+{
     for (const calctables::FundsRow& row : calctables::kFundsRows) {
         SCOPED_TRACE(row.income);
         const CliRun run = Calc("payroll --keys --default-rates --income " + Quote(row.income) + " --base " +
-                             Quote(row.base));
+                                Quote(row.base));
         ASSERT_EQ(run.exitCode, 0) << run.out;
         const calc::PayrollResult r = calc::PayrollFromInputs(Field(row.income), Field(row.base),
                                                               {true, true, true, true}, TCalcParams{});
@@ -131,15 +141,18 @@ TEST_F(CalcCli, PayrollAllFundsRows) {
     }
 }
 
-TEST_F(CalcCli, PayrollWithoutFundsRows) {
+TEST_F(CalcCli, PayrollWithoutFundsRows)
+{
     for (const calctables::TaxRow& row : calctables::kTaxRows) {
         SCOPED_TRACE(row.income);
         const CliRun run = Calc("payroll --keys --default-rates --base 5000 --skip pension --skip medical "
-                             "--skip unemployment --skip housing-fund --income " + Quote(row.income));
+                                "--skip unemployment --skip housing-fund --income " +
+                                Quote(row.income));
         ASSERT_EQ(run.exitCode, 0) << run.out;
-        const calc::PayrollResult r = calc::PayrollFromInputs(Field(row.income), 5000,
-                                                              {false, false, false, false}, TCalcParams{});
-        for (const char* key : kFundKeys) EXPECT_EQ(run.keys.at(std::string(key) + "_personal"), "");
+        const calc::PayrollResult r =
+            calc::PayrollFromInputs(Field(row.income), 5000, {false, false, false, false}, TCalcParams{});
+        for (const char* key : kFundKeys)
+            EXPECT_EQ(run.keys.at(std::string(key) + "_personal"), "");
         EXPECT_EQ(run.keys.at("after_deductions"), row.income);
         EXPECT_EQ(run.keys.at("tax"), row.tax);
         EXPECT_EQ(run.keys.at("tax"), FieldText(r.tax));
@@ -148,11 +161,12 @@ TEST_F(CalcCli, PayrollWithoutFundsRows) {
     }
 }
 
-TEST_F(CalcCli, LateFeeRows) {
+TEST_F(CalcCli, LateFeeRows)
+{
     for (const calctables::LateFeeRow& row : calctables::kLateFeeRows) {
         SCOPED_TRACE(std::string(row.amount) + " " + row.due + " " + row.paid);
         const CliRun run = Calc(std::string("latefee --keys --default-rates --amount ") + Quote(row.amount) +
-                             " --due " + row.due + " --paid " + row.paid);
+                                " --due " + row.due + " --paid " + row.paid);
         ASSERT_EQ(run.exitCode, 0) << run.out;
         calc::CivilDay due, paid;
         ASSERT_TRUE(calc::CivilDay::Parse(row.due, due));
@@ -166,15 +180,16 @@ TEST_F(CalcCli, LateFeeRows) {
         EXPECT_EQ(run.keys.at("total"), FieldText(r.total));
 
         // The same count typed into the days field gives the same fee.
-        const CliRun typed = Calc(std::string("latefee --keys --default-rates --amount ") + Quote(row.amount) +
-                               " --days " + row.days);
+        const CliRun typed = Calc(std::string("latefee --keys --default-rates --amount ") +
+                                  Quote(row.amount) + " --days " + row.days);
         ASSERT_EQ(typed.exitCode, 0) << typed.out;
         EXPECT_EQ(typed.keys.at("fee"), row.fee);
         EXPECT_EQ(typed.keys.at("total"), row.total);
     }
 }
 
-TEST_F(CalcCli, LateFeeRateFromTheCommandLine) {
+TEST_F(CalcCli, LateFeeRateFromTheCommandLine)
+{
     const CliRun run = Calc("latefee --keys --default-rates --rate ZLJE=0.05 --amount 10,000.00 --days 10");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.keys.at("fee"), "50.00");
@@ -186,8 +201,10 @@ TEST_F(CalcCli, LateFeeRateFromTheCommandLine) {
     EXPECT_EQ(top.keys.at("fee"), "99,990.00");
 }
 
-TEST_F(CalcCli, CsvAndJsonCarryTheValuesWithoutSeparators) {
-    CliRun run = Calc("latefee --default-rates --amount 10,000 --due 2009-10-01 --paid 2009-10-11 --format csv");
+TEST_F(CalcCli, CsvAndJsonCarryTheValuesWithoutSeparators)
+{
+    CliRun run =
+        Calc("latefee --default-rates --amount 10,000 --due 2009-10-01 --paid 2009-10-11 --format csv");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.out,
               "amount,due,paid,days,fee,total\n"
@@ -207,12 +224,13 @@ TEST_F(CalcCli, CsvAndJsonCarryTheValuesWithoutSeparators) {
         EXPECT_EQ(run.out[i - 1], '"') << "a separator inside a value: " << run.out;
 }
 
-TEST_F(CalcCli, DepreciationRows) {
+TEST_F(CalcCli, DepreciationRows)
+{
     for (const calctables::DepreciationRow& row : calctables::kDepreciationRows) {
         SCOPED_TRACE(std::to_string(row.method) + " " + row.accumulated + " " + row.life + " " + row.used);
         const CliRun run = Calc("depreciation --keys --default-rates --method " + std::to_string(row.method) +
-                             " --cost " + Quote(row.cost) + " --accumulated " + Quote(row.accumulated) +
-                             " --life " + Quote(row.life) + " --used " + Quote(row.used));
+                                " --cost " + Quote(row.cost) + " --accumulated " + Quote(row.accumulated) +
+                                " --life " + Quote(row.life) + " --used " + Quote(row.used));
         ASSERT_EQ(run.exitCode, 0) << run.out;
         calc::DepreciationInputs in;
         in.method = row.method;
@@ -228,15 +246,17 @@ TEST_F(CalcCli, DepreciationRows) {
     }
 }
 
-TEST_F(CalcCli, DepreciationTypedSalvageReplacesTheProposedOne) {
+TEST_F(CalcCli, DepreciationTypedSalvageReplacesTheProposedOne)
+{
     const CliRun run = Calc("depreciation --keys --default-rates --method straight-line --cost 100000 "
-                         "--salvage 20000 --life 10");
+                            "--salvage 20000 --life 10");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.keys.at("salvage"), "20,000.00");
     EXPECT_EQ(run.keys.at("result"), "8,000.00");
 }
 
-TEST_F(CalcCli, LabelsAreThePagesOwn) {
+TEST_F(CalcCli, LabelsAreThePagesOwn)
+{
     CliRun run = Calc("payroll --default-rates --income 8000 --base 6000");
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("养老保险金 个人应缴部分: 480.00\n"), std::string::npos) << run.out;
@@ -250,16 +270,20 @@ TEST_F(CalcCli, LabelsAreThePagesOwn) {
     EXPECT_NE(run.out.find("单位工作量折旧额: 1.90\n"), std::string::npos) << run.out;
 }
 
-TEST_F(CalcCli, NoSavedRatesMeansTheDefaults) {
-    if (!ScratchStore()) GTEST_SKIP() << "would read the user's own rates";
+TEST_F(CalcCli, NoSavedRatesMeansTheDefaults)
+{
+    if (!ScratchStore())
+        GTEST_SKIP() << "would read the user's own rates";
     const CliRun run = Calc("payroll --keys --income 8000 --base 6000");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.keys.at("pension_company"), "1,350.00");
     EXPECT_EQ(run.keys.at("tax"), "613.00");
 }
 
-TEST_F(CalcCli, SavedRatesAreUsedUnlessTheDefaultsAreAsked) {
-    if (!ScratchStore()) GTEST_SKIP() << "would replace the user's own rates";
+TEST_F(CalcCli, SavedRatesAreUsedUnlessTheDefaultsAreAsked)
+{
+    if (!ScratchStore())
+        GTEST_SKIP() << "would replace the user's own rates";
     TCalcParams saved;
     saved.ZLJE = 0.05f;
     saved.CZL = 10.0f;
@@ -271,14 +295,15 @@ TEST_F(CalcCli, SavedRatesAreUsedUnlessTheDefaultsAreAsked) {
     run = Calc("depreciation --keys --cost 12,345.67 --life 7");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.keys.at("salvage"), "1,234.57");
-    EXPECT_EQ(run.keys.at("result"), "1,587.30");  // (12,345.67 − 1,234.57) / 7
+    EXPECT_EQ(run.keys.at("result"), "1,587.30"); // (12,345.67 − 1,234.57) / 7
     run = Calc("latefee --keys --rate zlje=1 --amount 10000 --days 10");
     EXPECT_EQ(run.keys.at("fee"), "1,000.00");
     run = Calc("latefee --keys --default-rates --amount 10000 --days 10");
     EXPECT_EQ(run.keys.at("fee"), "5,000.00");
 }
 
-TEST_F(CalcCli, HelpForEachCommand) {
+TEST_F(CalcCli, HelpForEachCommand)
+{
     for (const char* command : {"payroll", "latefee", "depreciation"}) {
         const CliRun run = Calc(std::string(command) + " --help");
         EXPECT_EQ(run.exitCode, 0) << command;
@@ -289,7 +314,8 @@ TEST_F(CalcCli, HelpForEachCommand) {
     }
 }
 
-TEST_F(CalcCli, BadArgumentsAreUsageErrors) {
+TEST_F(CalcCli, BadArgumentsAreUsageErrors)
+{
     struct Case {
         const char* args;
         const char* message;
@@ -340,4 +366,4 @@ TEST_F(CalcCli, BadArgumentsAreUsageErrors) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,8 @@ struct Result {
     int status = -1;
 };
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -33,20 +34,24 @@ std::string ReadFile(const std::string& path) {
 
 // Runs talvex-calc with the given arguments (no quotes inside) and standard input; `shell` is
 // added to the command line (a redirection, a pipe).
-Result RunCalc(const std::vector<std::string>& args, const std::string& input = "", const std::string& shell = "") {
+Result RunCalc(const std::vector<std::string>& args, const std::string& input = "",
+               const std::string& shell = "")
+{
     const std::string dir = testing::TempDir();
     // Unique per process: several builds may run these tests at once.
     const std::string name = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                             "_" + std::to_string(getpid());
+        "_" + std::to_string(getpid());
     const std::string in = dir + "talvex_cli_" + name + ".in";
     const std::string err = dir + "talvex_cli_" + name + ".err";
     std::ofstream(in, std::ios::binary) << input;
     std::string cmd = std::string("\"") + TALVEX_CALC_PATH + "\"";
 #ifdef _WIN32
-    for (const auto& a : args) cmd += " \"" + a + "\"";
+    for (const auto& a : args)
+        cmd += " \"" + a + "\"";
     cmd += " < \"" + in + "\" 2> \"" + err + "\"";
 #else
-    for (const auto& a : args) cmd += " '" + a + "'";
+    for (const auto& a : args)
+        cmd += " '" + a + "'";
     cmd += " < \"" + in + "\" 2> \"" + err + "\" " + shell;
 #endif
     const CommandLineRun run = RunCommandLine(cmd);
@@ -59,9 +64,10 @@ Result RunCalc(const std::vector<std::string>& args, const std::string& input = 
     return r;
 }
 
-TEST(TalvexCalc, CapitalsFromArguments) {
+TEST(TalvexCalc, CapitalsFromArguments)
+{
     const Result r = RunCalc({"capitals", "1234.56", "-12.3", "0", "1,234.5", "99999999999999.99", ".5",
-                          "-0.05", "00000000000000012"});
+                              "-0.05", "00000000000000012"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
@@ -75,13 +81,16 @@ TEST(TalvexCalc, CapitalsFromArguments) {
               "壹拾贰圆\n");
 }
 
-TEST(TalvexCalc, EveryInputLineHasItsOutputLine) {
+TEST(TalvexCalc, EveryInputLineHasItsOutputLine)
+{
     // A bad line gives an empty line, so the results pasted beside the input stay level with it.
-    const Result r = RunCalc({"capitals"}, "1,234.56\r\nabc\n123456789012345\n1.234\n\n0.5\n1,,2\n"
-                                       "1e3\n-\n12,\n 7 \n1,23\n12,345,678.9\n1234,567\n,123\n");
+    const Result r = RunCalc({"capitals"},
+                             "1,234.56\r\nabc\n123456789012345\n1.234\n\n0.5\n1,,2\n"
+                             "1e3\n-\n12,\n 7 \n1,23\n12,345,678.9\n1234,567\n,123\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out,
-              "壹仟贰佰叁拾肆圆伍角陆分\n\n\n\n\n伍角\n\n\n\n\n柒圆\n\n壹仟贰佰叁拾肆万伍仟陆佰柒拾捌圆玖角\n\n\n");
+    EXPECT_EQ(
+        r.out,
+        "壹仟贰佰叁拾肆圆伍角陆分\n\n\n\n\n伍角\n\n\n\n\n柒圆\n\n壹仟贰佰叁拾肆万伍仟陆佰柒拾捌圆玖角\n\n\n");
     EXPECT_EQ(r.err,
               "talvex-calc: line 2: not a number: abc\n"
               "talvex-calc: line 3: at most 14 integer digits: 123456789012345\n"
@@ -101,20 +110,26 @@ TEST(TalvexCalc, EveryInputLineHasItsOutputLine) {
     EXPECT_EQ(args.err, "talvex-calc: line 2: not a number: x\n");
 }
 
-TEST(TalvexCalc, BadInputIsEchoedEscapedAndCut) {
+TEST(TalvexCalc, BadInputIsEchoedEscapedAndCut)
+{
     const std::string huge(1 << 20, '9');
-    const Result r = RunCalc({"capitals"}, "\x1b[31mred\n12" + std::string(1, '\0') + "34\n" + huge + "\nabc\\\x9b\xff\n");
+    const Result r =
+        RunCalc({"capitals"}, "\x1b[31mred\n12" + std::string(1, '\0') + "34\n" + huge + "\nabc\\\x9b\xff\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "\n\n\n\n");
     EXPECT_EQ(r.err,
               "talvex-calc: line 1: not a number: \\x1b[31mred\n"
               "talvex-calc: line 2: not a number: 12\\034\n"
-              "talvex-calc: line 3: at most 14 integer digits: " + std::string(40, '9') + "…\n"
-              "talvex-calc: line 4: not a number: abc\\\\\\x9b\\xff\n");
+              "talvex-calc: line 3: at most 14 integer digits: " +
+                  std::string(40, '9') +
+                  "…\n"
+                  "talvex-calc: line 4: not a number: abc\\\\\\x9b\\xff\n");
 }
 
-TEST(TalvexCalc, FormatsAndTheChequeForm) {
-    Result r = RunCalc({"capitals", "--cheque", "1000", "1000.50", "1001.01", "0.05", "0", "-0.5", "10,000,000.10"});
+TEST(TalvexCalc, FormatsAndTheChequeForm)
+{
+    Result r =
+        RunCalc({"capitals", "--cheque", "1000", "1000.50", "1001.01", "0.05", "0", "-0.5", "10,000,000.10"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "人民币壹仟元整\n人民币壹仟元伍角整\n人民币壹仟零壹元零壹分\n人民币伍分\n人民币零元整\n"
@@ -124,14 +139,16 @@ TEST(TalvexCalc, FormatsAndTheChequeForm) {
     EXPECT_EQ(r.out, "amount,text\n1234.50,人民币壹仟贰佰叁拾肆元伍角整\n,\n0.00,人民币零元整\n");
     r = RunCalc({"capitals", "--format=json", "12", "x", "0"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "{\"lines\": [{\"amount\": \"12.00\", \"text\": \"壹拾贰圆\"}, null, "
-                     "{\"amount\": \"0.00\", \"text\": \"\"}]}\n");
+    EXPECT_EQ(r.out,
+              "{\"lines\": [{\"amount\": \"12.00\", \"text\": \"壹拾贰圆\"}, null, "
+              "{\"amount\": \"0.00\", \"text\": \"\"}]}\n");
     r = RunCalc({"capitals", "--format", "json"}, "");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "{\"lines\": []}\n");
 }
 
-TEST(TalvexCalc, AFailedWriteIsAFailure) {
+TEST(TalvexCalc, AFailedWriteIsAFailure)
+{
 #ifdef _WIN32
     GTEST_SKIP() << "no /dev/full";
 #endif
@@ -150,44 +167,53 @@ TEST(TalvexCalc, AFailedWriteIsAFailure) {
     }
     // Standard input is not read on after the output failed.
     std::string many;
-    for (int i = 0; i < 200000; ++i) many += "1\n";
+    for (int i = 0; i < 200000; ++i)
+        many += "1\n";
     const Result r = RunCalc({"capitals"}, many + "x\n", ">/dev/full");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.find("line"), std::string::npos) << r.err;
 }
 
-TEST(TalvexCalc, AClosedPipeEndsQuietly) {
+TEST(TalvexCalc, AClosedPipeEndsQuietly)
+{
 #ifdef _WIN32
     GTEST_SKIP() << "a POSIX shell pipe";
 #endif
     std::string many;
-    for (int i = 0; i < 200000; ++i) many += "1\n";
+    for (int i = 0; i < 200000; ++i)
+        many += "1\n";
     const std::string dir = testing::TempDir();
     const std::string in = dir + "talvex_cli_pipe_" + std::to_string(getpid()) + ".in";
     const std::string err = in + ".err", status = in + ".status";
     std::ofstream(in, std::ios::binary) << many;
-    const std::string cmd = std::string("( \"") + TALVEX_CALC_PATH + "\" capitals < \"" + in + "\" 2> \"" + err +
-                            "\"; echo $? > \"" + status + "\" ) | head -n 1";
+    const std::string cmd = std::string("( \"") + TALVEX_CALC_PATH + "\" capitals < \"" + in + "\" 2> \"" +
+        err + "\"; echo $? > \"" + status + "\" ) | head -n 1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
     char buf[4096];
     std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
     pclose(p);
     EXPECT_EQ(out, "壹圆\n");
     EXPECT_NE(std::stoi(ReadFile(status)), 0);
     EXPECT_EQ(ReadFile(err), "");
-    for (const std::string& f : {in, err, status}) std::remove(f.c_str());
+    for (const std::string& f : {in, err, status})
+        std::remove(f.c_str());
 }
 
-TEST(TalvexCalc, StandardInputWithoutAFinalNewline) {
-    const Result r = RunCalc({"capitals"}, "\xEF\xBB\xBF" "10\n100000001");
+TEST(TalvexCalc, StandardInputWithoutAFinalNewline)
+{
+    const Result r = RunCalc({"capitals"},
+                             "\xEF\xBB\xBF"
+                             "10\n100000001");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "壹拾圆\n壹亿零壹圆\n");
 }
 
-TEST(TalvexCalc, HelpAndUnknownCommands) {
+TEST(TalvexCalc, HelpAndUnknownCommands)
+{
     Result r = RunCalc({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("capitals"), std::string::npos);
@@ -207,19 +233,21 @@ TEST(TalvexCalc, HelpAndUnknownCommands) {
 }
 
 // The worked example: wage 30000, 专项扣除 4500, 专项附加扣除 2000, from January.
-const std::vector<std::string> kExampleArgs = {"iit", "--salary", "30,000", "--insurance", "4500",
-                                               "--special", "2000.00"};
+const std::vector<std::string> kExampleArgs = {"iit",  "--salary",  "30,000", "--insurance",
+                                               "4500", "--special", "2000.00"};
 const std::vector<std::string> kExampleTaxes = {"555.00",  "625.00",  "1850.00", "1850.00",
                                                 "1850.00", "1850.00", "1850.00", "2250.00",
                                                 "3700.00", "3700.00", "3700.00", "3700.00"};
 
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more)
+{
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
 
 // Every match of the pattern's first group, in order.
-std::vector<std::string> All(const std::string& text, const std::string& pattern) {
+std::vector<std::string> All(const std::string& text, const std::string& pattern)
+{
     std::vector<std::string> found;
     const std::regex re(pattern);
     for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
@@ -227,7 +255,8 @@ std::vector<std::string> All(const std::string& text, const std::string& pattern
     return found;
 }
 
-TEST(TalvexCalcIit, WorkedExampleAsJson) {
+TEST(TalvexCalcIit, WorkedExampleAsJson)
+{
     const Result r = RunCalc(With(kExampleArgs, {"--bonus", "36000", "--format", "json"}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(All(r.out, "\"tax\": \"([0-9.]+)\""), kExampleTaxes);
@@ -244,9 +273,10 @@ TEST(TalvexCalcIit, WorkedExampleAsJson) {
                          "\"tax\": \"3700.00\", \"after_tax\": \"21800.00\"}], "),
               std::string::npos)
         << r.out;
-    EXPECT_EQ(r.out.substr(r.out.find("], ") + 3),
-              "\"total_tax\": \"27480.00\", \"bonus\": {\"amount\": \"36000.00\", \"separate_tax\": \"1080.00\", "
-              "\"combined_tax\": \"7200.00\"}}\n");
+    EXPECT_EQ(
+        r.out.substr(r.out.find("], ") + 3),
+        "\"total_tax\": \"27480.00\", \"bonus\": {\"amount\": \"36000.00\", \"separate_tax\": \"1080.00\", "
+        "\"combined_tax\": \"7200.00\"}}\n");
 
     // No bonus asked, none given; a year from September has four months.
     const Result late = RunCalc(With(kExampleArgs, {"--from-month", "9", "--format", "json"}));
@@ -255,7 +285,8 @@ TEST(TalvexCalcIit, WorkedExampleAsJson) {
     EXPECT_EQ(late.out.find("bonus"), std::string::npos);
 }
 
-TEST(TalvexCalcIit, WorkedExampleAsTextAndCsv) {
+TEST(TalvexCalcIit, WorkedExampleAsTextAndCsv)
+{
     Result r = RunCalc(With(kExampleArgs, {"--bonus", "36,000"}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(All(r.out, "\n[0-9]+月(?:\t[^\t\n]*){9}\t([0-9.]+)\t"), kExampleTaxes);
@@ -274,25 +305,27 @@ TEST(TalvexCalcIit, WorkedExampleAsTextAndCsv) {
         << r.out;
 }
 
-TEST(TalvexCalcIit, TheBonusIsReadInExactCents) {
+TEST(TalvexCalcIit, TheBonusIsReadInExactCents)
+{
     // 36001 ÷ 12 is past the 3 % row: 36001 × 10 % − 210 = 3390.10.
     const Result r = RunCalc(With(kExampleArgs, {"--bonus", "36,001.00", "--format", "json"}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"separate_tax\": \"3390.10\""), std::string::npos) << r.out;
 }
 
-TEST(TalvexCalcIit, BadOptionsAreUsageErrors) {
+TEST(TalvexCalcIit, BadOptionsAreUsageErrors)
+{
     struct Case {
         std::vector<std::string> more;
         const char* message;
     };
-    for (const Case& c : {Case{{"--from-month", "13"}, "--from-month '13': a month from 1 to 12"},
-                          Case{{"--from-month", "0"}, "a month from 1 to 12"},
-                          Case{{"--from-month", "1.5"}, "whole numbers only"},
-                          Case{{"--bonus", "36,00"}, "--bonus '36,00': not a number"},
-                          Case{{"--other", "-1"}, "no sign"},
-                          Case{{"--other", "0.001"}, "at most 2 decimals"},
-                          Case{{"--rate", "CZL=1"}, "unknown option --rate"}}) {
+    for (const Case& c :
+         {Case{{"--from-month", "13"}, "--from-month '13': a month from 1 to 12"},
+          Case{{"--from-month", "0"}, "a month from 1 to 12"},
+          Case{{"--from-month", "1.5"}, "whole numbers only"},
+          Case{{"--bonus", "36,00"}, "--bonus '36,00': not a number"}, Case{{"--other", "-1"}, "no sign"},
+          Case{{"--other", "0.001"}, "at most 2 decimals"},
+          Case{{"--rate", "CZL=1"}, "unknown option --rate"}}) {
         const Result r = RunCalc(With(kExampleArgs, c.more));
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -302,4 +335,4 @@ TEST(TalvexCalcIit, BadOptionsAreUsageErrors) {
     EXPECT_NE(r.err.find("--special is required"), std::string::npos) << r.err;
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,7 @@
 
 struct CommandLineRun {
     std::string out;
-    int status = -1;  // -1 when the command did not exit by itself
+    int status = -1; // -1 when the command did not exit by itself
 };
 
 inline CommandLineRun RunCommandLine(std::string command)
@@ -22,7 +22,7 @@ inline CommandLineRun RunCommandLine(std::string command)
 #ifdef _WIN32
     // cmd.exe /c drops the first and the last quote of a line with more than two.
     command = '"' + command + '"';
-    FILE* pipe = popen(command.c_str(), "rb");  // the bytes as written, line ends too
+    FILE* pipe = popen(command.c_str(), "rb"); // the bytes as written, line ends too
 #else
     FILE* pipe = popen(command.c_str(), "r");
 #endif

@@ -48,8 +48,8 @@ struct CopyButtonEdit : EditHarness<TButtonEdit> {
     }
     void MoveHeld(const QPoint& pos)
     {
-        QMouseEvent e(QEvent::MouseMove, QPointF(pos), QPointF(glyph()->mapToGlobal(pos)),
-                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseMove, QPointF(pos), QPointF(glyph()->mapToGlobal(pos)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(glyph(), &e);
     }
     int clicks = 0;
@@ -96,8 +96,8 @@ TEST(ButtonEditLayout, InvisibleButtonTakesNoRoomAndPaddingDoesNotApply)
     EXPECT_EQ(h.edit->EditRectInsets().right(), 1);
     TEditButton& left = h.edit->LeftButton();
     left.SetWidth(16);
-    left.SetMargin(0, 2);  // left
-    left.SetMargin(1, 3);  // right
+    left.SetMargin(0, 2); // left
+    left.SetMargin(1, 3); // right
     EXPECT_EQ(h.edit->EditRectInsets().left(), 1) << "hidden";
     left.SetVisible(true);
     EXPECT_EQ(h.edit->EditRectInsets().left(), 2 + 1 + 16 + 3);
@@ -116,7 +116,7 @@ TEST(ButtonEditLayout, AutoWidthFollowsThePicture)
     EXPECT_EQ(b.Width(), 30);
     EXPECT_EQ(b.BoundsRect(), QRect(296 - 30 - 5, -5, 30, 29));
     EXPECT_EQ(h.edit->EditRectInsets().right(), 1 + 5 + 30);
-    b.SetImage(FourFrames(83, 18));  // not a multiple of 4: the rest is never shown
+    b.SetImage(FourFrames(83, 18)); // not a multiple of 4: the rest is never shown
     EXPECT_EQ(b.FrameWidth(), 20);
 }
 

@@ -40,26 +40,39 @@ struct PasteCase {
     const char* name;
     FloatSettings settings;
     const char16_t* clipboard;
-    const char16_t* text;  // expected text; the field starts as 5.00
+    const char16_t* text; // expected text; the field starts as 5.00
     bool beep;
 };
 
-std::ostream& operator<<(std::ostream& os, const PasteCase& c)
-{
-    return os << c.name;
-}
+std::ostream& operator<<(std::ostream& os, const PasteCase& c) { return os << c.name; }
 
 const PasteCase kPasteCases[] = {
     {"Number", FloatSettings{}, u"1234.5", u"1,234.50", false},
     {"CommasRefused", FloatSettings{}, u"1,234.5", u"5.00", true},
-    {"MinusWithoutAppectMinus", [] { FloatSettings s; s.minus = false; return s; }(), u"-3",
-     u"-3.00", false},
-    {"ZeroWithHideZeroValue", [] { FloatSettings s; s.hideZero = true; return s; }(), u"0", u"",
-     false},
+    {"MinusWithoutAppectMinus",
+     [] {
+         FloatSettings s;
+         s.minus = false;
+         return s;
+     }(),
+     u"-3", u"-3.00", false},
+    {"ZeroWithHideZeroValue",
+     [] {
+         FloatSettings s;
+         s.hideZero = true;
+         return s;
+     }(),
+     u"0", u"", false},
     {"PassesThroughDouble", FloatSettings{}, u"2.675", u"2.67", false},
     {"SpacesAround", FloatSettings{}, u"  12 ", u"12.00", false},
     {"NotANumber", FloatSettings{}, u"abc", u"5.00", true},
-    {"TooLong", [] { FloatSettings s; s.integerLength = 2; s.thousands = false; return s; }(),
+    {"TooLong",
+     [] {
+         FloatSettings s;
+         s.integerLength = 2;
+         s.thousands = false;
+         return s;
+     }(),
      u"123", u"5.00", true},
 };
 
@@ -85,11 +98,11 @@ std::string PasteCaseName(const ::testing::TestParamInfo<std::tuple<PasteCase, R
     return std::string(std::get<0>(info.param).name) + "_" + roads[int(std::get<1>(info.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FormattedEdit, PasteTest,
-    ::testing::Combine(::testing::ValuesIn(kPasteCases),
-                       ::testing::Values(Road::CtrlV, Road::ShiftInsert, Road::ContextMenu)),
-    PasteCaseName);
+INSTANTIATE_TEST_SUITE_P(FormattedEdit, PasteTest,
+                         ::testing::Combine(::testing::ValuesIn(kPasteCases),
+                                            ::testing::Values(Road::CtrlV, Road::ShiftInsert,
+                                                              Road::ContextMenu)),
+                         PasteCaseName);
 
 TEST(EditPaste, EmptyClipboardDoesNothing)
 {
@@ -130,7 +143,7 @@ TEST(EditChange, OneEventPerRealChangeOfTheText)
     EXPECT_EQ(h.changes, 1);
 
     h.Reset();
-    h.edit->ValueSetting().SetDecimalPlaces(1);  // reformats once
+    h.edit->ValueSetting().SetDecimalPlaces(1); // reformats once
     EXPECT_EQ(h.edit->text(), QStringLiteral("7.5"));
     EXPECT_EQ(h.changes, 1);
 }

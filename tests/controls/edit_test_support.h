@@ -18,8 +18,7 @@ struct FloatSettings {
     bool hideZero = false;
 };
 
-template <class Edit>
-class EditHarness {
+template <class Edit> class EditHarness {
 public:
     EditHarness()
     {
@@ -63,17 +62,39 @@ public:
     void Key(char k)
     {
         switch (k) {
-        case '\b': QTest::keyClick(edit, Qt::Key_Backspace); break;
-        case '\x7f': QTest::keyClick(edit, Qt::Key_Delete); break;
-        case '\r': QTest::keyClick(edit, Qt::Key_Return); break;
-        case '<': QTest::keyClick(edit, Qt::Key_Home); break;
-        case '>': QTest::keyClick(edit, Qt::Key_End); break;
-        case 'A': QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier); break;
-        case 'C': QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier); break;
-        case 'V': QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); break;
-        case 'X': QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier); break;
-        case 'Z': QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier); break;
-        default: QTest::keyClick(edit, k); break;
+        case '\b':
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            break;
+        case '\x7f':
+            QTest::keyClick(edit, Qt::Key_Delete);
+            break;
+        case '\r':
+            QTest::keyClick(edit, Qt::Key_Return);
+            break;
+        case '<':
+            QTest::keyClick(edit, Qt::Key_Home);
+            break;
+        case '>':
+            QTest::keyClick(edit, Qt::Key_End);
+            break;
+        case 'A':
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            break;
+        case 'C':
+            QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+            break;
+        case 'V':
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case 'X':
+            QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+            break;
+        case 'Z':
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+            break;
+        default:
+            QTest::keyClick(edit, k);
+            break;
         }
     }
 
@@ -90,7 +111,4 @@ public:
 };
 
 // Readable QString in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

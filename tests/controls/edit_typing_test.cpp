@@ -9,10 +9,10 @@ namespace {
 
 struct Step {
     char key;
-    const char16_t* text;  // expected text after the key
-    int caret;             // expected caret
+    const char16_t* text; // expected text after the key
+    int caret; // expected caret
     bool beep;
-    bool changed;          // OnChange raised (exactly once) by this key
+    bool changed; // OnChange raised (exactly once) by this key
 };
 
 struct TypingCase {
@@ -23,10 +23,7 @@ struct TypingCase {
     std::vector<Step> steps;
 };
 
-std::ostream& operator<<(std::ostream& os, const TypingCase& c)
-{
-    return os << c.name;
-}
+std::ostream& operator<<(std::ostream& os, const TypingCase& c) { return os << c.name; }
 
 FloatSettings AutoCut()
 {
@@ -44,65 +41,84 @@ FloatSettings TwoDigits()
 }
 
 const TypingCase kCases[] = {
-    {"DigitsThenPointThenDecimal", AutoCut(), u"0.00", 0,
+    {"DigitsThenPointThenDecimal",
+     AutoCut(),
+     u"0.00",
+     0,
      {{'1', u"10.00", 1, false, true},
       {'2', u"120.00", 2, false, true},
       {'3', u"1,230.00", 4, false, true},
       {'4', u"12,340.00", 5, false, true},
       {'.', u"1,234.00", 6, false, true},
       {'5', u"1,234.50", 6, false, true}}},
-    {"PointLeftOfPointWithAutoCut", AutoCut(), u"1,234.00", 3,
-     {{'.', u"12.00", 3, false, true}}},
-    {"PointLeftOfPointWithoutAutoCut", FloatSettings{}, u"1,234.00", 3,
-     {{'.', u"1,234.00", 3, true, false}}},
-    {"SecondPointRight", AutoCut(), u"12.00", 5,
-     {{'.', u"12.00", 5, true, false}}},
-    {"DigitsAfterPointInsertInFront", FloatSettings{}, u"12.00", 3,
+    {"PointLeftOfPointWithAutoCut", AutoCut(), u"1,234.00", 3, {{'.', u"12.00", 3, false, true}}},
+    {"PointLeftOfPointWithoutAutoCut", FloatSettings{}, u"1,234.00", 3, {{'.', u"1,234.00", 3, true, false}}},
+    {"SecondPointRight", AutoCut(), u"12.00", 5, {{'.', u"12.00", 5, true, false}}},
+    {"DigitsAfterPointInsertInFront",
+     FloatSettings{},
+     u"12.00",
+     3,
      {{'4', u"12.40", 3, false, true}, {'5', u"12.54", 3, false, true}}},
-    {"MinusAtStartThenSecondMinus", FloatSettings{}, u"0.00", 0,
+    {"MinusAtStartThenSecondMinus",
+     FloatSettings{},
+     u"0.00",
+     0,
      {{'-', u"-0.00", 1, false, true},
       {'-', u"-0.00", 1, true, false},
       {'<', u"-0.00", 0, false, false},
       {'-', u"-0.00", 0, false, false}}},
-    {"MinusNotAccepted", [] { FloatSettings s; s.minus = false; return s; }(), u"5.00", 0,
+    {"MinusNotAccepted",
+     [] {
+         FloatSettings s;
+         s.minus = false;
+         return s;
+     }(),
+     u"5.00",
+     0,
      {{'-', u"5.00", 0, true, false}}},
-    {"MinusThenDeleteIt", FloatSettings{}, u"5.00", 0,
-     {{'-', u"-5.00", 1, false, true},
-      {'<', u"-5.00", 0, false, false},
-      {'\x7f', u"5.00", 0, false, true}}},
-    {"BackspaceOverSeparator", FloatSettings{}, u"1,234.00", 2,
-     {{'\b', u"1,234.00", 2, false, false}}},
-    {"BackspaceDigit", FloatSettings{}, u"1,234.00", 5,
-     {{'\b', u"123.00", 3, false, true}}},
-    {"BackspaceAtStart", FloatSettings{}, u"12.00", 0,
-     {{'\b', u"12.00", 0, false, false}}},
-    {"DeleteOverSeparatorMovesCaret", FloatSettings{}, u"1,234.00", 1,
+    {"MinusThenDeleteIt",
+     FloatSettings{},
+     u"5.00",
+     0,
+     {{'-', u"-5.00", 1, false, true}, {'<', u"-5.00", 0, false, false}, {'\x7f', u"5.00", 0, false, true}}},
+    {"BackspaceOverSeparator", FloatSettings{}, u"1,234.00", 2, {{'\b', u"1,234.00", 2, false, false}}},
+    {"BackspaceDigit", FloatSettings{}, u"1,234.00", 5, {{'\b', u"123.00", 3, false, true}}},
+    {"BackspaceAtStart", FloatSettings{}, u"12.00", 0, {{'\b', u"12.00", 0, false, false}}},
+    {"DeleteOverSeparatorMovesCaret",
+     FloatSettings{},
+     u"1,234.00",
+     1,
      {{'\x7f', u"1,234.00", 2, false, false}}},
-    {"SelectAllThenDigits", FloatSettings{}, u"1,234.50", 0,
-     {{'A', u"1,234.50", 8, false, false},
-      {'7', u"7.00", 4, false, true},
-      {'4', u"7.00", 4, false, false}}},
-    {"SelectAllThenRoundedThirdDecimal", FloatSettings{}, u"1,234.50", 0,
-     {{'A', u"1,234.50", 8, false, false},
-      {'7', u"7.00", 4, false, true},
-      {'5', u"7.01", 4, false, true}}},
-    {"TypedThirdDecimalRoundsInExtended", FloatSettings{}, u"2.67", 4,
-     {{'5', u"2.68", 4, false, true}}},
-    {"IntegerLengthTwoRefusesIntegerDigit", TwoDigits(), u"12.34", 1,
-     {{'9', u"12.34", 1, true, false}}},
-    {"IntegerLengthTwoReplacesDecimal", TwoDigits(), u"12.34", 4,
-     {{'9', u"12.39", 4, false, true}}},
-    {"IntegerLengthTwoDigitAtEnd", TwoDigits(), u"12.34", 5,
-     {{'9', u"12.34", 5, false, false}}},
-    {"NegativeCannotUseFullIntegerLength", TwoDigits(), u"0.00", 0,
+    {"SelectAllThenDigits",
+     FloatSettings{},
+     u"1,234.50",
+     0,
+     {{'A', u"1,234.50", 8, false, false}, {'7', u"7.00", 4, false, true}, {'4', u"7.00", 4, false, false}}},
+    {"SelectAllThenRoundedThirdDecimal",
+     FloatSettings{},
+     u"1,234.50",
+     0,
+     {{'A', u"1,234.50", 8, false, false}, {'7', u"7.00", 4, false, true}, {'5', u"7.01", 4, false, true}}},
+    {"TypedThirdDecimalRoundsInExtended", FloatSettings{}, u"2.67", 4, {{'5', u"2.68", 4, false, true}}},
+    {"IntegerLengthTwoRefusesIntegerDigit", TwoDigits(), u"12.34", 1, {{'9', u"12.34", 1, true, false}}},
+    {"IntegerLengthTwoReplacesDecimal", TwoDigits(), u"12.34", 4, {{'9', u"12.39", 4, false, true}}},
+    {"IntegerLengthTwoDigitAtEnd", TwoDigits(), u"12.34", 5, {{'9', u"12.34", 5, false, false}}},
+    {"NegativeCannotUseFullIntegerLength",
+     TwoDigits(),
+     u"0.00",
+     0,
      {{'-', u"-0.00", 1, false, true}, {'1', u"-0.00", 1, true, false}}},
-    {"LetterRefused", FloatSettings{}, u"1.00", 1,
+    {"LetterRefused",
+     FloatSettings{},
+     u"1.00",
+     1,
      {{'a', u"1.00", 1, true, false}, {' ', u"1.00", 1, true, false}}},
-    {"EnterBeeps", FloatSettings{}, u"1.00", 1,
-     {{'\r', u"1.00", 1, true, false}}},
-    {"DeleteInEmptyField", FloatSettings{}, u"", 0,
-     {{'\x7f', u"0.00", 4, false, true}}},
-    {"CutIsNotReformatted", FloatSettings{}, u"1,234.50", 0,
+    {"EnterBeeps", FloatSettings{}, u"1.00", 1, {{'\r', u"1.00", 1, true, false}}},
+    {"DeleteInEmptyField", FloatSettings{}, u"", 0, {{'\x7f', u"0.00", 4, false, true}}},
+    {"CutIsNotReformatted",
+     FloatSettings{},
+     u"1,234.50",
+     0,
      {{'A', u"1,234.50", 8, false, false}, {'X', u"", 0, false, true}}},
 };
 
@@ -139,7 +155,7 @@ TEST(EditTyping, ModifiedFlagFollowsKeysAndWrites)
     EXPECT_TRUE(h.edit->Modified());
     h.edit->ValueSetting().SetFloatValue(12.34L);
     EXPECT_FALSE(h.edit->Modified()) << "a value write clears the flag even for the same text";
-    h.Keys("<1");  // refused: beep, flag stays clear
+    h.Keys("<1"); // refused: beep, flag stays clear
     EXPECT_FALSE(h.edit->Modified());
     h.Key('>');
     h.Key('\b');
@@ -218,7 +234,7 @@ TEST(EditTyping, OnKeyPressChangesOrCancelsTheCharacter)
     h.Key('x');
     EXPECT_EQ(h.edit->text(), QStringLiteral("50.00"));
     EXPECT_EQ(h.beeps, 0);
-    h.Key('y');  // a cancelled character is refused like any other
+    h.Key('y'); // a cancelled character is refused like any other
     EXPECT_EQ(h.edit->text(), QStringLiteral("50.00"));
     EXPECT_EQ(h.beeps, 1);
 }

@@ -13,10 +13,7 @@ struct HintProbe {
     bool draw = true;
 };
 
-QImage Render(TCustomEditEx* e)
-{
-    return e->grab().toImage();
-}
+QImage Render(TCustomEditEx* e) { return e->grab().toImage(); }
 
 TEST(EditHint, ShownOnlyWhileEmptyAndUnfocused)
 {
@@ -41,11 +38,11 @@ TEST(EditHint, ShownOnlyWhileEmptyAndUnfocused)
     EXPECT_EQ(probe.calls, 1);
     EXPECT_NE(withHint, blank);
 
-    probe.draw = false;  // the handler takes over: nothing of ours is drawn
+    probe.draw = false; // the handler takes over: nothing of ours is drawn
     EXPECT_EQ(Render(h.edit), blank);
     probe.draw = true;
 
-    h.edit->SetText(QStringLiteral(" \t "));  // blank counts as empty
+    h.edit->SetText(QStringLiteral(" \t ")); // blank counts as empty
     Render(h.edit);
     EXPECT_EQ(probe.calls, 3);
 
@@ -93,7 +90,7 @@ TEST(EditRect, TextStartsAndEndsAtTheTextRectangle)
 
     h.edit->SetAlignment(taRightJustify);
     h.edit->setCursorPosition(h.edit->text().size());
-    h.edit->grab();  // QLineEdit places its text when it paints
+    h.edit->grab(); // QLineEdit places its text when it paints
     const int rightCaret = h.edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
     EXPECT_NEAR(rightCaret, client.right() + 1 - 11, 1);
 }

@@ -14,10 +14,7 @@
 
 namespace {
 
-QString GalleryDir()
-{
-    return qEnvironmentVariable("TALVEX_GALLERY_DIR");
-}
+QString GalleryDir() { return qEnvironmentVariable("TALVEX_GALLERY_DIR"); }
 
 QFont ProgramFont()
 {
@@ -31,16 +28,17 @@ QFont ProgramFont()
 // The program's copy button picture when the source tree has it, else a drawn stand-in.
 QImage CopyPicture()
 {
-    const QString art = QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(
-        QStringLiteral("../../app/art/copy_button.png"));
+    const QString art = QFileInfo(QStringLiteral(__FILE__))
+                            .dir()
+                            .absoluteFilePath(QStringLiteral("../../app/art/copy_button.png"));
     QImage img(art);
     if (!img.isNull())
         return img;
     img = QImage(80, 18, QImage::Format_ARGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    const QColor ink[4] = {QColor(0x55, 0x95, 0xFF), QColor(0x2F, 0x6F, 0xC4),
-                           QColor(0x1F, 0x4F, 0x94), QColor(0xB0, 0xB0, 0xB0)};
+    const QColor ink[4] = {QColor(0x55, 0x95, 0xFF), QColor(0x2F, 0x6F, 0xC4), QColor(0x1F, 0x4F, 0x94),
+                           QColor(0xB0, 0xB0, 0xB0)};
     for (int i = 0; i < 4; ++i) {
         p.setPen(ink[i]);
         p.drawRect(i * 20 + 5, 3, 8, 10);
@@ -63,8 +61,7 @@ public:
         window->setPalette(pal);
     }
 
-    template <class Edit>
-    Edit* Row(const QString& label)
+    template <class Edit> Edit* Row(const QString& label)
     {
         const int y = 14 + 40 * rows++;
         auto* l = new QLabel(label, window.get());

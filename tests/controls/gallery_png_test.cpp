@@ -28,11 +28,16 @@ QImage StatePicture(Look look)
     };
     const Colors c = [&]() -> Colors {
         switch (look) {
-        case Look::Normal: return {QColor(0xF7, 0xFA, 0xFE), QColor(0xEA, 0xF1, 0xFB), QColor(0xC6, 0xD8, 0xEF)};
-        case Look::Enter: return {QColor(0xEE, 0xF5, 0xFF), QColor(0xD9, 0xE8, 0xFB), QColor(0x8E, 0xB5, 0xE8)};
-        case Look::Down: return {QColor(0xC9, 0xDC, 0xF5), QColor(0xD8, 0xE6, 0xF8), QColor(0x5E, 0x90, 0xD2)};
-        case Look::Check: return {QColor(0xD6, 0xE7, 0xFC), QColor(0xC2, 0xDA, 0xF8), QColor(0x4A, 0x84, 0xD0)};
-        case Look::Disable: return {QColor(0xF3, 0xF4, 0xF6), QColor(0xEC, 0xEE, 0xF1), QColor(0xD6, 0xDB, 0xE2)};
+        case Look::Normal:
+            return {QColor(0xF7, 0xFA, 0xFE), QColor(0xEA, 0xF1, 0xFB), QColor(0xC6, 0xD8, 0xEF)};
+        case Look::Enter:
+            return {QColor(0xEE, 0xF5, 0xFF), QColor(0xD9, 0xE8, 0xFB), QColor(0x8E, 0xB5, 0xE8)};
+        case Look::Down:
+            return {QColor(0xC9, 0xDC, 0xF5), QColor(0xD8, 0xE6, 0xF8), QColor(0x5E, 0x90, 0xD2)};
+        case Look::Check:
+            return {QColor(0xD6, 0xE7, 0xFC), QColor(0xC2, 0xDA, 0xF8), QColor(0x4A, 0x84, 0xD0)};
+        case Look::Disable:
+            return {QColor(0xF3, 0xF4, 0xF6), QColor(0xEC, 0xEE, 0xF1), QColor(0xD6, 0xDB, 0xE2)};
         }
         return {};
     }();
@@ -129,10 +134,10 @@ TEST_F(PngGallery, ImageButtonStates)
         bool check;
         int action; // 0 none, 1 hover, 2 press, 3 checked, 4 disabled
     } states[] = {
-        {"img_button_normal", false, 0},      {"img_button_enter", false, 1},
-        {"img_button_down", false, 2},        {"img_button_disabled", false, 4},
-        {"img_check_button_normal", true, 0}, {"img_check_button_enter", true, 1},
-        {"img_check_button_down", true, 2},   {"img_check_button_checked", true, 3},
+        {"img_button_normal", false, 0},        {"img_button_enter", false, 1},
+        {"img_button_down", false, 2},          {"img_button_disabled", false, 4},
+        {"img_check_button_normal", true, 0},   {"img_check_button_enter", true, 1},
+        {"img_check_button_down", true, 2},     {"img_check_button_checked", true, 3},
         {"img_check_button_disabled", true, 4},
     };
     for (const auto& s : states) {
@@ -167,9 +172,10 @@ TEST_F(PngGallery, NavigationColumnOnTheFramedPageArea)
     panel->SetBorderStyle(bsSingle);
     panel->SetBorderWidth(1);
     panel->SetBorderColor(QColor(85, 149, 255));
-    const QString captions[] = {QStringLiteral("金额大写"), QStringLiteral("社保公积金"), QStringLiteral("滞纳金"),
-                                QStringLiteral("固定资产折旧"), QStringLiteral("参数设置"), QStringLiteral("访问网站"),
-                                QStringLiteral("语音计算器"), QStringLiteral("关于我们"), QStringLiteral("退出")};
+    const QString captions[] = {
+        QStringLiteral("金额大写"),     QStringLiteral("社保公积金"), QStringLiteral("滞纳金"),
+        QStringLiteral("固定资产折旧"), QStringLiteral("参数设置"),   QStringLiteral("访问网站"),
+        QStringLiteral("语音计算器"),   QStringLiteral("关于我们"),   QStringLiteral("退出")};
     std::vector<TImgControl*> buttons;
     for (int i = 0; i < 9; ++i) {
         TImgControl* b = i < 5 ? static_cast<TImgControl*>(new TImgCheckButton(panel))
@@ -198,8 +204,11 @@ TEST_F(PngGallery, ImageButtonLayouts)
     const struct {
         const char* name;
         TImgControlLayout layout;
-    } layouts[] = {{"left", iclImgLeft},     {"right", iclImgRight},   {"top", iclImgTop},
-                   {"bottom", iclImgBottom}, {"center", iclImgCenter}};
+    } layouts[] = {{"left", iclImgLeft},
+                   {"right", iclImgRight},
+                   {"top", iclImgTop},
+                   {"bottom", iclImgBottom},
+                   {"center", iclImgCenter}};
     auto host = Host(QSize(5 * 130 + 10, 80));
     int x = 10;
     for (const auto& l : layouts) {
@@ -258,12 +267,13 @@ TEST_F(PngGallery, PngPicturesOverACheckerboard)
         for (int y = 0; y < sheet.height(); y += 10)
             for (int x = 0; x < sheet.width(); x += 10)
                 p.fillRect(x, y, 10, 10, ((x + y) / 10) % 2 ? QColor(0xDD, 0xDD, 0xDD) : Qt::white);
-        png->Draw(p, QRect(10, 10, 150, 30));       // at its own size, blended by alpha
-        png->Draw(p, QRect(10, 50, 300, 50));       // enlarged (one pixel short of the edges)
-        png->Draw(p, QRect(180, 10, 75, 15));       // reduced
+        png->Draw(p, QRect(10, 10, 150, 30)); // at its own size, blended by alpha
+        png->Draw(p, QRect(10, 50, 300, 50)); // enlarged (one pixel short of the edges)
+        png->Draw(p, QRect(180, 10, 75, 15)); // reduced
     }
     ASSERT_TRUE(sheet.save(QDir(dir).filePath("png_drawing.png")));
     QMimeData clip;
     png->SaveToClipboardFormat(clip);
-    ASSERT_TRUE(qvariant_cast<QImage>(clip.imageData()).save(QDir(dir).filePath("png_clipboard_over_white.png")));
+    ASSERT_TRUE(
+        qvariant_cast<QImage>(clip.imageData()).save(QDir(dir).filePath("png_clipboard_over_white.png")));
 }

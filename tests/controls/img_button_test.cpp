@@ -170,8 +170,12 @@ TEST_F(ImgButtonTest, RightButtonRaisesOnlyTheMouseEvents)
     int clicks = 0;
     std::vector<Qt::MouseButton> downs, ups;
     b->OnClick = [&](QObject*) { ++clicks; };
-    b->OnMouseDown = [&](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) { downs.push_back(button); };
-    b->OnMouseUp = [&](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) { ups.push_back(button); };
+    b->OnMouseDown = [&](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+        downs.push_back(button);
+    };
+    b->OnMouseUp = [&](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+        ups.push_back(button);
+    };
     Show();
 
     QTest::mouseMove(b, QPoint(60, 18));

@@ -39,7 +39,8 @@ TEST(PaintControl, FrameAndChildInsetFollowStyleAndWidth)
         panel.Aligner().SetAlign(child, platform::TAlign::alClient);
         panel.Aligner().Realign();
 
-        EXPECT_EQ(child->geometry(), QRect(0, 0, 100, 60).adjusted(c.inset, c.inset, -c.inset, -c.inset)) << c.name;
+        EXPECT_EQ(child->geometry(), QRect(0, 0, 100, 60).adjusted(c.inset, c.inset, -c.inset, -c.inset))
+            << c.name;
         EXPECT_EQ(panel.ClientRectForChildren(), child->geometry()) << c.name;
         EXPECT_EQ(panel.contentsRect(), child->geometry()) << c.name << " (Qt layouts)";
 

@@ -15,7 +15,8 @@ long double Field(const char* text) { return ParseValueText(std::string_view(tex
 
 using calctables::DepreciationRow;
 
-calc::DepreciationInputs Inputs(const DepreciationRow& row) {
+calc::DepreciationInputs Inputs(const DepreciationRow& row)
+{
     calc::DepreciationInputs in;
     in.method = row.method;
     in.cost = Field(row.cost);
@@ -27,7 +28,8 @@ calc::DepreciationInputs Inputs(const DepreciationRow& row) {
 
 class DepreciationTable : public testing::TestWithParam<DepreciationRow> {};
 
-TEST_P(DepreciationTable, ProposedSalvageAndResultAsShown) {
+TEST_P(DepreciationTable, ProposedSalvageAndResultAsShown)
+{
     const DepreciationRow& row = GetParam();
     calc::DepreciationInputs in = Inputs(row);
     const calc::CostChangeResult r = calc::DepreciationAfterCostChange(in, TCalcParams{});
@@ -45,7 +47,8 @@ TEST_P(DepreciationTable, ProposedSalvageAndResultAsShown) {
 INSTANTIATE_TEST_SUITE_P(DefaultSalvageRate, DepreciationTable,
                          testing::ValuesIn(calctables::kDepreciationRows));
 
-TEST(Depreciation, NoSelectedMethodChangesNothing) {
+TEST(Depreciation, NoSelectedMethodChangesNothing)
+{
     for (int method : {-1, 3, 100}) {
         calc::DepreciationInputs in;
         in.method = method;
@@ -57,7 +60,8 @@ TEST(Depreciation, NoSelectedMethodChangesNothing) {
     }
 }
 
-TEST(Depreciation, CaptionsFollowTheMethod) {
+TEST(Depreciation, CaptionsFollowTheMethod)
+{
     struct Case {
         int method;
         const char* name;
@@ -77,7 +81,8 @@ TEST(Depreciation, CaptionsFollowTheMethod) {
     }
 }
 
-TEST(Depreciation, SwitchingBetweenStraightLineMethodsKeepsTheResult) {
+TEST(Depreciation, SwitchingBetweenStraightLineMethodsKeepsTheResult)
+{
     calc::DepreciationInputs in;
     in.cost = Field("100,000.00");
     in.accumulated = Field("19,000.00");
@@ -90,11 +95,12 @@ TEST(Depreciation, SwitchingBetweenStraightLineMethodsKeepsTheResult) {
     EXPECT_EQ(calc::ComputeDepreciation(in), straight);
 }
 
-TEST(Depreciation, TypedSalvageStandsUntilTheCostChanges) {
+TEST(Depreciation, TypedSalvageStandsUntilTheCostChanges)
+{
     calc::DepreciationInputs in;
     in.cost = Field("100,000.00");
     in.life = 10;
-    in.salvage = Field("20,000.00");  // typed
+    in.salvage = Field("20,000.00"); // typed
     EXPECT_EQ(FieldText(*calc::ComputeDepreciation(in)), "8,000.00");
     // A salvage above the book value is not guarded: the result goes negative.
     in.salvage = Field("120,000.00");
@@ -105,23 +111,25 @@ TEST(Depreciation, TypedSalvageStandsUntilTheCostChanges) {
     EXPECT_EQ(FieldText(*r.result), "9,500.00");
 }
 
-TEST(Depreciation, SalvageRateIsAFloatPercent) {
+TEST(Depreciation, SalvageRateIsAFloatPercent)
+{
     TCalcParams params;
     params.CZL = 10.0f;
     EXPECT_EQ(FieldText(calc::ProposedSalvage(Field("12,345.67"), params), kMoneyField), "1,234.57");
-    params.CZL = 0.7f;  // 0.699999988…: 5.00 × 0.7 % is just below 0.035
+    params.CZL = 0.7f; // 0.699999988…: 5.00 × 0.7 % is just below 0.035
     EXPECT_EQ(FieldText(calc::ProposedSalvage(Field("5.00"), params), kMoneyField), "0.03");
 }
 
-TEST(Depreciation, DoubleDecliningWithoutLifeDividesByNothing) {
+TEST(Depreciation, DoubleDecliningWithoutLifeDividesByNothing)
+{
     calc::DepreciationInputs in;
     in.method = calc::kDoubleDeclining;
     in.cost = 1000;
     in.life = 0;
-    in.used = -5;  // only reachable through a pasted minus
+    in.used = -5; // only reachable through a pasted minus
     const auto r = calc::ComputeDepreciation(in);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, 0);
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,8 @@ using calc::FieldText;
 
 long double Field(const char* text) { return ParseValueText(std::string_view(text), true); }
 
-CivilDay Day(const char* iso) {
+CivilDay Day(const char* iso)
+{
     CivilDay d;
     EXPECT_TRUE(CivilDay::Parse(iso, d)) << iso;
     return d;
@@ -24,7 +25,8 @@ using calctables::LateFeeRow;
 
 class LateFeeTable : public testing::TestWithParam<LateFeeRow> {};
 
-TEST_P(LateFeeTable, DaysFeeAndTotalAsShown) {
+TEST_P(LateFeeTable, DaysFeeAndTotalAsShown)
+{
     const LateFeeRow& row = GetParam();
     const std::int64_t days = calc::DaysOverdue(Day(row.due), Day(row.paid));
     EXPECT_EQ(FieldText(static_cast<long double>(days), kDaysField), row.days);
@@ -37,14 +39,16 @@ TEST_P(LateFeeTable, DaysFeeAndTotalAsShown) {
 
 INSTANTIATE_TEST_SUITE_P(DefaultRate, LateFeeTable, testing::ValuesIn(calctables::kLateFeeRows));
 
-TEST(LateFee, ATinyFeeShowsZeroNotEmpty) {
+TEST(LateFee, ATinyFeeShowsZeroNotEmpty)
+{
     // 0.01 × 1 day × 5 % = 0.0005: the fee shows 0.00 (not empty), the total 0.01.
     const calc::LateFeeResult r = calc::ComputeLateFee(Field("0.01"), 1, TCalcParams{});
     EXPECT_EQ(FieldText(r.fee), "0.00");
     EXPECT_EQ(FieldText(r.total), "0.01");
 }
 
-TEST(LateFee, RateIsAFloatPercentPerDay) {
+TEST(LateFee, RateIsAFloatPercentPerDay)
+{
     TCalcParams params;
     params.ZLJE = 0.05f;
     const calc::LateFeeResult r = calc::ComputeLateFee(Field("10,000.00"), 10, params);
@@ -53,13 +57,15 @@ TEST(LateFee, RateIsAFloatPercentPerDay) {
     EXPECT_EQ(FieldText(r.total), "10,050.00");
 }
 
-TEST(LateFee, TypedDaysAreUsedAsTheyStand) {
+TEST(LateFee, TypedDaysAreUsedAsTheyStand)
+{
     const calc::LateFeeResult r = calc::ComputeLateFee(Field("1,000.00"), Field("365"), TCalcParams{});
     EXPECT_EQ(FieldText(r.fee), "18,250.00");
     EXPECT_EQ(FieldText(r.total), "19,250.00");
 }
 
-TEST(CivilDayTest, CountsDaysOfTheGregorianCalendar) {
+TEST(CivilDayTest, CountsDaysOfTheGregorianCalendar)
+{
     struct Case {
         int y, m, d;
         std::int64_t days;
@@ -68,19 +74,20 @@ TEST(CivilDayTest, CountsDaysOfTheGregorianCalendar) {
                           Case{1899, 12, 30, -25569}, Case{1, 1, 1, -719162}, Case{9999, 12, 31, 2932896}}) {
         EXPECT_EQ(CivilDay::FromYmd(c.y, c.m, c.d).Days(), c.days) << c.y << "-" << c.m << "-" << c.d;
     }
-    EXPECT_EQ(calc::DaysOverdue(Day("1900-02-28"), Day("1900-03-01")), 1);  // 1900 is no leap year
+    EXPECT_EQ(calc::DaysOverdue(Day("1900-02-28"), Day("1900-03-01")), 1); // 1900 is no leap year
     EXPECT_EQ(calc::DaysOverdue(Day("2000-02-28"), Day("2000-03-01")), 2);
 }
 
-TEST(CivilDayTest, ParseRefusesAnythingButAValidIsoDate) {
+TEST(CivilDayTest, ParseRefusesAnythingButAValidIsoDate)
+{
     CivilDay d;
-    for (const char* bad : {"", "2009-1-01", "2009/10/01", "2009-13-01", "2009-02-29", "2009-04-31",
-                            "0000-01-01", "2009-10-01x", " 2009-10-01", "20a9-10-01", "2009-00-10",
-                            "2009-10-00"}) {
+    for (const char* bad :
+         {"", "2009-1-01", "2009/10/01", "2009-13-01", "2009-02-29", "2009-04-31", "0000-01-01",
+          "2009-10-01x", " 2009-10-01", "20a9-10-01", "2009-00-10", "2009-10-00"}) {
         EXPECT_FALSE(CivilDay::Parse(bad, d)) << bad;
     }
     EXPECT_TRUE(CivilDay::Parse("2008-02-29", d));
     EXPECT_EQ(d, CivilDay::FromYmd(2008, 2, 29));
 }
 
-}  // namespace
+} // namespace

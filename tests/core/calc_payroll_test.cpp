@@ -24,7 +24,8 @@ using calctables::TaxRow;
 
 class PayrollAllFunds : public testing::TestWithParam<FundsRow> {};
 
-TEST_P(PayrollAllFunds, ShowsSharesTaxAndIncomes) {
+TEST_P(PayrollAllFunds, ShowsSharesTaxAndIncomes)
+{
     const FundsRow& row = GetParam();
     const calc::PayrollResult r =
         calc::PayrollFromInputs(Field(row.income), Field(row.base), kAllCharged, TCalcParams{});
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(DefaultRates, PayrollAllFunds, testing::ValuesIn(calcta
 
 class PayrollNoFunds : public testing::TestWithParam<TaxRow> {};
 
-TEST_P(PayrollNoFunds, TaxesTheWholeIncome) {
+TEST_P(PayrollNoFunds, TaxesTheWholeIncome)
+{
     const TaxRow& row = GetParam();
     const calc::PayrollResult r =
         calc::PayrollFromInputs(Field(row.income), Field("5,000.00"), kNoneCharged, TCalcParams{});
@@ -57,7 +59,8 @@ TEST_P(PayrollNoFunds, TaxesTheWholeIncome) {
 
 INSTANTIATE_TEST_SUITE_P(Brackets, PayrollNoFunds, testing::ValuesIn(calctables::kTaxRows));
 
-TEST(TaxBrackets, BoundsBelongToTheLowerRow) {
+TEST(TaxBrackets, BoundsBelongToTheLowerRow)
+{
     struct Case {
         long double taxable;
         int row;
@@ -67,10 +70,12 @@ TEST(TaxBrackets, BoundsBelongToTheLowerRow) {
         EXPECT_EQ(calc::FindTaxBracket(c.taxable), c.row) << static_cast<double>(c.taxable);
     }
     // Row 9 keeps the full value; the field rounds only what it shows.
-    EXPECT_EQ(FieldText(calc::IncomeTax(Field("102,000.01")), {.decimals = 4, .hideZero = true}), "29,625.0045");
+    EXPECT_EQ(FieldText(calc::IncomeTax(Field("102,000.01")), {.decimals = 4, .hideZero = true}),
+              "29,625.0045");
 }
 
-TEST(PayrollPage, IncomeAloneLeavesSharesAndUsesWhatTheyShow) {
+TEST(PayrollPage, IncomeAloneLeavesSharesAndUsesWhatTheyShow)
+{
     calc::PayrollInputs in;
     in.income = Field("3,000.00");
     // Before any base the share fields are empty.
@@ -82,19 +87,20 @@ TEST(PayrollPage, IncomeAloneLeavesSharesAndUsesWhatTheyShow) {
     // With shares on show, a new income keeps them and deducts them.
     in.personal = {Field("240.00"), Field("60.00"), Field("30.00"), Field("210.00")};
     in.company = {Field("675.00"), Field("360.00"), Field("60.00"), Field("210.00")};
-    in.base = Field("9,999.00");  // a base typed earlier plays no part now
+    in.base = Field("9,999.00"); // a base typed earlier plays no part now
     r = calc::ComputePayroll(in, TCalcParams{}, false);
     EXPECT_EQ(FieldText(r.afterDeductions), "2,460.00");
     EXPECT_EQ(r.personal, in.personal);
     EXPECT_EQ(r.company, in.company);
 }
 
-TEST(PayrollPage, BaseRecomputesCheckedRowsOnly) {
+TEST(PayrollPage, BaseRecomputesCheckedRowsOnly)
+{
     calc::PayrollInputs in;
     in.income = Field("5,000.00");
     in.base = Field("5,000.00");
     in.charged = {true, false, true, true};
-    in.personal[calc::kMedical] = Field("77.00");  // left from an earlier base
+    in.personal[calc::kMedical] = Field("77.00"); // left from an earlier base
     in.company[calc::kMedical] = Field("88.00");
     const calc::PayrollResult r = calc::ComputePayroll(in, TCalcParams{}, true);
     EXPECT_EQ(r.sharesWritten, (std::array<bool, kFundCount>{true, false, true, true}));
@@ -104,7 +110,8 @@ TEST(PayrollPage, BaseRecomputesCheckedRowsOnly) {
     EXPECT_EQ(FieldText(r.afterDeductions), "4,123.00");
 }
 
-TEST(PayrollPage, ClearingABoxAddsBackTheShownShareAndCheckingRestoresIt) {
+TEST(PayrollPage, ClearingABoxAddsBackTheShownShareAndCheckingRestoresIt)
+{
     const TCalcParams params;
     calc::PayrollResult before =
         calc::PayrollFromInputs(Field("1,000.00"), Field("12.50"), kAllCharged, params);
@@ -121,7 +128,7 @@ TEST(PayrollPage, ClearingABoxAddsBackTheShownShareAndCheckingRestoresIt) {
     EXPECT_EQ(cleared.sharesWritten, (std::array<bool, kFundCount>{false, false, true, false}));
     EXPECT_EQ(FieldText(cleared.personal[calc::kUnemployment]), "");
     EXPECT_EQ(FieldText(cleared.company[calc::kUnemployment]), "");
-    EXPECT_EQ(FieldText(cleared.afterDeductions), "997.87");  // 997.74 + the shown 0.13
+    EXPECT_EQ(FieldText(cleared.afterDeductions), "997.87"); // 997.74 + the shown 0.13
 
     in.personal[calc::kUnemployment] = 0;
     in.company[calc::kUnemployment] = 0;
@@ -132,7 +139,8 @@ TEST(PayrollPage, ClearingABoxAddsBackTheShownShareAndCheckingRestoresIt) {
     EXPECT_EQ(FieldText(checked.afterDeductions), "997.74");
 }
 
-TEST(PayrollPage, RunningTwiceGivesTheSameState) {
+TEST(PayrollPage, RunningTwiceGivesTheSameState)
+{
     calc::PayrollInputs in;
     in.income = Field("12,000.00");
     in.base = Field("8,765.43");
@@ -147,15 +155,17 @@ TEST(PayrollPage, RunningTwiceGivesTheSameState) {
     EXPECT_EQ(FieldText(second.afterTax), FieldText(first.afterTax));
 }
 
-TEST(PayrollPage, RatesAreTheFloatsWidenedExactly) {
+TEST(PayrollPage, RatesAreTheFloatsWidenedExactly)
+{
     TCalcParams params;
-    params.GrYiLiao = 1.3f;  // 1.2999999523…: 5.00 × 1.3 % is just below 0.065
+    params.GrYiLiao = 1.3f; // 1.2999999523…: 5.00 × 1.3 % is just below 0.065
     const calc::FundShares s = calc::ComputeFundShares(Field("5.00"), calc::kMedical, params);
     EXPECT_EQ(FieldText(s.personal), "0.06");
     EXPECT_EQ(s.personal, (5.0L * static_cast<long double>(1.3f)) / 100);
 }
 
-TEST(PayrollPage, NegativeIncomeAfterDeductionsPaysNoTax) {
+TEST(PayrollPage, NegativeIncomeAfterDeductionsPaysNoTax)
+{
     const calc::PayrollResult r =
         calc::PayrollFromInputs(Field("100.00"), Field("5,000.00"), kAllCharged, TCalcParams{});
     EXPECT_EQ(FieldText(r.afterDeductions), "-800.00");
@@ -163,4 +173,4 @@ TEST(PayrollPage, NegativeIncomeAfterDeductionsPaysNoTax) {
     EXPECT_EQ(FieldText(r.afterTax), "-800.00");
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,8 @@
 
 namespace {
 
-TEST(ReadTypedNumber, GroupsOfThreeAndTheLooksLimits) {
+TEST(ReadTypedNumber, GroupsOfThreeAndTheLooksLimits)
+{
     const struct {
         const char* text;
         const TNumberLook& look;
@@ -21,7 +22,7 @@ TEST(ReadTypedNumber, GroupsOfThreeAndTheLooksLimits) {
         {".5", kMoneyField, TNumberFit::kOk, "0.5"},
         {"12.", kMoneyField, TNumberFit::kOk, "12"},
         {"-0", kAmountField, TNumberFit::kOk, "-0"},
-        {"000000000000000012", kAmountField, TNumberFit::kOk, "12"},  // leading zeros are not digits
+        {"000000000000000012", kAmountField, TNumberFit::kOk, "12"}, // leading zeros are not digits
         {"99,999,999,999,999.99", kAmountField, TNumberFit::kOk, "99999999999999.99"},
         {"100,000,000,000,000", kAmountField, TNumberFit::kIntegerDigits, ""},
         {"99999999", kMoneyField, TNumberFit::kOk, "99999999"},
@@ -61,7 +62,8 @@ TEST(ReadTypedNumber, GroupsOfThreeAndTheLooksLimits) {
     }
 }
 
-TEST(ScanNumber, TheCommaRuleIsTheOnlyDifferenceForTypedText) {
+TEST(ScanNumber, TheCommaRuleIsTheOnlyDifferenceForTypedText)
+{
     // Every text the typed grammar takes, the field grammar reads to the same value.
     for (const char* text : {"1", "-1,234.50", "0.01", "12,345,678.9", "-.5"}) {
         TNumberSyntax typed;
@@ -77,4 +79,4 @@ TEST(ScanNumber, TheCommaRuleIsTheOnlyDifferenceForTypedText) {
     EXPECT_FALSE(ScanNumber(std::string_view("1,234"), kFieldGrammar, syntax));
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,8 @@ struct FormatCase {
     const char* text;
 };
 
-TEST(NumberFormat, Table) {
+TEST(NumberFormat, Table)
+{
     const long double inf = std::numeric_limits<long double>::infinity();
     const FormatCase cases[] = {
         {1234.5L, true, 2, "1,234.50"},
@@ -78,13 +79,13 @@ TEST(NumberFormat, Table) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatNumberAscii(c.x, c.thousands, c.decimals), c.text)
-            << "x=" << static_cast<double>(c.x) << " thousands=" << c.thousands
-            << " decimals=" << c.decimals;
+            << "x=" << static_cast<double>(c.x) << " thousands=" << c.thousands << " decimals=" << c.decimals;
         EXPECT_EQ(Ascii(FormatNumber(c.x, c.thousands, c.decimals)), c.text);
     }
 }
 
-TEST(NumberFormat, LongestTextsFitTheBuffer) {
+TEST(NumberFormat, LongestTextsFitTheBuffer)
+{
     char buf[kNumberTextMax];
     const long double x = -999999999999999999.0L;
     const std::size_t n = FormatNumberTo(buf, x, true, 255);
@@ -95,7 +96,8 @@ TEST(NumberFormat, LongestTextsFitTheBuffer) {
               std::string("-3.64519953188247E-4951").size());
 }
 
-TEST(GeneralFormat, Table) {
+TEST(GeneralFormat, Table)
+{
     const struct {
         long double x;
         const char* text;
@@ -124,42 +126,49 @@ TEST(GeneralFormat, Table) {
         {-std::numeric_limits<long double>::infinity(), "-INF"},
         {std::numeric_limits<long double>::quiet_NaN(), "NAN"},
     };
-    for (const auto& c : cases) EXPECT_EQ(General(c.x), c.text) << static_cast<double>(c.x);
+    for (const auto& c : cases)
+        EXPECT_EQ(General(c.x), c.text) << static_cast<double>(c.x);
 }
 
 // The C library's %.17Le is correctly rounded (ties to even); away from exact ties it must give
 // the same 18 digits as our own digit generation.
-TDecimal18 Reference(long double ax) {
+TDecimal18 Reference(long double ax)
+{
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.17Le", ax);
     TDecimal18 d;
     const char* p = buf;
     for (; *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') d.digits = d.digits * 10 + static_cast<unsigned>(*p - '0');
+        if (*p >= '0' && *p <= '9')
+            d.digits = d.digits * 10 + static_cast<unsigned>(*p - '0');
     d.decimals = 17 - std::atoi(p + 1);
     return d;
 }
 
 // True when the digits after the 18th are exactly 5000…: the library rounds such a tie to even.
-bool IsTie(long double ax) {
+bool IsTie(long double ax)
+{
     char buf[128];
     std::snprintf(buf, sizeof buf, "%.60Le", ax);
     std::string digits;
     for (const char* p = buf; *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') digits += *p;
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
     return digits[18] == '5' && digits.find_first_not_of('0', 19) == std::string::npos;
 }
 
-TEST(Decimal18, MatchesCorrectlyRoundedLibraryDigits) {
+TEST(Decimal18, MatchesCorrectlyRoundedLibraryDigits)
+{
     std::mt19937_64 rng(20261215);
     int checked = 0;
     for (int i = 0; i < 200000; ++i) {
         const std::uint64_t m = rng() | (1ull << 63);
         // Mostly amounts a field can hold, then the whole range of the type.
-        const int e = i % 4 == 3 ? static_cast<int>(rng() % 32000) - 16000
-                                 : static_cast<int>(rng() % 180) - 150;
+        const int e =
+            i % 4 == 3 ? static_cast<int>(rng() % 32000) - 16000 : static_cast<int>(rng() % 180) - 150;
         const long double x = std::ldexp(static_cast<long double>(m), e);
-        if (x == 0 || !std::isfinite(x) || IsTie(x)) continue;
+        if (x == 0 || !std::isfinite(x) || IsTie(x))
+            continue;
         const TDecimal18 got = Decimal18(x);
         const TDecimal18 want = Reference(x);
         ASSERT_EQ(got.digits, want.digits) << "m=" << m << " e=" << e;
@@ -169,28 +178,33 @@ TEST(Decimal18, MatchesCorrectlyRoundedLibraryDigits) {
     EXPECT_GT(checked, 195000);
 }
 
-TEST(Decimal18, PowersOfTenAndTheirNeighbours) {
+TEST(Decimal18, PowersOfTenAndTheirNeighbours)
+{
     // Where the digit count changes, the first guess of the decimal exponent is most often off.
     for (int d = -40; d <= 45; ++d) {
         const std::string text = "1e" + std::to_string(d);
         long double x = std::strtold(text.c_str(), nullptr);
-        for (int i = 0; i < 3; ++i) x = std::nextafter(x, 0.0L);
+        for (int i = 0; i < 3; ++i)
+            x = std::nextafter(x, 0.0L);
         for (int i = 0; i < 7; ++i, x = std::nextafter(x, 1e4000L)) {
-            if (IsTie(x)) continue;
+            if (IsTie(x))
+                continue;
             const TDecimal18 got = Decimal18(x), want = Reference(x);
             ASSERT_EQ(got.digits, want.digits) << text << " step " << i;
             ASSERT_EQ(got.decimals, want.decimals) << text << " step " << i;
         }
         // Just below 10^d by less than half a unit in the 18th digit: rounds up to 10^d.
         if (d >= -10 && d <= 25) {
-            const TDecimal18 up = Decimal18(std::strtold(("9.999999999999999999e" + std::to_string(d - 1)).c_str(), nullptr));
+            const TDecimal18 up =
+                Decimal18(std::strtold(("9.999999999999999999e" + std::to_string(d - 1)).c_str(), nullptr));
             EXPECT_EQ(up.digits, 100000000000000000ull) << d;
             EXPECT_EQ(up.decimals, 17 - d) << d;
         }
     }
 }
 
-TEST(Decimal18, TieGoesAwayFromZero) {
+TEST(Decimal18, TieGoesAwayFromZero)
+{
     // 19 significant digits ending in 5, exactly representable: the library would round to even.
     const TDecimal18 d = Decimal18(123456789012345662.5L);
     EXPECT_EQ(d.digits, 123456789012345663ull);
@@ -200,42 +214,49 @@ TEST(Decimal18, TieGoesAwayFromZero) {
 }
 
 // Two decimals from the 18-digit text, by string arithmetic: an independent check of the fast path.
-std::string ReferenceTwoDecimals(long double x) {
+std::string ReferenceTwoDecimals(long double x)
+{
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(x));
     std::string digits;
     const char* p = buf;
     for (; *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') digits += *p;
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
     const int exp10 = std::atoi(p + 1);
     // Fixed notation with 18 significant digits: integer part, then the fraction.
     std::string fixed;
     if (exp10 >= 0) {
         fixed = digits.substr(0, static_cast<std::size_t>(exp10) + 1) + "." +
-                digits.substr(static_cast<std::size_t>(exp10) + 1);
+            digits.substr(static_cast<std::size_t>(exp10) + 1);
     } else {
         fixed = "0." + std::string(static_cast<std::size_t>(-exp10 - 1), '0') + digits;
     }
     const std::size_t point = fixed.find('.');
     std::string kept = fixed.substr(0, point) + fixed.substr(point + 1, 2);
-    while (kept.size() < point + 2) kept += '0';
+    while (kept.size() < point + 2)
+        kept += '0';
     const char first = point + 3 < fixed.size() ? fixed[point + 3] : '0';
     if (first >= '5') {
         int i = static_cast<int>(kept.size()) - 1;
-        while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') kept[static_cast<std::size_t>(i--)] = '0';
+        while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9')
+            kept[static_cast<std::size_t>(i--)] = '0';
         if (i < 0)
             kept.insert(kept.begin(), '1');
         else
             ++kept[static_cast<std::size_t>(i)];
     }
     std::string intPart = kept.substr(0, kept.size() - 2);
-    while (intPart.size() > 1 && intPart[0] == '0') intPart.erase(0, 1);
+    while (intPart.size() > 1 && intPart[0] == '0')
+        intPart.erase(0, 1);
     std::string text = intPart + "." + kept.substr(kept.size() - 2);
-    if (x < 0 && text != "0.00") text.insert(0, "-");
+    if (x < 0 && text != "0.00")
+        text.insert(0, "-");
     return text;
 }
 
-TEST(NumberFormat, TwoDecimalsMatchStringRounding) {
+TEST(NumberFormat, TwoDecimalsMatchStringRounding)
+{
     std::mt19937_64 rng(7);
     for (int i = 0; i < 200000; ++i) {
         long double x;
@@ -246,13 +267,14 @@ TEST(NumberFormat, TwoDecimalsMatchStringRounding) {
         } else {
             x = std::ldexp(static_cast<long double>(rng() | 1), static_cast<int>(rng() % 110) - 120);
         }
-        if (i % 3 == 0) x = -x;
-        ASSERT_EQ(FormatNumberAscii(x, false, 2), ReferenceTwoDecimals(x))
-            << static_cast<double>(x);
+        if (i % 3 == 0)
+            x = -x;
+        ASSERT_EQ(FormatNumberAscii(x, false, 2), ReferenceTwoDecimals(x)) << static_cast<double>(x);
     }
 }
 
-TEST(ParseValueText, AcceptedTexts) {
+TEST(ParseValueText, AcceptedTexts)
+{
     const struct {
         const char16_t* text;
         bool strip;
@@ -276,11 +298,11 @@ TEST(ParseValueText, AcceptedTexts) {
         {u"   ", false, 0},
         {u"0.1", false, 0.1L},
         {u"1,2,3", true, 123},
-        {u"1 ,", true, 1},  // the removed comma leaves a trailing space
+        {u"1 ,", true, 1}, // the removed comma leaves a trailing space
         {u"99999999999999.99", false, 99999999999999.99L},
         {u"123456789012345678901234567890", false, 123456789012345678901234567890.0L},
         {u"0.000000000000000000000000000001", false, 1e-30L},
-        {u"1e-5000", false, 0},  // below the range: zero
+        {u"1e-5000", false, 0}, // below the range: zero
         {u"000000000000000000000000000000000012.5", false, 12.5L},
     };
     for (const auto& c : cases) {
@@ -289,11 +311,11 @@ TEST(ParseValueText, AcceptedTexts) {
     }
 }
 
-TEST(ParseValueText, RefusedTextsReadAsZero) {
-    const char16_t* texts[] = {u"abc",  u"1.2.3", u"1 2",   u"-",    u"+",    u"--5",
-                               u"1e",   u"1e+",   u"e5",    u"1,234", u"0x10", u"inf",
-                               u"nan",  u"1e5000", u"1..2", u"１２",  u"1-",   u"- 1",
-                               u"1 e3", u"1e 3",  u"1,2"};
+TEST(ParseValueText, RefusedTextsReadAsZero)
+{
+    const char16_t* texts[] = {u"abc",  u"1.2.3", u"1 2",   u"-",    u"+",    u"--5",  u"1e",
+                               u"1e+",  u"e5",    u"1,234", u"0x10", u"inf",  u"nan",  u"1e5000",
+                               u"1..2", u"１２",  u"1-",    u"- 1",  u"1 e3", u"1e 3", u"1,2"};
     for (const char16_t* t : texts) {
         EXPECT_EQ(ParseValueText(std::u16string_view(t), false), 0) << Ascii(t);
         long double v = 42;
@@ -302,25 +324,30 @@ TEST(ParseValueText, RefusedTextsReadAsZero) {
     }
 }
 
-TEST(ParseValueText, CorrectlyRoundedAgainstFromChars) {
+TEST(ParseValueText, CorrectlyRoundedAgainstFromChars)
+{
     // Random decimal texts of up to 30 digits; the result must equal the library's conversion.
     std::mt19937_64 rng(11);
     for (int i = 0; i < 100000; ++i) {
         std::string s;
         const int intDigits = static_cast<int>(rng() % 20);
         const int fracDigits = static_cast<int>(rng() % 12);
-        for (int j = 0; j < intDigits; ++j) s += static_cast<char>('0' + rng() % 10);
+        for (int j = 0; j < intDigits; ++j)
+            s += static_cast<char>('0' + rng() % 10);
         if (fracDigits > 0 || intDigits == 0) {
             s += '.';
-            for (int j = 0; j < fracDigits; ++j) s += static_cast<char>('0' + rng() % 10);
+            for (int j = 0; j < fracDigits; ++j)
+                s += static_cast<char>('0' + rng() % 10);
         }
-        if (i % 5 == 0) s += "e" + std::to_string(static_cast<int>(rng() % 80) - 40);
+        if (i % 5 == 0)
+            s += "e" + std::to_string(static_cast<int>(rng() % 80) - 40);
         const long double want = std::strtold(s.c_str(), nullptr);
         ASSERT_EQ(ParseValueText(std::string_view(s), false), want) << s;
     }
 }
 
-TEST(TryParseNumber, TrailingSpacesOnlyAndOverflowFails) {
+TEST(TryParseNumber, TrailingSpacesOnlyAndOverflowFails)
+{
     long double v = 0;
     EXPECT_TRUE(TryParseNumber(u"12.5  ", v));
     EXPECT_EQ(v, 12.5L);
@@ -332,4 +359,4 @@ TEST(TryParseNumber, TrailingSpacesOnlyAndOverflowFails) {
     EXPECT_TRUE(std::signbit(v));
 }
 
-}  // namespace
+} // namespace

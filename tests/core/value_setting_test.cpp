@@ -23,29 +23,34 @@ public:
     std::vector<std::string> calls;
 
     std::u16string GetText() const override { return text; }
-    void SetText(const std::u16string& t) override {
-        if (t == text) return;
+    void SetText(const std::u16string& t) override
+    {
+        if (t == text)
+            return;
         text = t;
         modified = false;
         ++changes;
     }
     void SetModified(bool m) override { modified = m; }
     int GetHeight() const override { return height; }
-    void SetHeight(int h) override {
+    void SetHeight(int h) override
+    {
         height = h;
         calls.push_back("height " + std::to_string(h));
     }
-    void SetDigitsOnlyStyle(bool on) override {
+    void SetDigitsOnlyStyle(bool on) override
+    {
         digitsOnly = on;
         calls.push_back(on ? "digits on" : "digits off");
-        height = 99;  // the platform re-creates the window at another height
+        height = 99; // the platform re-creates the window at another height
     }
 };
 
 struct Field {
     FakeEdit edit;
     TValueSetting vs{edit};
-    Field(bool thousands = true, int decimals = 2) {
+    Field(bool thousands = true, int decimals = 2)
+    {
         vs.SetValueType(TValueType::vtFloat);
         vs.SetShowThousands(thousands);
         vs.SetDecimalPlaces(static_cast<std::uint8_t>(decimals));
@@ -53,7 +58,8 @@ struct Field {
     std::string Text() const { return Ascii(edit.text); }
 };
 
-TEST(ValueSetting, Defaults) {
+TEST(ValueSetting, Defaults)
+{
     FakeEdit edit;
     edit.text = u"abc";
     TValueSetting vs(edit);
@@ -66,11 +72,12 @@ TEST(ValueSetting, Defaults) {
     EXPECT_FALSE(vs.HideZeroValue());
     EXPECT_EQ(vs.FormatStr(), "0.00");
     EXPECT_EQ(vs.MaxLength(), 11);
-    EXPECT_EQ(edit.text, u"abc");  // the constructor leaves the text alone
+    EXPECT_EQ(edit.text, u"abc"); // the constructor leaves the text alone
     EXPECT_EQ(edit.changes, 0);
 }
 
-TEST(ValueSetting, MaxLengthAndFormatStr) {
+TEST(ValueSetting, MaxLengthAndFormatStr)
+{
     const struct {
         int integerLength;
         bool thousands;
@@ -79,8 +86,8 @@ TEST(ValueSetting, MaxLengthAndFormatStr) {
         const char* format;
     } cases[] = {
         {14, true, 2, 21, "#,0.00"}, {8, true, 2, 13, "#,0.00"}, {8, false, 0, 8, "0"},
-        {2, false, 2, 5, "0.00"},    {6, true, 0, 7, "#,0"},      {0, true, 0, -1, "#,0"},
-        {8, true, 3, 14, "#,0.000"}, {7, true, 0, 9, "#,0"},      {1, true, 1, 3, "#,0.0"},
+        {2, false, 2, 5, "0.00"},    {6, true, 0, 7, "#,0"},     {0, true, 0, -1, "#,0"},
+        {8, true, 3, 14, "#,0.000"}, {7, true, 0, 9, "#,0"},     {1, true, 1, 3, "#,0.0"},
     };
     for (const auto& c : cases) {
         FakeEdit edit;
@@ -93,7 +100,8 @@ TEST(ValueSetting, MaxLengthAndFormatStr) {
     }
 }
 
-TEST(ValueSetting, WriteAndReadFloat) {
+TEST(ValueSetting, WriteAndReadFloat)
+{
     const struct {
         long double written;
         const char* text;
@@ -117,7 +125,8 @@ TEST(ValueSetting, WriteAndReadFloat) {
     }
 }
 
-TEST(ValueSetting, HideZeroValueTestsTheUnroundedValue) {
+TEST(ValueSetting, HideZeroValueTestsTheUnroundedValue)
+{
     Field f;
     f.vs.SetHideZeroValue(true);
     f.vs.SetFloatValue(0);
@@ -134,31 +143,33 @@ TEST(ValueSetting, HideZeroValueTestsTheUnroundedValue) {
     EXPECT_EQ(f.Text(), "0.00");
 }
 
-TEST(ValueSetting, OtherTypesWriteTheGeneralFormat) {
+TEST(ValueSetting, OtherTypesWriteTheGeneralFormat)
+{
     const struct {
         long double x;
         const char* text;
-    } cases[] = {{0, "0"}, {1.0L / 3, "0.333333333333333"}, {0.00001L, "1E-5"}, {1e15L, "1E15"},
-                 {1234.5L, "1234.5"}};
+    } cases[] = {
+        {0, "0"}, {1.0L / 3, "0.333333333333333"}, {0.00001L, "1E-5"}, {1e15L, "1E15"}, {1234.5L, "1234.5"}};
     for (TValueType type : {TValueType::vtString, TValueType::vtNumberOnly}) {
         for (const auto& c : cases) {
             FakeEdit edit;
             TValueSetting vs(edit);
             vs.SetValueType(type);
-            vs.SetHideZeroValue(true);  // only a formatted field hides zero
+            vs.SetHideZeroValue(true); // only a formatted field hides zero
             vs.SetFloatValue(c.x);
             EXPECT_EQ(Ascii(edit.text), c.text);
         }
     }
 }
 
-TEST(ValueSetting, ReadingParsesTheShownText) {
+TEST(ValueSetting, ReadingParsesTheShownText)
+{
     const struct {
         const char* text;
         long double value;
-    } cases[] = {{"1,234.56", 1234.56L}, {"", 0},      {" 12 ", 12}, {"abc", 0}, {"1.2.3", 0},
-                 {"1 2", 0},             {"-", 0},     {".", 0},     {"1e3", 1000}, {"+5", 5},
-                 {".00", 0},             {"1,2,3", 123}};
+    } cases[] = {{"1,234.56", 1234.56L}, {"", 0},    {" 12 ", 12}, {"abc", 0},
+                 {"1.2.3", 0},           {"1 2", 0}, {"-", 0},     {".", 0},
+                 {"1e3", 1000},          {"+5", 5},  {".00", 0},   {"1,2,3", 123}};
     for (TValueType type : {TValueType::vtString, TValueType::vtNumberOnly, TValueType::vtFloat}) {
         for (bool thousands : {false, true}) {
             for (const auto& c : cases) {
@@ -173,19 +184,21 @@ TEST(ValueSetting, ReadingParsesTheShownText) {
     }
 }
 
-TEST(ValueSetting, EveryWriteClearsModifiedOnce) {
+TEST(ValueSetting, EveryWriteClearsModifiedOnce)
+{
     Field f;
     f.vs.SetFloatValue(5);
     const int changes = f.edit.changes;
     f.edit.modified = true;
-    f.vs.SetFloatValue(5);  // same text: no event, flag still cleared
+    f.vs.SetFloatValue(5); // same text: no event, flag still cleared
     EXPECT_FALSE(f.edit.modified);
     EXPECT_EQ(f.edit.changes, changes);
     f.vs.SetFloatValue(6);
     EXPECT_EQ(f.edit.changes, changes + 1);
 }
 
-TEST(ValueSetting, ReformattingSettersKeepTheShownValue) {
+TEST(ValueSetting, ReformattingSettersKeepTheShownValue)
+{
     Field f;
     f.vs.SetFloatValue(1234.56L);
     ASSERT_EQ(f.Text(), "1,234.56");
@@ -197,17 +210,18 @@ TEST(ValueSetting, ReformattingSettersKeepTheShownValue) {
     f.vs.SetDecimalPlaces(2);
     EXPECT_EQ(f.Text(), "1,234.60");
     f.edit.modified = true;
-    f.vs.SetIntegerLength(3);  // never touches the text
+    f.vs.SetIntegerLength(3); // never touches the text
     EXPECT_EQ(f.Text(), "1,234.60");
     EXPECT_EQ(f.vs.MaxLength(), 6);
 
     Field g(false, 2);
     g.vs.SetFloatValue(12.5L);
     g.vs.SetDecimalPlaces(0);
-    EXPECT_EQ(g.Text(), "13");  // rounded, not cut
+    EXPECT_EQ(g.Text(), "13"); // rounded, not cut
 }
 
-TEST(ValueSetting, SettersWithTheSameValueDoNothing) {
+TEST(ValueSetting, SettersWithTheSameValueDoNothing)
+{
     Field f;
     f.edit.text = u"abc";
     const int changes = f.edit.changes;
@@ -219,14 +233,15 @@ TEST(ValueSetting, SettersWithTheSameValueDoNothing) {
     EXPECT_EQ(f.edit.changes, changes);
 }
 
-TEST(ValueSetting, ValueTypeSetter) {
+TEST(ValueSetting, ValueTypeSetter)
+{
     FakeEdit edit;
     edit.text = u"abc";
     TValueSetting vs(edit);
-    vs.SetValueType(TValueType::vtFloat);  // any text becomes a number
+    vs.SetValueType(TValueType::vtFloat); // any text becomes a number
     EXPECT_EQ(edit.text, u"0.00");
     edit.text = u"x1";
-    vs.SetValueType(TValueType::vtString);  // text kept
+    vs.SetValueType(TValueType::vtString); // text kept
     EXPECT_EQ(edit.text, u"x1");
 
     vs.SetValueType(TValueType::vtNumberOnly);
@@ -240,4 +255,4 @@ TEST(ValueSetting, ValueTypeSetter) {
     EXPECT_EQ(edit.calls, (std::vector<std::string>{"digits on", "height 21", "digits off", "height 21"}));
 }
 
-}  // namespace
+} // namespace

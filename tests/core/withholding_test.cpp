@@ -11,21 +11,25 @@ namespace {
 
 using namespace iit;
 
-Cents Money(const char* text) {
+Cents Money(const char* text)
+{
     const std::optional<Cents> v = ParseMoney(text);
     EXPECT_TRUE(v.has_value()) << text;
     return v.value_or(0);
 }
 
-std::vector<std::string> Taxes(const WithholdingYear& year) {
+std::vector<std::string> Taxes(const WithholdingYear& year)
+{
     std::vector<std::string> out;
-    for (const MonthRow& m : year.months) out.push_back(FormatMoney(m.tax));
+    for (const MonthRow& m : year.months)
+        out.push_back(FormatMoney(m.tax));
     return out;
 }
 
 const MonthInput kWorkedMonth{Yuan(30000), Yuan(4500), Yuan(2000), 0};
 
-TEST(Money, ParseAndFormat) {
+TEST(Money, ParseAndFormat)
+{
     const struct {
         const char* text;
         std::optional<Cents> cents;
@@ -51,7 +55,8 @@ TEST(Money, ParseAndFormat) {
         {"1e3", std::nullopt},
         {"1.2.3", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseMoney(c.text), c.cents) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseMoney(c.text), c.cents) << c.text;
 
     EXPECT_EQ(FormatMoney(123456), "1234.56");
     EXPECT_EQ(FormatMoney(5), "0.05");
@@ -61,11 +66,12 @@ TEST(Money, ParseAndFormat) {
     EXPECT_EQ(FormatMoney(INT64_MIN), "-92233720368547758.08");
 }
 
-TEST(Withholding, WorkedExample) {
+TEST(Withholding, WorkedExample)
+{
     const WithholdingYear year = ComputeWithholding(1, kWorkedMonth, Yuan(36000));
-    EXPECT_EQ(Taxes(year), (std::vector<std::string>{"555.00", "625.00", "1850.00", "1850.00", "1850.00",
-                                                     "1850.00", "1850.00", "2250.00", "3700.00", "3700.00",
-                                                     "3700.00", "3700.00"}));
+    EXPECT_EQ(Taxes(year),
+              (std::vector<std::string>{"555.00", "625.00", "1850.00", "1850.00", "1850.00", "1850.00",
+                                        "1850.00", "2250.00", "3700.00", "3700.00", "3700.00", "3700.00"}));
     EXPECT_EQ(FormatMoney(year.totalTax), "27480.00");
 
     const MonthRow& aug = year.months[7];
@@ -96,7 +102,8 @@ TEST(Withholding, WorkedExample) {
 }
 
 // One month, December, with taxable = wage − 5000: each annual row edge and its neighbour.
-TEST(Withholding, AnnualTableEdges) {
+TEST(Withholding, AnnualTableEdges)
+{
     const struct {
         const char* taxable;
         int rate;
@@ -105,12 +112,12 @@ TEST(Withholding, AnnualTableEdges) {
     } cases[] = {
         {"0.00", 0, "0.00", "0.00"},
         {"0.01", 3, "0.00", "0.00"},
-        {"0.49", 3, "0.00", "0.01"},  // 0.0147
-        {"0.50", 3, "0.00", "0.02"},  // 0.015 rounds up
-        {"16.50", 3, "0.00", "0.50"},  // 0.495
+        {"0.49", 3, "0.00", "0.01"}, // 0.0147
+        {"0.50", 3, "0.00", "0.02"}, // 0.015 rounds up
+        {"16.50", 3, "0.00", "0.50"}, // 0.495
         {"36000.00", 3, "0.00", "1080.00"},
         {"36000.01", 10, "2520.00", "1080.00"},
-        {"36000.05", 10, "2520.00", "1080.01"},  // 3600.005
+        {"36000.05", 10, "2520.00", "1080.01"}, // 3600.005
         {"144000.00", 10, "2520.00", "11880.00"},
         {"144000.01", 20, "16920.00", "11880.00"},
         {"300000.00", 20, "16920.00", "43080.00"},
@@ -121,7 +128,7 @@ TEST(Withholding, AnnualTableEdges) {
         {"660000.01", 35, "85920.00", "145080.00"},
         {"960000.00", 35, "85920.00", "250080.00"},
         {"960000.01", 45, "181920.00", "250080.00"},
-        {"99999999994999.99", 45, "181920.00", "44999999815830.00"},  // the widest wage
+        {"99999999994999.99", 45, "181920.00", "44999999815830.00"}, // the widest wage
     };
     for (const auto& c : cases) {
         const MonthInput dec{Money(c.taxable) + kMonthlyAllowance, 0, 0, 0};
@@ -136,7 +143,8 @@ TEST(Withholding, AnnualTableEdges) {
 }
 
 // The separate bonus: the row is found by bonus ÷ 12, exactly, and applies to the whole bonus.
-TEST(Withholding, MonthlyTableEdgesForTheBonus) {
+TEST(Withholding, MonthlyTableEdgesForTheBonus)
+{
     const struct {
         const char* bonus;
         int rate;
@@ -145,7 +153,7 @@ TEST(Withholding, MonthlyTableEdgesForTheBonus) {
         {"0.00", 0, "0.00"},
         {"0.01", 3, "0.00"},
         {"36000.00", 3, "1080.00"},
-        {"36000.01", 10, "3390.00"},  // ÷ 12 is 3000.0008: above the first row
+        {"36000.01", 10, "3390.00"}, // ÷ 12 is 3000.0008: above the first row
         {"36001.00", 10, "3390.10"},
         {"144000.00", 10, "14190.00"},
         {"144000.01", 20, "27390.00"},
@@ -166,7 +174,8 @@ TEST(Withholding, MonthlyTableEdgesForTheBonus) {
     EXPECT_EQ(kMonthlyTaxTable.effectiveFrom, "2019-01-01");
 }
 
-TEST(Withholding, FirstMonthAfterJanuary) {
+TEST(Withholding, FirstMonthAfterJanuary)
+{
     const WithholdingYear year = ComputeWithholding(7, kWorkedMonth);
     ASSERT_EQ(year.months.size(), 6u);
     EXPECT_EQ(year.months.front().month, 7);
@@ -179,7 +188,8 @@ TEST(Withholding, FirstMonthAfterJanuary) {
     EXPECT_EQ(FormatMoney(year.totalTax), "8580.00");
 }
 
-TEST(Withholding, YearBelowTheAllowance) {
+TEST(Withholding, YearBelowTheAllowance)
+{
     const WithholdingYear year = ComputeWithholding(1, MonthInput{Yuan(4000), Yuan(400), 0, 0}, Yuan(36000));
     for (const MonthRow& m : year.months) {
         EXPECT_EQ(m.cumulativeTaxable, 0) << m.month;
@@ -203,7 +213,8 @@ TEST(Withholding, YearBelowTheAllowance) {
 
 // A month with little pay lowers the cumulative tax below what was withheld: it withholds
 // nothing, and the months after it go on from what was actually withheld.
-TEST(Withholding, NoRefundWhenTheCumulativeTaxFalls) {
+TEST(Withholding, NoRefundWhenTheCumulativeTaxFalls)
+{
     const MonthInput low{Yuan(1000), Yuan(500), Yuan(2000), 0};
     const std::vector<MonthInput> months{kWorkedMonth, low, kWorkedMonth, low};
     const WithholdingYear year = ComputeWithholding(9, months);
@@ -211,10 +222,10 @@ TEST(Withholding, NoRefundWhenTheCumulativeTaxFalls) {
         const char* cumulativeTax;
         const char* tax;
     } expected[] = {
-        {"555.00", "555.00"},  // taxable 18500
-        {"360.00", "0.00"},    // 12000: 195 less than withheld
-        {"915.00", "360.00"},  // 30500: 915 − 555 withheld, not 915 − 360
-        {"720.00", "0.00"},    // 24000
+        {"555.00", "555.00"}, // taxable 18500
+        {"360.00", "0.00"}, // 12000: 195 less than withheld
+        {"915.00", "360.00"}, // 30500: 915 − 555 withheld, not 915 − 360
+        {"720.00", "0.00"}, // 24000
     };
     ASSERT_EQ(year.months.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
@@ -226,7 +237,8 @@ TEST(Withholding, NoRefundWhenTheCumulativeTaxFalls) {
     EXPECT_EQ(FormatMoney(year.totalTax), "915.00");
 }
 
-TEST(Withholding, RejectsInputsOutOfRange) {
+TEST(Withholding, RejectsInputsOutOfRange)
+{
     EXPECT_THROW(ComputeWithholding(0, kWorkedMonth), std::invalid_argument);
     EXPECT_THROW(ComputeWithholding(13, kWorkedMonth), std::invalid_argument);
     const std::vector<MonthInput> eleven(11, kWorkedMonth);
@@ -236,42 +248,45 @@ TEST(Withholding, RejectsInputsOutOfRange) {
     EXPECT_THROW(ComputeWithholding(1, MonthInput{0, 0, 0, kMaxMoney + 1}), std::invalid_argument);
     EXPECT_THROW(ComputeWithholding(1, kWorkedMonth, -Yuan(1)), std::invalid_argument);
     // Every input at its widest still computes without overflow.
-    const WithholdingYear widest =
-        ComputeWithholding(1, MonthInput{kMaxMoney, 0, 0, 0}, kMaxMoney);
+    const WithholdingYear widest = ComputeWithholding(1, MonthInput{kMaxMoney, 0, 0, 0}, kMaxMoney);
     EXPECT_EQ(widest.months.back().rate, 45);
     EXPECT_GT(widest.bonus->combinedTax, 0);
 }
 
-TEST(AdditionalDeductions, SumOfAChoice) {
+TEST(AdditionalDeductions, SumOfAChoice)
+{
     const struct {
         AdditionalDeductionChoice choice;
         Cents sum;
     } cases[] = {
         {{}, 0},
-        {{2, 1, true, Housing::kRentLargeCity, ElderlyCare::kOnlyChild, 0}, Yuan(4000 + 2000 + 400 + 1500 + 3000)},
+        {{2, 1, true, Housing::kRentLargeCity, ElderlyCare::kOnlyChild, 0},
+         Yuan(4000 + 2000 + 400 + 1500 + 3000)},
         {{0, 0, false, Housing::kLoanInterest, ElderlyCare::kNone, 0}, Yuan(1000)},
         {{0, 0, false, Housing::kRentMediumCity, ElderlyCare::kNone, 0}, Yuan(1100)},
         {{0, 0, false, Housing::kRentSmallCity, ElderlyCare::kNone, 0}, Yuan(800)},
         {{0, 3, false, Housing::kNone, ElderlyCare::kShared, Yuan(1000)}, Yuan(6000 + 1000)},
-        {{0, 0, false, Housing::kNone, ElderlyCare::kShared, Yuan(2000)}, Yuan(1500)},  // one sibling's most
-        {{0, 0, false, Housing::kNone, ElderlyCare::kNone, Yuan(1000)}, 0},  // a share needs kShared
+        {{0, 0, false, Housing::kNone, ElderlyCare::kShared, Yuan(2000)}, Yuan(1500)}, // one sibling's most
+        {{0, 0, false, Housing::kNone, ElderlyCare::kNone, Yuan(1000)}, 0}, // a share needs kShared
         {{-1, -2, false, Housing::kNone, ElderlyCare::kShared, -Yuan(1)}, 0},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(SumAdditionalDeductions(cases[i].choice), cases[i].sum) << i;
 }
 
-TEST(WithholdingTable, TsvAndCsv) {
+TEST(WithholdingTable, TsvAndCsv)
+{
     const WithholdingYear year = ComputeWithholding(11, kWorkedMonth);
     const std::string header =
         "月份\t累计收入\t累计减除费用\t累计专项扣除\t累计专项附加扣除\t累计其他扣除\t累计应纳税所得额\t"
         "税率\t速算扣除数\t累计应纳税额\t本月预扣税额\t税后收入\n";
-    EXPECT_EQ(WithholdingTableTsv(year),
-              header +
-                  "11月\t30000.00\t5000.00\t4500.00\t2000.00\t0.00\t18500.00\t3%\t0.00\t555.00\t555.00\t24945.00\n"
-                  "12月\t60000.00\t10000.00\t9000.00\t4000.00\t0.00\t37000.00\t10%\t2520.00\t1180.00\t625.00\t"
-                  "24875.00\n"
-                  "合计\t\t\t\t\t\t\t\t\t\t1180.00\t49820.00\n");
+    EXPECT_EQ(
+        WithholdingTableTsv(year),
+        header +
+            "11月\t30000.00\t5000.00\t4500.00\t2000.00\t0.00\t18500.00\t3%\t0.00\t555.00\t555.00\t24945.00\n"
+            "12月\t60000.00\t10000.00\t9000.00\t4000.00\t0.00\t37000.00\t10%\t2520.00\t1180.00\t625.00\t"
+            "24875.00\n"
+            "合计\t\t\t\t\t\t\t\t\t\t1180.00\t49820.00\n");
 
     const std::string csv = WithholdingTableCsv(year);
     ASSERT_EQ(csv.rfind("\xEF\xBB\xBF月份,累计收入,", 0), 0u);
@@ -281,12 +296,14 @@ TEST(WithholdingTable, TsvAndCsv) {
     EXPECT_EQ(csv.substr(csv.size() - total.size()), total);
     std::size_t lines = 0, bareLineFeeds = 0;
     for (std::size_t i = 0; i < csv.size(); ++i) {
-        if (csv[i] != '\n') continue;
+        if (csv[i] != '\n')
+            continue;
         ++lines;
-        if (i == 0 || csv[i - 1] != '\r') ++bareLineFeeds;
+        if (i == 0 || csv[i - 1] != '\r')
+            ++bareLineFeeds;
     }
     EXPECT_EQ(lines, 4u);
     EXPECT_EQ(bareLineFeeds, 0u);
 }
 
-}  // namespace
+} // namespace

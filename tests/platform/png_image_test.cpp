@@ -52,8 +52,14 @@ QByteArray EncodeBmp32(const QImage& source)
     const int headerSize = 14 + 108;
     const int imageSize = image.width() * image.height() * 4;
     QByteArray bytes(headerSize + imageSize, '\0');
-    auto put16 = [&](int at, quint16 v) { bytes[at] = char(v & 0xFF); bytes[at + 1] = char(v >> 8); };
-    auto put32 = [&](int at, quint32 v) { for (int i = 0; i < 4; ++i) bytes[at + i] = char((v >> (8 * i)) & 0xFF); };
+    auto put16 = [&](int at, quint16 v) {
+        bytes[at] = char(v & 0xFF);
+        bytes[at + 1] = char(v >> 8);
+    };
+    auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
     bytes[0] = 'B';
     bytes[1] = 'M';
     put32(2, bytes.size());
@@ -79,7 +85,10 @@ QByteArray EncodeBmp32(const QImage& source)
 }
 
 // Pixels the way a PNG picture keeps them, for comparing with what was encoded.
-QImage Premultiplied(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+QImage Premultiplied(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
 
 } // namespace
 
@@ -168,16 +177,17 @@ TEST(PngSampling, EnlargedPicturesLoseTheirLastRowAndColumn)
         QRect dest, source, expected;
     };
     const Case cases[] = {
-        {{0, 0, 20, 20}, {0, 0, 10, 10}, {0, 0, 9, 9}},   // enlarged: one pixel short
-        {{0, 0, 5, 5}, {0, 0, 10, 10}, {0, 0, 10, 10}},   // reduced: all of it
+        {{0, 0, 20, 20}, {0, 0, 10, 10}, {0, 0, 9, 9}}, // enlarged: one pixel short
+        {{0, 0, 5, 5}, {0, 0, 10, 10}, {0, 0, 10, 10}}, // reduced: all of it
         {{0, 0, 10, 10}, {0, 0, 10, 10}, {0, 0, 10, 10}}, // same size
-        {{0, 0, 20, 5}, {0, 0, 10, 10}, {0, 0, 9, 10}},   // wider only
-        {{0, 0, 20, 20}, {0, 0, 1, 1}, {0, 0, 1, 1}},     // a single pixel stays whole
-        {{3, 4, 0, 20}, {0, 0, 10, 10}, {}},              // no width: nothing
+        {{0, 0, 20, 5}, {0, 0, 10, 10}, {0, 0, 9, 10}}, // wider only
+        {{0, 0, 20, 20}, {0, 0, 1, 1}, {0, 0, 1, 1}}, // a single pixel stays whole
+        {{3, 4, 0, 20}, {0, 0, 10, 10}, {}}, // no width: nothing
         {{3, 4, 20, 0}, {0, 0, 10, 10}, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TvqGPImage::SampledSource(c.dest, c.source), c.expected) << c.dest.width() << "x" << c.dest.height();
+        EXPECT_EQ(TvqGPImage::SampledSource(c.dest, c.source), c.expected)
+            << c.dest.width() << "x" << c.dest.height();
 }
 
 TEST_F(PngImage, DrawingTenByTenIntoTwentyNeverShowsTheLastRowOrColumn)
@@ -384,7 +394,9 @@ TEST(PngUnits, RegisterPngAtStartAndRemoveItAtExit)
     // A nested holder neither starts again nor unregisters early.
     {
         gdiplus::TvqImagingUnits outer;
-        { gdiplus::TvqImagingUnits inner; }
+        {
+            gdiplus::TvqImagingUnits inner;
+        }
         EXPECT_TRUE(hasPng());
     }
     EXPECT_FALSE(hasPng());

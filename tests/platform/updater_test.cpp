@@ -44,7 +44,8 @@ TEST_F(UpdaterTest, MissingOrForeignLibraryIsSkippedWithoutCall)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a library");
     bad.close();
-    for (const QString& dir : {empty.path(), QStringLiteral(TALVEX_FAKE_UPDATE_WITHOUT_ENTRY_DIR), junk.path()}) {
+    for (const QString& dir :
+         {empty.path(), QStringLiteral(TALVEX_FAKE_UPDATE_WITHOUT_ENTRY_DIR), junk.path()}) {
         EXPECT_EQ(platform::CallDoUpdate(1, "x", dir), platform::UpdateCall::Missing) << dir.toStdString();
     }
     EXPECT_TRUE(ReadLog(log).isEmpty());

@@ -124,7 +124,8 @@ TEST(WebBrowseEx, RightClickMenuFollowsTheEventAnswer)
     v->setGeometry(0, 0, 300, 200);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-    ASSERT_TRUE(LoadHtml(*v, QStringLiteral("<body style='margin:0'><div style='height:200px'>pane</div></body>")));
+    ASSERT_TRUE(
+        LoadHtml(*v, QStringLiteral("<body style='margin:0'><div style='height:200px'>pane</div></body>")));
 
     auto rightClick = [&] {
         QWidget* target = v->focusProxy() ? v->focusProxy() : v;

@@ -60,8 +60,7 @@ TEST(BrowserHostAnswers, EventsChangeTheAnswersAndSeeTheirArguments)
     TUnknown target = &dummy;
     std::uint32_t seenId = 99;
     const TPoint* seenPt = nullptr;
-    h.OnShowContextMenu = [&](int* s, std::uint32_t id, const TPoint* p, TUnknown cmd, TUnknown,
-                              HRESULT& r) {
+    h.OnShowContextMenu = [&](int* s, std::uint32_t id, const TPoint* p, TUnknown cmd, TUnknown, HRESULT& r) {
         EXPECT_EQ(*s, 7);
         EXPECT_EQ(cmd, target);
         seenId = id;

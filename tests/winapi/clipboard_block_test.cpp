@@ -6,7 +6,7 @@ namespace {
 
 struct BlockCase {
     std::u16string text;
-    std::size_t bytes;  // the block's size: 4 bytes for every byte of the ANSI text
+    std::size_t bytes; // the block's size: 4 bytes for every byte of the ANSI text
 };
 
 TEST(ClipboardBlock, FourBytesPerAnsiByteWithTextTerminatorAndZeroFill)

@@ -24,7 +24,8 @@ using Bytes = std::vector<std::uint8_t>;
 using storetest::ScopedEnv;
 using storetest::TempDir;
 
-Bytes Record(double d) {
+Bytes Record(double d)
+{
     const auto bits = std::bit_cast<std::uint64_t>(d);
     Bytes out;
     for (int i = 0; i < 8; ++i)
@@ -34,7 +35,8 @@ Bytes Record(double d) {
 
 Bytes ToBytes(const std::array<std::uint8_t, 8>& a) { return Bytes(a.begin(), a.end()); }
 
-std::vector<float> Fields(const TCalcParams& p) {
+std::vector<float> Fields(const TCalcParams& p)
+{
     std::vector<float> out;
     for (const TRateInfo& f : kRates)
         out.push_back(p.*f.field);
@@ -43,20 +45,22 @@ std::vector<float> Fields(const TCalcParams& p) {
 
 const std::vector<float> kDefaults = {8.0f, 2.0f, 1.0f, 7.0f, 22.5f, 12.0f, 2.0f, 7.0f, 5.0f, 5.0f};
 
-TEST(ParamsRecord, WidensExactlyLittleEndian) {
+TEST(ParamsRecord, WidensExactlyLittleEndian)
+{
     EXPECT_EQ(Fields(TCalcParams{}), kDefaults);
-    const std::vector<Bytes> stored = {
-        {0, 0, 0, 0, 0, 0, 0x20, 0x40}, {0, 0, 0, 0, 0, 0, 0x00, 0x40}, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F},
-        {0, 0, 0, 0, 0, 0, 0x1C, 0x40}, {0, 0, 0, 0, 0, 0x80, 0x36, 0x40}, {0, 0, 0, 0, 0, 0, 0x28, 0x40},
-        {0, 0, 0, 0, 0, 0, 0x00, 0x40}, {0, 0, 0, 0, 0, 0, 0x1C, 0x40}, {0, 0, 0, 0, 0, 0, 0x14, 0x40},
-        {0, 0, 0, 0, 0, 0, 0x14, 0x40}};
+    const std::vector<Bytes> stored = {{0, 0, 0, 0, 0, 0, 0x20, 0x40},    {0, 0, 0, 0, 0, 0, 0x00, 0x40},
+                                       {0, 0, 0, 0, 0, 0, 0xF0, 0x3F},    {0, 0, 0, 0, 0, 0, 0x1C, 0x40},
+                                       {0, 0, 0, 0, 0, 0x80, 0x36, 0x40}, {0, 0, 0, 0, 0, 0, 0x28, 0x40},
+                                       {0, 0, 0, 0, 0, 0, 0x00, 0x40},    {0, 0, 0, 0, 0, 0, 0x1C, 0x40},
+                                       {0, 0, 0, 0, 0, 0, 0x14, 0x40},    {0, 0, 0, 0, 0, 0, 0x14, 0x40}};
     for (std::size_t i = 0; i < kDefaults.size(); ++i)
         EXPECT_EQ(ToBytes(ParamToRecord(kDefaults[i])), stored[i]) << kRates[i].valueName;
     // The float 0.1 widened, not the double nearest 0.1.
     EXPECT_EQ(ToBytes(ParamToRecord(0.1f)), (Bytes{0x00, 0x00, 0x00, 0xA0, 0x99, 0x99, 0xB9, 0x3F}));
 }
 
-TEST(ParamsRecord, ReadsBackToTheNearestFloat) {
+TEST(ParamsRecord, ReadsBackToTheNearestFloat)
+{
     constexpr float kFltMax = std::numeric_limits<float>::max();
     constexpr double kInf = std::numeric_limits<double>::infinity();
     struct Case {
@@ -66,14 +70,14 @@ TEST(ParamsRecord, ReadsBackToTheNearestFloat) {
     };
     const std::vector<Case> cases = {
         {10.0, true, 10.0f},
-        {0.1, true, 0.1f},                       // the double nearest 0.1 rounds to the float 0.1
+        {0.1, true, 0.1f}, // the double nearest 0.1 rounds to the float 0.1
         {static_cast<double>(0.1f), true, 0.1f},
         {-3.25, true, -3.25f},
-        {1e-320, true, 0.0f},                    // too small: rounds to zero, not refused
+        {1e-320, true, 0.0f}, // too small: rounds to zero, not refused
         {static_cast<double>(kFltMax), true, kFltMax},
-        {0x1.fffffefp127, true, kFltMax},        // above FLT_MAX, below the halfway point
+        {0x1.fffffefp127, true, kFltMax}, // above FLT_MAX, below the halfway point
         {-0x1.fffffefp127, true, -kFltMax},
-        {0x1.ffffffp127, false, 0},              // halfway: rounds to infinity, so too large
+        {0x1.ffffffp127, false, 0}, // halfway: rounds to infinity, so too large
         {1e300, false, 0},
         {-1e300, false, 0},
         {std::numeric_limits<double>::max(), false, 0},
@@ -100,26 +104,29 @@ class FakeRegistry final : public IRegistry {
 public:
     bool hasSoftware = true;
     bool canCreate = true;
-    int failWriteAt = -1;                 // index of the write that fails
+    int failWriteAt = -1; // index of the write that fails
     std::map<std::string, RegistryValue> values;
     std::vector<std::string> log;
     int openKeys = 0;
 
-    RegKey OpenKey(RegKey parent, std::string_view subkey) override {
+    RegKey OpenKey(RegKey parent, std::string_view subkey) override
+    {
         log.push_back("open " + std::string(subkey));
         if (parent != kRegCurrentUser || subkey != "Software" || !hasSoftware)
             return kRegNoKey;
         ++openKeys;
         return 10;
     }
-    RegKey CreateKey(RegKey parent, std::string_view subkey) override {
+    RegKey CreateKey(RegKey parent, std::string_view subkey) override
+    {
         log.push_back("create " + std::string(subkey));
         if (parent != 10 || subkey != "Talvex" || !canCreate)
             return kRegNoKey;
         ++openKeys;
         return 11;
     }
-    bool ReadValue(RegKey key, std::string_view name, RegistryValue& value) override {
+    bool ReadValue(RegKey key, std::string_view name, RegistryValue& value) override
+    {
         log.push_back("read " + std::string(name));
         const auto it = values.find(std::string(name));
         if (key != 11 || it == values.end())
@@ -127,14 +134,16 @@ public:
         value = it->second;
         return true;
     }
-    bool WriteBinary(RegKey key, std::string_view name, std::span<const std::uint8_t> data) override {
+    bool WriteBinary(RegKey key, std::string_view name, std::span<const std::uint8_t> data) override
+    {
         log.push_back("write " + std::string(name));
         if (key != 11 || writes++ == failWriteAt)
             return false;
         values[std::string(name)] = {regtype::kBinary, Bytes(data.begin(), data.end())};
         return true;
     }
-    void CloseKey(RegKey key) override {
+    void CloseKey(RegKey key) override
+    {
         log.push_back("close " + std::to_string(key));
         --openKeys;
     }
@@ -143,13 +152,14 @@ private:
     int writes = 0;
 };
 
-TEST(SyncParams, LoadTakesEachUsableValueOnItsOwn) {
+TEST(SyncParams, LoadTakesEachUsableValueOnItsOwn)
+{
     FakeRegistry reg;
     reg.values["CZL"] = {regtype::kBinary, Record(10.0)};
     reg.values["QY_YangLao"] = {regtype::kDword, {0x16, 0, 0, 0}};
-    reg.values["GR_YiLiao"] = {regtype::kBinary, {0, 0, 0x80, 0x3F}};   // 4 bytes
-    reg.values["GR_ShiYe"] = {regtype::kBinary, Record(1e300)};           // too large for a float
-    reg.values["GR_ZhuFang"] = {regtype::kSz, Record(3.0)};               // right size, wrong type
+    reg.values["GR_YiLiao"] = {regtype::kBinary, {0, 0, 0x80, 0x3F}}; // 4 bytes
+    reg.values["GR_ShiYe"] = {regtype::kBinary, Record(1e300)}; // too large for a float
+    reg.values["GR_ZhuFang"] = {regtype::kSz, Record(3.0)}; // right size, wrong type
     reg.values["ZLJE"] = {regtype::kBinary, Record(0.05)};
     TCalcParams p;
     SyncParamsWithRegistry(p, 0, reg);
@@ -165,7 +175,8 @@ TEST(SyncParams, LoadTakesEachUsableValueOnItsOwn) {
     EXPECT_EQ(reg.log, want);
 }
 
-TEST(SyncParams, SaveWritesAllTenInOrder) {
+TEST(SyncParams, SaveWritesAllTenInOrder)
+{
     FakeRegistry reg;
     TCalcParams p;
     p.GrYangLao = 0.1f;
@@ -179,10 +190,11 @@ TEST(SyncParams, SaveWritesAllTenInOrder) {
         want.push_back(std::string("write ") + f.valueName);
     want.insert(want.end(), {"close 11", "close 10"});
     EXPECT_EQ(reg.log, want);
-    EXPECT_EQ(Fields(p)[0], 0.1f);   // saving leaves the rates alone
+    EXPECT_EQ(Fields(p)[0], 0.1f); // saving leaves the rates alone
 }
 
-TEST(SyncParams, FailedWriteStopsTheSaveAndNamesTheValue) {
+TEST(SyncParams, FailedWriteStopsTheSaveAndNamesTheValue)
+{
     for (int failAt = 0; failAt < 10; ++failAt) {
         FakeRegistry reg;
         reg.failWriteAt = failAt;
@@ -202,7 +214,8 @@ TEST(SyncParams, FailedWriteStopsTheSaveAndNamesTheValue) {
     }
 }
 
-TEST(SyncParams, NoKeyMeansNothingDoneAndNothingSaid) {
+TEST(SyncParams, NoKeyMeansNothingDoneAndNothingSaid)
+{
     for (const bool software : {false, true}) {
         FakeRegistry reg;
         reg.hasSoftware = software;
@@ -227,13 +240,17 @@ protected:
     ScopedEnv xdg{"XDG_CONFIG_HOME", dir.path().string()};
     std::filesystem::path hive = dir.path() / "Talvex" / "registry.reg";
 
-    void WriteHive(const std::string& values) {
-        storetest::WriteFile(hive, "Windows Registry Editor Version 5.00\r\n\r\n"
-                                   "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n" + values + "\r\n");
+    void WriteHive(const std::string& values)
+    {
+        storetest::WriteFile(hive,
+                             "Windows Registry Editor Version 5.00\r\n\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n" +
+                                 values + "\r\n");
     }
 };
 
-TEST_F(UserStore, FirstRunCreatesTheEmptyKeyAndKeepsTheDefaults) {
+TEST_F(UserStore, FirstRunCreatesTheEmptyKeyAndKeepsTheDefaults)
+{
     ASSERT_EQ(DefaultHivePath(), hive);
     TCalcParams p;
     LoadParamsFromUserStore(p);
@@ -246,7 +263,8 @@ TEST_F(UserStore, FirstRunCreatesTheEmptyKeyAndKeepsTheDefaults) {
     EXPECT_TRUE(key->values.empty());
 }
 
-TEST_F(UserStore, LoadsWhatIsUsable) {
+TEST_F(UserStore, LoadsWhatIsUsable)
+{
     struct Case {
         const char* what;
         std::string values;
@@ -268,11 +286,13 @@ TEST_F(UserStore, LoadsWhatIsUsable) {
     }
 }
 
-TEST_F(UserStore, SaveWritesAllTenAndKeepsEverythingElse) {
-    storetest::WriteFile(hive, "Windows Registry Editor Version 5.00\r\n\r\n"
-                               "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Keep\"=\"me\"\r\n\r\n"
-                               "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n\"Extra\"=dword:00000001\r\n"
-                               "\"CZL\"=hex:00,00,00,00,00,00,24,40\r\n\r\n");
+TEST_F(UserStore, SaveWritesAllTenAndKeepsEverythingElse)
+{
+    storetest::WriteFile(hive,
+                         "Windows Registry Editor Version 5.00\r\n\r\n"
+                         "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Keep\"=\"me\"\r\n\r\n"
+                         "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n\"Extra\"=dword:00000001\r\n"
+                         "\"CZL\"=hex:00,00,00,00,00,00,24,40\r\n\r\n");
     TCalcParams p;
     p.GrYangLao = 0.1f;
     SaveParamsToUserStore(p);
@@ -292,15 +312,20 @@ TEST_F(UserStore, SaveWritesAllTenAndKeepsEverythingElse) {
     EXPECT_EQ(back.GrYangLao, 0.1f);
 }
 
-TEST_F(UserStore, TestsCanPutTheirOwnRegistryBehindIt) {
+TEST_F(UserStore, TestsCanPutTheirOwnRegistryBehindIt)
+{
     auto fake = std::make_shared<FakeRegistry>();
     fake->failWriteAt = 2;
     struct Forward final : IRegistry {
         std::shared_ptr<FakeRegistry> to;
         RegKey OpenKey(RegKey p, std::string_view s) override { return to->OpenKey(p, s); }
         RegKey CreateKey(RegKey p, std::string_view s) override { return to->CreateKey(p, s); }
-        bool ReadValue(RegKey k, std::string_view n, RegistryValue& v) override { return to->ReadValue(k, n, v); }
-        bool WriteBinary(RegKey k, std::string_view n, std::span<const std::uint8_t> d) override {
+        bool ReadValue(RegKey k, std::string_view n, RegistryValue& v) override
+        {
+            return to->ReadValue(k, n, v);
+        }
+        bool WriteBinary(RegKey k, std::string_view n, std::span<const std::uint8_t> d) override
+        {
             return to->WriteBinary(k, n, d);
         }
         void CloseKey(RegKey k) override { to->CloseKey(k); }
@@ -319,17 +344,19 @@ TEST_F(UserStore, TestsCanPutTheirOwnRegistryBehindIt) {
 }
 
 // The read-only load talvex-calc uses: whatever it finds, it changes nothing on disk.
-TEST_F(UserStore, ReadOnlyLoadChangesNothing) {
+TEST_F(UserStore, ReadOnlyLoadChangesNothing)
+{
     std::vector<float> czl10 = kDefaults;
     czl10[9] = 10.0f;
     TCalcParams p;
     ReadParamsFromUserStore(p);
     EXPECT_EQ(Fields(p), kDefaults);
-    EXPECT_FALSE(std::filesystem::exists(hive.parent_path()));   // no folder, key, lock
+    EXPECT_FALSE(std::filesystem::exists(hive.parent_path())); // no folder, key, lock
 
     // Damaged, but with a usable value: it loads, and the file is neither rewritten nor copied.
-    std::string damaged = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Talvex]\r\n"
-                          "\"CZL\"=hex:00,00,00,00,00,00,24,40\r\n";
+    std::string damaged =
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Talvex]\r\n"
+        "\"CZL\"=hex:00,00,00,00,00,00,24,40\r\n";
     while (damaged.size() < 4096)
         damaged += "garbage line\r\n";
     storetest::WriteFile(hive, damaged);
@@ -337,7 +364,8 @@ TEST_F(UserStore, ReadOnlyLoadChangesNothing) {
     EXPECT_EQ(Fields(p), czl10);
 
     // A sound file without the key: the defaults, and still no key.
-    const std::string other = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\r\n";
+    const std::string other =
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\r\n";
     TCalcParams q;
     const std::filesystem::path second = dir.path() / "second" / "Talvex" / "registry.reg";
     storetest::WriteFile(second, other);
@@ -351,11 +379,12 @@ TEST_F(UserStore, ReadOnlyLoadChangesNothing) {
     EXPECT_EQ(storetest::ReadFile(hive), damaged);
     const auto entries = std::distance(std::filesystem::directory_iterator(hive.parent_path()),
                                        std::filesystem::directory_iterator());
-    EXPECT_EQ(entries, 1);   // no .bak, no .lock
+    EXPECT_EQ(entries, 1); // no .bak, no .lock
 }
 
 // A store that is there but cannot be used is an error naming the file and the reason.
-TEST_F(UserStore, ReadOnlyLoadReportsAnUnusableStore) {
+TEST_F(UserStore, ReadOnlyLoadReportsAnUnusableStore)
+{
     std::mt19937 rng(11);
     std::string noise(4096, '\0');
     for (char& c : noise)
@@ -366,9 +395,14 @@ TEST_F(UserStore, ReadOnlyLoadReportsAnUnusableStore) {
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {"fifo", [](const std::filesystem::path& h) { ASSERT_EQ(::mkfifo(h.c_str(), 0600), 0); }, "not a regular file"},
-        {"folder", [](const std::filesystem::path& h) { std::filesystem::create_directory(h); }, "not a regular file"},
-        {"too large", [](const std::filesystem::path& h) { storetest::WriteFile(h, std::string(kMaxHiveFileBytes + 1, '\n')); },
+        {"fifo", [](const std::filesystem::path& h) { ASSERT_EQ(::mkfifo(h.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"folder", [](const std::filesystem::path& h) { std::filesystem::create_directory(h); },
+         "not a regular file"},
+        {"too large",
+         [](const std::filesystem::path& h) {
+             storetest::WriteFile(h, std::string(kMaxHiveFileBytes + 1, '\n'));
+         },
          "larger than 16 MiB"},
         {"random bytes", [&](const std::filesystem::path& h) { storetest::WriteFile(h, noise); },
          "not a registry file: nothing in it can be read"},
@@ -391,11 +425,13 @@ TEST_F(UserStore, ReadOnlyLoadReportsAnUnusableStore) {
     EXPECT_EQ(storetest::ReadFile(hive), noise);
 
     // A file its user may not read; root reads anything, so the check runs as nobody.
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+    std::filesystem::permissions(dir.path(),
+                                 std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
     std::filesystem::permissions(hive.parent_path(),
                                  std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
     WriteHive("\"CZL\"=hex:00,00,00,00,00,00,24,40\r\n");
-    std::filesystem::permissions(hive, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(hive,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const int rc = storetest::RunInChild([&] {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             return 77;

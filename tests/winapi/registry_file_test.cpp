@@ -27,7 +27,8 @@ using storetest::WriteFile;
 
 constexpr const char* kTalvex = "HKEY_CURRENT_USER\\Software\\Talvex";
 
-std::vector<float> Fields(const TCalcParams& p) {
+std::vector<float> Fields(const TCalcParams& p)
+{
     std::vector<float> out;
     for (const TRateInfo& f : kRates)
         out.push_back(p.*f.field);
@@ -35,7 +36,8 @@ std::vector<float> Fields(const TCalcParams& p) {
 }
 
 // Save number n stores n*16 + i in field i, so every value tells which save wrote it.
-TCalcParams ParamsOfSave(int n) {
+TCalcParams ParamsOfSave(int n)
+{
     TCalcParams p;
     int i = 0;
     for (const TRateInfo& f : kRates)
@@ -43,25 +45,29 @@ TCalcParams ParamsOfSave(int n) {
     return p;
 }
 
-TCalcParams Sentinels() {
+TCalcParams Sentinels()
+{
     TCalcParams p;
     for (const TRateInfo& f : kRates)
         p.*f.field = -1.0f;
     return p;
 }
 
-TCalcParams LoadFrom(const fs::path& hive, TCalcParams p = TCalcParams{}) {
+TCalcParams LoadFrom(const fs::path& hive, TCalcParams p = TCalcParams{})
+{
     HiveFileRegistry reg(hive);
     SyncParamsWithRegistry(p, 0, reg);
     return p;
 }
 
-void SaveTo(const fs::path& hive, TCalcParams p) {
+void SaveTo(const fs::path& hive, TCalcParams p)
+{
     HiveFileRegistry reg(hive);
     SyncParamsWithRegistry(p, 1, reg);
 }
 
-std::string ErrorOfSave(const fs::path& hive, const TCalcParams& p) {
+std::string ErrorOfSave(const fs::path& hive, const TCalcParams& p)
+{
     try {
         SaveTo(hive, p);
     } catch (const RegistryError& e) {
@@ -70,7 +76,8 @@ std::string ErrorOfSave(const fs::path& hive, const TCalcParams& p) {
     return "no error";
 }
 
-TEST(HiveFile, DefaultPathFollowsXdgConfigHome) {
+TEST(HiveFile, DefaultPathFollowsXdgConfigHome)
+{
     {
         ScopedEnv xdg("XDG_CONFIG_HOME", std::string("/x/conf"));
         EXPECT_EQ(DefaultHivePath(), fs::path("/x/conf/Talvex/registry.reg"));
@@ -82,11 +89,12 @@ TEST(HiveFile, DefaultPathFollowsXdgConfigHome) {
     }
 }
 
-TEST(HiveFile, KeysOpenCreateAndClose) {
+TEST(HiveFile, KeysOpenCreateAndClose)
+{
     TempDir dir;
     const fs::path hive = dir.path() / "Talvex" / "registry.reg";
     HiveFileRegistry reg(hive);
-    const RegKey software = reg.OpenKey(kRegCurrentUser, "Software");   // there before any file
+    const RegKey software = reg.OpenKey(kRegCurrentUser, "Software"); // there before any file
     ASSERT_NE(software, kRegNoKey);
     EXPECT_EQ(reg.OpenKey(kRegCurrentUser, "Software\\Talvex"), kRegNoKey);
     EXPECT_EQ(reg.OpenKey(kRegCurrentUser, "Elsewhere"), kRegNoKey);
@@ -114,7 +122,8 @@ TEST(HiveFile, KeysOpenCreateAndClose) {
 // A child saves over and over, each save ten new values, and is killed at random moments. After
 // every kill the file holds the ten values of the last save the child reported complete, or all ten
 // of the one after it: never some of each.
-TEST(HiveFile, KilledSavesLeaveAllTenFromOneSave) {
+TEST(HiveFile, KilledSavesLeaveAllTenFromOneSave)
+{
     TempDir dir;
     const fs::path hive = dir.path() / "Talvex" / "registry.reg";
     SaveTo(hive, ParamsOfSave(0));
@@ -158,7 +167,7 @@ TEST(HiveFile, KilledSavesLeaveAllTenFromOneSave) {
         ASSERT_FALSE(state.damaged) << ReadFile(hive);
         const std::vector<float> loaded = Fields(LoadFrom(hive, Sentinels()));
         if (loaded == Fields(ParamsOfSave(complete + 1)))
-            complete += 1;   // killed after the rename, before it could report
+            complete += 1; // killed after the rename, before it could report
         else if (loaded != Fields(ParamsOfSave(complete)))
             ++mixed;
     }
@@ -167,7 +176,8 @@ TEST(HiveFile, KilledSavesLeaveAllTenFromOneSave) {
 }
 
 // Two programs save at the same time, each its own values; neither loses any.
-TEST(HiveFile, ConcurrentSavesKeepBothWriters) {
+TEST(HiveFile, ConcurrentSavesKeepBothWriters)
+{
     TempDir dir;
     const fs::path hive = dir.path() / "Talvex" / "registry.reg";
     int gate[2];
@@ -179,7 +189,7 @@ TEST(HiveFile, ConcurrentSavesKeepBothWriters) {
         if (pid == 0) {
             ::close(gate[1]);
             char c;
-            (void)!::read(gate[0], &c, 1);   // both start when the gate closes
+            (void)!::read(gate[0], &c, 1); // both start when the gate closes
             HiveFileRegistry reg(hive);
             const RegKeyHolder sw(reg, reg.OpenKey(kRegCurrentUser, "Software"));
             const RegKeyHolder k(reg, reg.CreateKey(sw.get(), key));
@@ -187,7 +197,7 @@ TEST(HiveFile, ConcurrentSavesKeepBothWriters) {
                 const std::uint8_t data[] = {i};
                 if (!reg.WriteBinary(k.get(), tag + std::to_string(i), data))
                     ::_exit(1);
-                if (!reg.WriteBinary(sw.get(), tag + std::to_string(i), data))   // a key both write
+                if (!reg.WriteBinary(sw.get(), tag + std::to_string(i), data)) // a key both write
                     ::_exit(1);
             }
             TCalcParams p = ParamsOfSave(tag == "A" ? 1 : 2);
@@ -225,7 +235,8 @@ TEST(HiveFile, ConcurrentSavesKeepBothWriters) {
         EXPECT_TRUE(loaded[i] == Fields(ParamsOfSave(1))[i] || loaded[i] == Fields(ParamsOfSave(2))[i]);
 }
 
-std::string TenValues(const TCalcParams& p) {
+std::string TenValues(const TCalcParams& p)
+{
     RegistryHive hive;
     for (const TRateInfo& f : kRates) {
         const auto r = ParamToRecord(p.*f.field);
@@ -236,7 +247,8 @@ std::string TenValues(const TCalcParams& p) {
 
 // A damaged file: loading never fails and takes what is readable; the next save first keeps the
 // file as registry.reg.bak and then writes a sound one.
-TEST(HiveFile, DamagedFilesLoadWhatTheyCanAndAreKeptAside) {
+TEST(HiveFile, DamagedFilesLoadWhatTheyCanAndAreKeptAside)
+{
     const TCalcParams stored = ParamsOfSave(3);
     const std::string whole = TenValues(stored);
     const std::size_t sixth = whole.find("\"QY_YiLiao\"");
@@ -290,7 +302,8 @@ TEST(HiveFile, DamagedFilesLoadWhatTheyCanAndAreKeptAside) {
 
 // Places where nothing can be written (root ignores permission bits, so the way is blocked by
 // something in it). Loading keeps the defaults quietly; saving names the first value.
-TEST(HiveFile, UnwritablePlacesMakeTheSaveFail) {
+TEST(HiveFile, UnwritablePlacesMakeTheSaveFail)
+{
     struct Case {
         const char* what;
         std::function<void(const fs::path& config)> block;
@@ -298,7 +311,8 @@ TEST(HiveFile, UnwritablePlacesMakeTheSaveFail) {
     const std::vector<Case> cases = {
         {"config folder is a file", [](const fs::path& c) { WriteFile(c, "x"); }},
         {"Talvex folder is a file", [](const fs::path& c) { WriteFile(c / "Talvex", "x"); }},
-        {"hive path is a folder", [](const fs::path& c) { fs::create_directories(c / "Talvex" / "registry.reg"); }},
+        {"hive path is a folder",
+         [](const fs::path& c) { fs::create_directories(c / "Talvex" / "registry.reg"); }},
         {"lock path is a folder",
          [](const fs::path& c) { fs::create_directories(c / "Talvex" / "registry.reg.lock"); }},
     };
@@ -321,7 +335,8 @@ TEST(HiveFile, UnwritablePlacesMakeTheSaveFail) {
 }
 
 // A folder that refuses writes, for a user who is not root: the file stays as it was.
-TEST(HiveFile, ReadOnlyFolderFailsTheSaveAndKeepsTheFile) {
+TEST(HiveFile, ReadOnlyFolderFailsTheSaveAndKeepsTheFile)
+{
     TempDir dir;
     const fs::path folder = dir.path() / "Talvex";
     const fs::path hive = folder / "registry.reg";
@@ -329,9 +344,10 @@ TEST(HiveFile, ReadOnlyFolderFailsTheSaveAndKeepsTheFile) {
     const std::string before = ReadFile(hive);
     fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(hive, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
-    fs::permissions(folder / "registry.reg.lock", fs::perms::all);   // so it is the folder that refuses
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                fs::perms::others_exec);
+    fs::permissions(folder / "registry.reg.lock", fs::perms::all); // so it is the folder that refuses
+    fs::permissions(folder,
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                        fs::perms::others_exec);
     const int rc = RunInChild([&] {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             return 77;
@@ -347,7 +363,8 @@ TEST(HiveFile, ReadOnlyFolderFailsTheSaveAndKeepsTheFile) {
 }
 
 // The disk fills up in the middle of a save: the old file stays whole, no scrap is left.
-TEST(HiveFile, FullDiskFailsTheSaveAndKeepsTheFile) {
+TEST(HiveFile, FullDiskFailsTheSaveAndKeepsTheFile)
+{
     TempDir dir;
     const fs::path hive = dir.path() / "Talvex" / "registry.reg";
     SaveTo(hive, ParamsOfSave(1));
@@ -367,7 +384,8 @@ TEST(HiveFile, FullDiskFailsTheSaveAndKeepsTheFile) {
 
 // Two values of another type: the save keeps one copy, of the file as it was before the save,
 // with the file's own rights.
-TEST(HiveFile, BakHoldsTheFileAsItWasBeforeTheSave) {
+TEST(HiveFile, BakHoldsTheFileAsItWasBeforeTheSave)
+{
     TempDir dir;
     const fs::path hive = dir.path() / "Talvex" / "registry.reg";
     const fs::path bak = dir.path() / "Talvex" / "registry.reg.bak";
@@ -386,7 +404,8 @@ TEST(HiveFile, BakHoldsTheFileAsItWasBeforeTheSave) {
 
 // Beyond the size limit the file is not read: the defaults load, the file stays as it is and a
 // save fails rather than replacing it. At the limit it is read.
-TEST(HiveFile, FilesBeyondTheLimitAreLeftAlone) {
+TEST(HiveFile, FilesBeyondTheLimitAreLeftAlone)
+{
     TempDir dir;
     const fs::path hive = dir.path() / "Talvex" / "registry.reg";
     const fs::path bak = dir.path() / "Talvex" / "registry.reg.bak";
@@ -408,7 +427,8 @@ TEST(HiveFile, FilesBeyondTheLimitAreLeftAlone) {
 }
 
 // However many keys come before it, the product key loads and saves, and the others are kept.
-TEST(HiveFile, ManyKeysBeforeTheProductKey) {
+TEST(HiveFile, ManyKeysBeforeTheProductKey)
+{
     TempDir dir;
     const fs::path hive = dir.path() / "Talvex" / "registry.reg";
     std::string text = "Windows Registry Editor Version 5.00\r\n\r\n";
@@ -429,7 +449,8 @@ TEST(HiveFile, ManyKeysBeforeTheProductKey) {
 
 // One registry reads the file once: its reads all see the file as it was at the first, so a load
 // of the ten values never mixes two saves.
-TEST(HiveFile, ALoadReadsTheFileOnce) {
+TEST(HiveFile, ALoadReadsTheFileOnce)
+{
     TempDir dir;
     const fs::path hive = dir.path() / "Talvex" / "registry.reg";
     SaveTo(hive, ParamsOfSave(1));
@@ -447,7 +468,8 @@ TEST(HiveFile, ALoadReadsTheFileOnce) {
 
 // What is not a regular file is never opened for a wait: loading keeps the defaults, saving fails,
 // and the thing stays as it was.
-TEST(HiveFile, NotARegularFileIsNeverWaitedOn) {
+TEST(HiveFile, NotARegularFileIsNeverWaitedOn)
+{
     struct Case {
         const char* what;
         std::function<void(const fs::path& hive)> make;
@@ -485,13 +507,15 @@ TEST(HiveFile, NotARegularFileIsNeverWaitedOn) {
     }
 }
 
-mode_t ModeOf(const fs::path& file) {
+mode_t ModeOf(const fs::path& file)
+{
     struct stat st {};
     return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 // A new file is for its user only; a save keeps whatever rights the file has.
-TEST(HiveFile, SavesKeepTheFilesRights) {
+TEST(HiveFile, SavesKeepTheFilesRights)
+{
     TempDir dir;
     const fs::path hive = dir.path() / "Talvex" / "registry.reg";
     const mode_t oldMask = ::umask(022);
@@ -505,7 +529,8 @@ TEST(HiveFile, SavesKeepTheFilesRights) {
 }
 
 // A link at the lock file's place is not followed: the save fails and nothing is made where it points.
-TEST(HiveFile, TheLockFileIsNeverALink) {
+TEST(HiveFile, TheLockFileIsNeverALink)
+{
     TempDir dir;
     const fs::path hive = dir.path() / "Talvex" / "registry.reg";
     fs::create_directories(hive.parent_path());
@@ -517,7 +542,8 @@ TEST(HiveFile, TheLockFileIsNeverALink) {
 
 // registry.reg as a link: a save replaces the file it points to, in that file's folder, and the
 // link stays.
-TEST(HiveFile, SavesWriteThroughALink) {
+TEST(HiveFile, SavesWriteThroughALink)
+{
     TempDir dir;
     const fs::path hive = dir.path() / "Talvex" / "registry.reg";
     const fs::path target = dir.path() / "kept" / "rates.reg";

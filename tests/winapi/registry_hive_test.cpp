@@ -16,7 +16,8 @@ const char* const kKey = "HKEY_CURRENT_USER\\Software\\Talvex";
 
 RegistryValue Binary(Bytes data) { return {regtype::kBinary, std::move(data)}; }
 
-Bytes Utf16Z(std::u16string_view s) {
+Bytes Utf16Z(std::u16string_view s)
+{
     Bytes out;
     for (const char16_t c : s) {
         out.push_back(static_cast<std::uint8_t>(c & 0xFF));
@@ -27,7 +28,8 @@ Bytes Utf16Z(std::u16string_view s) {
     return out;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> Lines(const std::string& text)
+{
     std::vector<std::string> out;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -38,7 +40,8 @@ std::vector<std::string> Lines(const std::string& text) {
     return out;
 }
 
-TEST(RegistryHive, ReadsRegeditExport) {
+TEST(RegistryHive, ReadsRegeditExport)
+{
     const std::string text =
         "Windows Registry Editor Version 5.00\r\n"
         "\r\n"
@@ -75,7 +78,8 @@ TEST(RegistryHive, ReadsRegeditExport) {
     EXPECT_EQ(value("Empty"), Binary({}));
 }
 
-TEST(RegistryHive, WritesWhatItReadsBack) {
+TEST(RegistryHive, WritesWhatItReadsBack)
+{
     RegistryHive hive;
     Bytes big;
     for (int i = 0; i < 300; ++i)
@@ -129,17 +133,21 @@ TEST(RegistryHive, WritesWhatItReadsBack) {
 
 // Each text holds the good value "GR_YangLao" (8.0) and something unusable; the good value
 // must load whatever the rest looks like.
-TEST(RegistryHive, SkipsWhatItCannotUse) {
+TEST(RegistryHive, SkipsWhatItCannotUse)
+{
     const std::string good = "\"GR_YangLao\"=hex:00,00,00,00,00,00,20,40\r\n";
-    const std::string head = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Talvex]\r\n";
+    const std::string head =
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Talvex]\r\n";
     struct Case {
         const char* what;
         std::string text;
         bool damaged;
     };
     const std::vector<Case> cases = {
-        {"LF line ends", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Talvex]\n" +
-                             std::string("\"GR_YangLao\"=hex:00,00,00,00,00,00,20,40\n"), false},
+        {"LF line ends",
+         "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Talvex]\n" +
+             std::string("\"GR_YangLao\"=hex:00,00,00,00,00,00,20,40\n"),
+         false},
         {"UTF-8 BOM", "\xEF\xBB\xBF" + head + good, false},
         {"comment", head + "; a note\r\n" + good, false},
         {"no header", "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n" + good, true},
@@ -152,13 +160,20 @@ TEST(RegistryHive, SkipsWhatItCannotUse) {
         {"unclosed string", head + "\"A\"=\"abc\r\n" + good, true},
         {"no equals", head + "\"A\" hex:00\r\n" + good, true},
         {"deletion", head + "\"A\"=-\r\n" + good, true},
-        {"key deletion then good key", head + "[-HKEY_CURRENT_USER\\Software\\X]\r\n\"B\"=hex:00\r\n" +
-                                           "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n" + good, true},
-        {"broken key line", head + "[HKEY_CURRENT_USER\\Software\\X\r\n\"B\"=hex:00\r\n" +
-                                "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n" + good, true},
+        {"key deletion then good key",
+         head + "[-HKEY_CURRENT_USER\\Software\\X]\r\n\"B\"=hex:00\r\n" +
+             "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n" + good,
+         true},
+        {"broken key line",
+         head + "[HKEY_CURRENT_USER\\Software\\X\r\n\"B\"=hex:00\r\n" +
+             "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n" + good,
+         true},
         {"empty key part", "[HKEY_CURRENT_USER\\\\Software]\r\n\"B\"=hex:00\r\n" + head + good, true},
-        {"value before any key", "Windows Registry Editor Version 5.00\r\n\"B\"=hex:00\r\n"
-                                  "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n" + good, true},
+        {"value before any key",
+         "Windows Registry Editor Version 5.00\r\n\"B\"=hex:00\r\n"
+         "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n" +
+             good,
+         true},
         {"continuation into garbage", head + "\"A\"=hex:00,\\\r\n  zz\r\n" + good, true},
         {"cut last line", head + good + "\"GR_YiLiao\"=hex:00,00,00,00,00,00,00,4", true},
         {"cut inside continuation", head + good + "\"A\"=hex:00,01,\\\r\n", true},
@@ -175,19 +190,21 @@ TEST(RegistryHive, SkipsWhatItCannotUse) {
     }
 }
 
-TEST(RegistryHive, LaterLinesWinAndKeysMerge) {
-    const RegistryHive hive = RegistryHive::Parse(
-        "Windows Registry Editor Version 5.00\r\n"
-        "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n\"A\"=hex:01\r\n\"B\"=hex:02\r\n"
-        "[HKEY_CURRENT_USER\\SOFTWARE\\TALVEX]\r\n\"a\"=hex:03\r\n");
-    EXPECT_EQ(hive.Keys().size(), 1u);   // Talvex, listed twice; Software is implied
+TEST(RegistryHive, LaterLinesWinAndKeysMerge)
+{
+    const RegistryHive hive =
+        RegistryHive::Parse("Windows Registry Editor Version 5.00\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n\"A\"=hex:01\r\n\"B\"=hex:02\r\n"
+                            "[HKEY_CURRENT_USER\\SOFTWARE\\TALVEX]\r\n\"a\"=hex:03\r\n");
+    EXPECT_EQ(hive.Keys().size(), 1u); // Talvex, listed twice; Software is implied
     EXPECT_EQ(*hive.FindValue(kKey, "A"), Binary({3}));
     EXPECT_EQ(*hive.FindValue(kKey, "B"), Binary({2}));
 }
 
 // Keys above a listed one exist without entries of their own, so a file of deep keys costs its
 // own lines only, and writes back as it was.
-TEST(RegistryHive, DeepKeysCostTheirOwnLinesOnly) {
+TEST(RegistryHive, DeepKeysCostTheirOwnLinesOnly)
+{
     std::string deep;
     for (int i = 0; i < 2000; ++i)
         deep += "\\k";
@@ -206,7 +223,8 @@ TEST(RegistryHive, DeepKeysCostTheirOwnLinesOnly) {
 }
 
 // A file cut at any byte loads each value either whole and right or not at all.
-TEST(RegistryHive, TruncationNeverYieldsAWrongValue) {
+TEST(RegistryHive, TruncationNeverYieldsAWrongValue)
+{
     RegistryHive full;
     for (int i = 0; i < 10; ++i) {
         Bytes data(i == 9 ? 100 : 8);
@@ -226,14 +244,16 @@ TEST(RegistryHive, TruncationNeverYieldsAWrongValue) {
     }
 }
 
-TEST(RegistryHive, HugeLinesAreRefusedWithinBounds) {
-    const std::string head = "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\Software\\Talvex]\r\n";
+TEST(RegistryHive, HugeLinesAreRefusedWithinBounds)
+{
+    const std::string head =
+        "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\Software\\Talvex]\r\n";
     const std::string good = "\"GR_YangLao\"=hex:00,00,00,00,00,00,20,40\r\n";
     std::string hexLine = "\"A\"=hex:";
-    for (int i = 0; i < 3'500'000; ++i)   // a 10 MB line, 3.5 MB of data
+    for (int i = 0; i < 3'500'000; ++i) // a 10 MB line, 3.5 MB of data
         hexLine += "00,";
     hexLine += "00\r\n";
-    std::string continued = "\"A\"=hex:";   // the same spread over continuation lines
+    std::string continued = "\"A\"=hex:"; // the same spread over continuation lines
     for (int i = 0; i < 600'000; ++i)
         continued += "00,01,\\\r\n  ";
     continued += "00\r\n";
@@ -242,7 +262,8 @@ TEST(RegistryHive, HugeLinesAreRefusedWithinBounds) {
         head + good + continued,
         head + "\"A\"=\"" + std::string(10'000'000, 'x') + "\"\r\n" + good,
         head + "\"" + std::string(10'000'000, 'n') + "\"=hex:00\r\n" + good,
-        head + "[" + std::string(10'000'000, 'k') + "]\r\n" + "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n" + good,
+        head + "[" + std::string(10'000'000, 'k') + "]\r\n" + "[HKEY_CURRENT_USER\\Software\\Talvex]\r\n" +
+            good,
         head + std::string(10'000'000, '\\') + "\r\n" + good,
     };
     for (const std::string& text : texts) {
@@ -261,7 +282,8 @@ TEST(RegistryHive, HugeLinesAreRefusedWithinBounds) {
     EXPECT_EQ(hive.FindValue(kKey, "A")->data.size(), RegistryHive::kMaxValueBytes);
 }
 
-TEST(RegistryHive, ReadsUtf16Files) {
+TEST(RegistryHive, ReadsUtf16Files)
+{
     const std::u16string text = u"\xFEFFWindows Registry Editor Version 5.00\r\n\r\n"
                                 u"[HKEY_CURRENT_USER\\Software\\Talvex]\r\n"
                                 u"\"名称\"=\"税率\"\r\n\"CZL\"=hex:00,00,00,00,00,00,24,40\r\n";
@@ -278,7 +300,8 @@ TEST(RegistryHive, ReadsUtf16Files) {
     EXPECT_EQ(hive.FindValue(kKey, "名称")->data, Utf16Z(u"税率"));
 }
 
-TEST(RegistryHive, RandomBytesNeverCrash) {
+TEST(RegistryHive, RandomBytesNeverCrash)
+{
     std::mt19937 rng(20261215);
     const std::string alphabet = "[]\\\"=@,:hexdwor()0123456789abcdefABCDEF \t\r\n;-";
     for (int round = 0; round < 300; ++round) {
@@ -295,7 +318,8 @@ TEST(RegistryHive, RandomBytesNeverCrash) {
     }
 }
 
-TEST(RegistryHive, RefusesInvalidPathsAndNames) {
+TEST(RegistryHive, RefusesInvalidPathsAndNames)
+{
     RegistryHive hive;
     for (const char* path : {"", "\\", "A\\", "\\A", "A\\\\B", "-A", "A\r\nB"})
         EXPECT_FALSE(hive.CreateKey(path)) << path;

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 // A fresh folder, removed with everything in it.
 class TempDir {
 public:
-    TempDir() {
+    TempDir()
+    {
         std::string pattern = (fs::temp_directory_path() / "talvex-store-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             ADD_FAILURE() << "mkdtemp failed";
@@ -28,7 +29,8 @@ public:
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
+    ~TempDir()
+    {
         std::error_code ec;
         fs::permissions(FPath, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(FPath, ec);
@@ -42,7 +44,8 @@ private:
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : FName(name) {
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : FName(name)
+    {
         if (const char* old = std::getenv(name))
             FOld = old;
         if (value)
@@ -52,7 +55,8 @@ public:
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
-    ~ScopedEnv() {
+    ~ScopedEnv()
+    {
         if (FOld)
             ::setenv(FName, FOld->c_str(), 1);
         else
@@ -64,19 +68,22 @@ private:
     std::optional<std::string> FOld;
 };
 
-inline void WriteFile(const fs::path& file, const std::string& bytes) {
+inline void WriteFile(const fs::path& file, const std::string& bytes)
+{
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::string ReadFile(const fs::path& file) {
+inline std::string ReadFile(const fs::path& file)
+{
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Runs `body` in a forked child and returns its exit code (-signal when a signal ended it).
-inline int RunInChild(const std::function<int()>& body) {
+inline int RunInChild(const std::function<int()>& body)
+{
     const pid_t pid = ::fork();
     if (pid == 0)
         ::_exit(body());

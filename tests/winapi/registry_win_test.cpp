@@ -20,7 +20,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr const wchar_t* kKey = L"Software\\Talvex";
 
-std::vector<float> Fields(const TCalcParams& p) {
+std::vector<float> Fields(const TCalcParams& p)
+{
     std::vector<float> out;
     for (const TRateInfo& f : kRates)
         out.push_back(p.*f.field);
@@ -29,13 +30,15 @@ std::vector<float> Fields(const TCalcParams& p) {
 
 std::wstring Wide(const char* ascii) { return std::wstring(ascii, ascii + std::strlen(ascii)); }
 
-void DeleteProductKey() {
+void DeleteProductKey()
+{
     const LSTATUS rc = RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
     ASSERT_TRUE(rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND) << rc;
 }
 
 // Writes a value of any type straight through the Win32 API.
-void SetRaw(const char* name, DWORD type, const Bytes& data) {
+void SetRaw(const char* name, DWORD type, const Bytes& data)
+{
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
@@ -50,19 +53,21 @@ struct Raw {
     Bytes data;
 };
 
-Raw GetRaw(const char* name) {
+Raw GetRaw(const char* name)
+{
     Raw raw;
     BYTE buffer[64];
     DWORD size = sizeof buffer;
-    if (RegGetValueW(HKEY_CURRENT_USER, kKey, Wide(name).c_str(), RRF_RT_ANY | RRF_NOEXPAND, &raw.type, buffer,
-                     &size) == ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, kKey, Wide(name).c_str(), RRF_RT_ANY | RRF_NOEXPAND, &raw.type,
+                     buffer, &size) == ERROR_SUCCESS)
         raw.data.assign(buffer, buffer + size);
     else
         raw.type = REG_NONE;
     return raw;
 }
 
-bool ProductKeyExists() {
+bool ProductKeyExists()
+{
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return false;
@@ -72,19 +77,22 @@ bool ProductKeyExists() {
 
 class WinRegistry : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (!std::getenv("TALVEX_SCRATCH_REGISTRY"))
             GTEST_SKIP() << "would replace the user's own rates";
         DeleteProductKey();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetUserRegistryFactory({});
         if (std::getenv("TALVEX_SCRATCH_REGISTRY"))
             DeleteProductKey();
     }
 };
 
-TEST_F(WinRegistry, TheTenRatesAreSavedAsDoublesAndLoadedBack) {
+TEST_F(WinRegistry, TheTenRatesAreSavedAsDoublesAndLoadedBack)
+{
     SetRaw("Extra", REG_DWORD, {1, 0, 0, 0});
     TCalcParams p;
     p.GrYangLao = 0.1f;
@@ -94,7 +102,7 @@ TEST_F(WinRegistry, TheTenRatesAreSavedAsDoublesAndLoadedBack) {
     p.QyYangLao = 16.0f;
     p.QyYiLiao = 9.5f;
     p.QyShiYe = 0.5f;
-    p.QyZhuFang = 1e-40f;   // a float denormal: a normal double, widened exactly
+    p.QyZhuFang = 1e-40f; // a float denormal: a normal double, widened exactly
     p.ZLJE = 0.05f;
     p.CZL = 3.4028235e38f;
     SaveParamsToUserStore(p);
@@ -120,7 +128,8 @@ TEST_F(WinRegistry, TheTenRatesAreSavedAsDoublesAndLoadedBack) {
     EXPECT_EQ(Fields(back), Fields(p));
 }
 
-TEST_F(WinRegistry, FirstLoadCreatesTheEmptyKeyAndKeepsTheDefaults) {
+TEST_F(WinRegistry, FirstLoadCreatesTheEmptyKeyAndKeepsTheDefaults)
+{
     TCalcParams p;
     LoadParamsFromUserStore(p);
     EXPECT_EQ(Fields(p), Fields(TCalcParams{}));
@@ -137,8 +146,9 @@ TEST_F(WinRegistry, FirstLoadCreatesTheEmptyKeyAndKeepsTheDefaults) {
     EXPECT_EQ(values, 0u);
 }
 
-TEST_F(WinRegistry, AValueOfTheWrongTypeOrLengthLeavesItsRateAlone) {
-    const Bytes ten = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x24, 0x40};   // 10.0
+TEST_F(WinRegistry, AValueOfTheWrongTypeOrLengthLeavesItsRateAlone)
+{
+    const Bytes ten = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x24, 0x40}; // 10.0
     struct Case {
         const char* what;
         DWORD type;
@@ -156,7 +166,7 @@ TEST_F(WinRegistry, AValueOfTheWrongTypeOrLengthLeavesItsRateAlone) {
     for (const Case& c : cases) {
         DeleteProductKey();
         SetRaw("QY_YangLao", c.type, c.data);
-        SetRaw("CZL", REG_BINARY, ten);   // "GR_YangLao" and the rest missing
+        SetRaw("CZL", REG_BINARY, ten); // "GR_YangLao" and the rest missing
         TCalcParams p;
         LoadParamsFromUserStore(p);
         TCalcParams want;
@@ -172,8 +182,12 @@ public:
     explicit DeletesKeyBeforeWrite(int at) : FAt(at) {}
     RegKey OpenKey(RegKey p, std::string_view s) override { return FReal->OpenKey(p, s); }
     RegKey CreateKey(RegKey p, std::string_view s) override { return FReal->CreateKey(p, s); }
-    bool ReadValue(RegKey k, std::string_view n, RegistryValue& v) override { return FReal->ReadValue(k, n, v); }
-    bool WriteBinary(RegKey k, std::string_view n, std::span<const std::uint8_t> d) override {
+    bool ReadValue(RegKey k, std::string_view n, RegistryValue& v) override
+    {
+        return FReal->ReadValue(k, n, v);
+    }
+    bool WriteBinary(RegKey k, std::string_view n, std::span<const std::uint8_t> d) override
+    {
         if (FWrites++ == FAt)
             RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
         return FReal->WriteBinary(k, n, d);
@@ -186,14 +200,16 @@ private:
     int FWrites = 0;
 };
 
-TEST_F(WinRegistry, AFailedWriteStopsTheSaveAndNamesTheValue) {
+TEST_F(WinRegistry, AFailedWriteStopsTheSaveAndNamesTheValue)
+{
     for (const int at : {0, 4, 9}) {
         SetUserRegistryFactory([at] { return std::make_unique<DeletesKeyBeforeWrite>(at); });
         try {
             SaveParamsToUserStore(TCalcParams{});
             ADD_FAILURE() << "no error for write " << at;
         } catch (const RegistryError& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("Failed to set data for '") + kRates[at].valueName + "'");
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("Failed to set data for '") + kRates[at].valueName + "'");
         }
         EXPECT_FALSE(ProductKeyExists()) << "a write after the failed one recreated the key";
     }

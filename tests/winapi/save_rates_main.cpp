@@ -8,7 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     TCalcParams params;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];

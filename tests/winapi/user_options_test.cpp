@@ -13,7 +13,8 @@ using storetest::TempDir;
 
 constexpr const char* kKey = "HKEY_CURRENT_USER\\Software\\Talvex";
 
-TEST(BillForm, IsOffUntilSavedAndReadsBackWhatWasSavedBesideTheRates) {
+TEST(BillForm, IsOffUntilSavedAndReadsBackWhatWasSavedBesideTheRates)
+{
     TempDir dir;
     const auto file = dir.path() / "registry.reg";
     HiveFileRegistry registry(file);
@@ -38,16 +39,20 @@ TEST(BillForm, IsOffUntilSavedAndReadsBackWhatWasSavedBesideTheRates) {
     EXPECT_EQ(back.CZL, 10.0f);
 }
 
-TEST(BillForm, AValueOfAnotherTypeOrSizeReadsAsOff) {
+TEST(BillForm, AValueOfAnotherTypeOrSizeReadsAsOff)
+{
     TempDir dir;
     const auto file = dir.path() / "registry.reg";
-    for (const char* line : {"\"BillForm\"=hex:01,00,00,00", "\"BillForm\"=\"1\"", "\"BillForm\"=hex(4):01,00"}) {
-        storetest::WriteFile(file, std::string("Windows Registry Editor Version 5.00\n\n[") + kKey + "]\n" + line + "\n");
+    for (const char* line :
+         {"\"BillForm\"=hex:01,00,00,00", "\"BillForm\"=\"1\"", "\"BillForm\"=hex(4):01,00"}) {
+        storetest::WriteFile(
+            file, std::string("Windows Registry Editor Version 5.00\n\n[") + kKey + "]\n" + line + "\n");
         HiveFileRegistry registry(file);
         EXPECT_FALSE(LoadBillForm(registry)) << line;
     }
-    storetest::WriteFile(file, std::string("Windows Registry Editor Version 5.00\n\n[") + kKey +
-                                   "]\n\"BillForm\"=dword:00000001\n");
+    storetest::WriteFile(file,
+                         std::string("Windows Registry Editor Version 5.00\n\n[") + kKey +
+                             "]\n\"BillForm\"=dword:00000001\n");
     HiveFileRegistry registry(file);
     EXPECT_TRUE(LoadBillForm(registry));
 }
@@ -58,7 +63,10 @@ public:
     explicit ReadOnlyRegistry(std::filesystem::path file) : FHive(std::move(file)) {}
     RegKey OpenKey(RegKey p, std::string_view k) override { return FHive.OpenKey(p, k); }
     RegKey CreateKey(RegKey p, std::string_view k) override { return FHive.OpenKey(p, k); }
-    bool ReadValue(RegKey k, std::string_view n, RegistryValue& v) override { return FHive.ReadValue(k, n, v); }
+    bool ReadValue(RegKey k, std::string_view n, RegistryValue& v) override
+    {
+        return FHive.ReadValue(k, n, v);
+    }
     bool WriteBinary(RegKey, std::string_view, std::span<const std::uint8_t>) override { return false; }
     void CloseKey(RegKey k) override { FHive.CloseKey(k); }
 
@@ -66,7 +74,8 @@ private:
     HiveFileRegistry FHive;
 };
 
-TEST(BillForm, ASaveThatCannotWriteSaysWhichValue) {
+TEST(BillForm, ASaveThatCannotWriteSaysWhichValue)
+{
     TempDir dir;
     const auto file = dir.path() / "registry.reg";
     storetest::WriteFile(file, std::string("Windows Registry Editor Version 5.00\n\n[") + kKey + "]\n");
@@ -79,4 +88,4 @@ TEST(BillForm, ASaveThatCannotWriteSaysWhichValue) {
     }
 }
 
-}  // namespace
+} // namespace

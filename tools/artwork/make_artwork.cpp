@@ -69,12 +69,15 @@ QImage copyFrames()
     QImage img = blank(80, 18);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    struct Frame { QColor plate, border, ink; qreal shift; };
+    struct Frame {
+        QColor plate, border, ink;
+        qreal shift;
+    };
     const Frame frames[4] = {
-        {QColor(0, 0, 0, 0), QColor(0, 0, 0, 0), QColor(0x4A, 0x6F, 0xA5), 0},       // normal
-        {QColor(0xE3, 0xEE, 0xFC), QColor(0x7F, 0xA7, 0xDE), QColor(0x1F, 0x5F, 0xBF), 0},  // hot
-        {QColor(0xC9, 0xDC, 0xF5), QColor(0x5B, 0x8F, 0xD6), QColor(0x17, 0x4A, 0x99), 1},  // pressed
-        {QColor(0, 0, 0, 0), QColor(0, 0, 0, 0), QColor(0xB8, 0xB8, 0xB8), 0},       // disabled
+        {QColor(0, 0, 0, 0), QColor(0, 0, 0, 0), QColor(0x4A, 0x6F, 0xA5), 0}, // normal
+        {QColor(0xE3, 0xEE, 0xFC), QColor(0x7F, 0xA7, 0xDE), QColor(0x1F, 0x5F, 0xBF), 0}, // hot
+        {QColor(0xC9, 0xDC, 0xF5), QColor(0x5B, 0x8F, 0xD6), QColor(0x17, 0x4A, 0x99), 1}, // pressed
+        {QColor(0, 0, 0, 0), QColor(0, 0, 0, 0), QColor(0xB8, 0xB8, 0xB8), 0}, // disabled
     };
     for (int i = 0; i < 4; ++i) {
         const Frame& f = frames[i];
@@ -87,8 +90,8 @@ QImage copyFrames()
         const qreal d = f.shift;
         p.setPen(QPen(f.ink, 1.2));
         p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(x + 5.5 + d, 3.5 + d, 7, 9), 1.2, 1.2);   // back sheet
-        p.drawRoundedRect(QRectF(x + 8.5 + d, 6.0 + d, 7, 9), 1.2, 1.2);   // front sheet
+        p.drawRoundedRect(QRectF(x + 5.5 + d, 3.5 + d, 7, 9), 1.2, 1.2); // back sheet
+        p.drawRoundedRect(QRectF(x + 8.5 + d, 6.0 + d, 7, 9), 1.2, 1.2); // front sheet
         p.drawLine(QPointF(x + 10 + d, 9 + d), QPointF(x + 14 + d, 9 + d));
         p.drawLine(QPointF(x + 10 + d, 11.5 + d), QPointF(x + 14 + d, 11.5 + d));
     }

@@ -17,7 +17,8 @@ TALVEX_EXPORT int DoUpdate(void* window, const char* address)
     if (!log)
         return 0;
     if (std::FILE* f = std::fopen(log, "a")) {
-        std::fprintf(f, "%" PRIuPTR " %s\n", reinterpret_cast<std::uintptr_t>(window), address ? address : "(null)");
+        std::fprintf(f, "%" PRIuPTR " %s\n", reinterpret_cast<std::uintptr_t>(window),
+                     address ? address : "(null)");
         std::fclose(f);
     }
     return 1;
