@@ -98,7 +98,11 @@ void Complain(std::string_view where, std::string_view message)
     if (!where.empty())
         line.append(" ").append(where);
     line.append(": ").append(message).append("\n");
+    // What came before the message goes out before it, also where both streams share one file.
+    if (!writeFailed && std::fflush(stdout) != 0)
+        NoteFailure();
     std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }
 
 std::string Quoted(std::string_view input)
