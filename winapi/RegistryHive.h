@@ -3,7 +3,7 @@
 // read leniently (a line that cannot be used is skipped, never fatal), written as regedit writes it.
 //
 //   [HKEY_CURRENT_USER\Software\Talvex]
-//   "GR_YangLao"=hex:00,00,00,00,00,00,20,40     REG_BINARY
+//   "Rate"=hex:00,00,00,00,00,00,20,40           REG_BINARY
 //   "Count"=dword:00000016                        REG_DWORD
 //   "Name"="text"                                 REG_SZ
 //   "Path"=hex(2):25,00,00,00                      any other type, by number

@@ -1,6 +1,7 @@
 // Types 10,000 keys into a formatted amount field through real key events and prints the
 // median and other percentiles of the time from the key to the end of its OnChange.
 #include "controls/EditEx.h"
+#include "core/CalcField.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -22,10 +23,10 @@ int main(int argc, char** argv)
     edit.setGeometry(80, 14, 296, 24);
     TValueSetting& v = edit.ValueSetting();
     v.SetValueType(TValueType::vtFloat);
-    v.SetShowThousands(true);
-    v.SetAutoCutDecimal(true);
-    v.SetAppectMinus(true);
-    v.SetIntegerLength(14);
+    v.SetShowThousands(kAmountField.thousands);
+    v.SetAutoCutDecimal(kAmountField.autoCut);
+    v.SetAppectMinus(kAmountField.minus);
+    v.SetIntegerLength(static_cast<std::uint8_t>(kAmountField.integerDigits));
     edit.SetAlignment(taRightJustify);
     edit.SetText(QStringLiteral("0.00"));
     edit.show();
