@@ -152,3 +152,16 @@ NAV_BUTTONS = {  # centre of each left-column button
 
 def page_point(x, y):
     return PAGE_ORIGIN[0] + x, PAGE_ORIGIN[1] + y
+
+
+def settle(app):
+    """Clicks before the window has settled can be lost: wait, focus it, and spend two clicks on
+    the page button already checked, which changes nothing."""
+    time.sleep(2.0)
+    try:
+        app.xdo("windowfocus", "--sync", app.wid)
+    except Exception:
+        pass
+    for _ in range(2):
+        app.click(*NAV_BUTTONS["chkBtnJERQ"])
+        time.sleep(0.3)

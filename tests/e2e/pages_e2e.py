@@ -5,7 +5,7 @@ import sys
 import tempfile
 import time
 
-from e2e_util import App, NAV_BUTTONS, page_point, wait_for, xvfb
+from e2e_util import App, NAV_BUTTONS, settle, page_point, wait_for, xvfb
 
 # Page 1 fields (page coordinates): inputs 296 wide, copy buttons at their right end.
 SALARY = (80 + 148, 14 + 12)
@@ -45,17 +45,6 @@ def payroll_results(app):
     return [copied(app, name) for name in ("edtKCSJ", "edtYJGS", "edtSHSR")]
 
 
-def settle(app):
-    """Clicks before the window has settled can be lost: wait, focus it, and spend a first click
-    on the page button already checked, which changes nothing."""
-    time.sleep(2.0)
-    try:
-        app.xdo("windowfocus", "--sync", app.wid)
-    except Exception:
-        pass
-    for _ in range(2):
-        app.click(*NAV_BUTTONS["chkBtnJERQ"])
-        time.sleep(0.3)
 
 
 def main(talvex):

@@ -6,7 +6,7 @@ import sys
 import tempfile
 import time
 
-from e2e_util import App, NAV_BUTTONS, page_point, wait_for, xvfb
+from e2e_util import App, NAV_BUTTONS, settle, page_point, wait_for, xvfb
 
 WITHHOLDING_BUTTON = (10 + 78, 65 + 384 + 18)
 # The withholding page (page coordinates): inputs 112 wide at x 96; the buttons below the table.
@@ -31,17 +31,6 @@ def enter(app, field, digits):
     app.type(digits + ".")
 
 
-def settle(app):
-    """Clicks before the window has settled can be lost: wait, focus it, and spend two clicks on
-    the page button already checked, which changes nothing."""
-    time.sleep(2.0)
-    try:
-        app.xdo("windowfocus", "--sync", app.wid)
-    except Exception:
-        pass
-    for _ in range(2):
-        app.click(*NAV_BUTTONS["chkBtnJERQ"])
-        time.sleep(0.3)
 
 
 def copied_capitals(app):
