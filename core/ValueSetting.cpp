@@ -8,27 +8,27 @@ void TValueSetting::SetValueType(TValueType value)
 {
     if (value == FValueType)
         return;
-    // The platform may resize the window when its input style changes; keep the height.
-    const int height = FOwner.GetHeight();
-    const TValueType old = FValueType;
     FValueType = value;
-    if (old == TValueType::vtNumberOnly) {
-        FOwner.SetDigitsOnlyStyle(false);
-        FOwner.SetHeight(height);
-    }
-    if (value == TValueType::vtNumberOnly) {
-        FOwner.SetDigitsOnlyStyle(true);
-        FOwner.SetHeight(height);
-    } else if (value == TValueType::vtFloat) {
+    FOwner.ValueTypeChanged(value);
+    if (value == TValueType::vtFloat)
         DisplayValue(FloatValue());
-    }
+}
+
+void TValueSetting::SetLook(const TNumberLook& look)
+{
+    SetDecimalPlaces(static_cast<std::uint8_t>(look.decimals));
+    SetIntegerLength(static_cast<std::uint8_t>(look.integerDigits));
+    SetShowThousands(look.thousands);
+    SetAutoCutDecimal(look.autoCut);
+    SetHideZeroValue(look.hideZero);
+    SetAppectMinus(look.minus);
 }
 
 void TValueSetting::SetShowThousands(bool value)
 {
-    if (value == FShowThousands)
+    if (value == FLook.thousands)
         return;
-    FShowThousands = value;
+    FLook.thousands = value;
     UpdateMaxLength();
     UpdateFormatStr();
     DisplayValue(FloatValue());
@@ -36,9 +36,9 @@ void TValueSetting::SetShowThousands(bool value)
 
 void TValueSetting::SetDecimalPlaces(std::uint8_t value)
 {
-    if (value == FDecimalPlaces)
+    if (value == FLook.decimals)
         return;
-    FDecimalPlaces = value;
+    FLook.decimals = value;
     UpdateMaxLength();
     UpdateFormatStr();
     DisplayValue(FloatValue());
@@ -46,17 +46,17 @@ void TValueSetting::SetDecimalPlaces(std::uint8_t value)
 
 void TValueSetting::SetIntegerLength(std::uint8_t value)
 {
-    if (value == FIntegerLength)
+    if (value == FLook.integerDigits)
         return;
-    FIntegerLength = value;
+    FLook.integerDigits = value;
     UpdateMaxLength();
 }
 
 void TValueSetting::SetHideZeroValue(bool value)
 {
-    if (value == FHideZeroValue)
+    if (value == FLook.hideZero)
         return;
-    FHideZeroValue = value;
+    FLook.hideZero = value;
     DisplayValue(FloatValue());
 }
 
@@ -64,7 +64,7 @@ long double TValueSetting::FloatValue() const
 {
     std::u16string text = FOwner.GetText();
     std::erase(text, u',');
-    return ParseValueText(text, FValueType == TValueType::vtFloat && FShowThousands);
+    return ParseValueText(text, FValueType == TValueType::vtFloat && FLook.thousands);
 }
 
 void TValueSetting::SetFloatValue(long double value)
@@ -80,7 +80,7 @@ void TValueSetting::DisplayValue(long double x)
 {
     if (FValueType != TValueType::vtFloat)
         return;
-    if (FHideZeroValue && x == 0)
+    if (FLook.hideZero && x == 0)
         FOwner.SetText(std::u16string());
     else
         FOwner.SetText(FormatValue(x));
@@ -88,27 +88,28 @@ void TValueSetting::DisplayValue(long double x)
 
 std::u16string TValueSetting::FormatValue(long double x) const
 {
-    return FormatNumber(x, FShowThousands, FDecimalPlaces);
+    return FormatNumber(x, FLook.thousands, DecimalPlaces());
 }
 
 void TValueSetting::UpdateFormatStr()
 {
-    FFormatStr = FShowThousands ? "#,0" : "0";
-    if (FDecimalPlaces > 0) {
+    FFormatStr = FLook.thousands ? "#,0" : "0";
+    if (FLook.decimals > 0) {
         FFormatStr += '.';
-        FFormatStr.append(FDecimalPlaces, '0');
+        FFormatStr.append(static_cast<std::size_t>(FLook.decimals), '0');
     }
 }
 
 void TValueSetting::UpdateMaxLength()
 {
-    std::int32_t len = FIntegerLength;
-    if (FShowThousands) {
-        len = FIntegerLength + FIntegerLength / 3;
-        if (FIntegerLength % 3 == 0)
+    const std::int32_t digits = FLook.integerDigits;
+    std::int32_t len = digits;
+    if (FLook.thousands) {
+        len = digits + digits / 3;
+        if (digits % 3 == 0)
             --len;
     }
-    if (FDecimalPlaces > 0)
-        len += FDecimalPlaces + 1;
+    if (FLook.decimals > 0)
+        len += FLook.decimals + 1;
     FMaxLength = len;
 }

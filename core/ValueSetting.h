@@ -1,6 +1,8 @@
 #pragma once
 // How a numeric field formats, reads and limits its number. Works on its edit only through
 // IOwningEdit, so it runs (and is tested) without a widget.
+#include "core/CalcField.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,9 +17,8 @@ public:
     // Replaces the text; an edit raises its change event only when the text really changes.
     virtual void SetText(const std::u16string& text) = 0;
     virtual void SetModified(bool modified) = 0;
-    virtual int GetHeight() const = 0;
-    virtual void SetHeight(int height) = 0;
-    virtual void SetDigitsOnlyStyle(bool on) = 0;
+    // The value type changed to `now`; runs before a field that became vtFloat is reformatted.
+    virtual void ValueTypeChanged([[maybe_unused]] TValueType now) {}
 };
 
 class TValueSetting {
@@ -28,17 +29,24 @@ public:
 
     TValueType ValueType() const { return FValueType; }
     void SetValueType(TValueType value);
-    bool ShowThousands() const { return FShowThousands; }
+
+    // The look as one value. SetLook has the effects of SetDecimalPlaces, SetIntegerLength,
+    // SetShowThousands, SetAutoCutDecimal, SetHideZeroValue and SetAppectMinus in that order,
+    // each reformatting (and changing the text) as it would alone.
+    const TNumberLook& Look() const { return FLook; }
+    void SetLook(const TNumberLook& look);
+
+    bool ShowThousands() const { return FLook.thousands; }
     void SetShowThousands(bool value);
-    bool AutoCutDecimal() const { return FAutoCutDecimal; }
-    void SetAutoCutDecimal(bool value) { FAutoCutDecimal = value; }
-    bool AppectMinus() const { return FAppectMinus; }
-    void SetAppectMinus(bool value) { FAppectMinus = value; }
-    std::uint8_t DecimalPlaces() const { return FDecimalPlaces; }
+    bool AutoCutDecimal() const { return FLook.autoCut; }
+    void SetAutoCutDecimal(bool value) { FLook.autoCut = value; }
+    bool AppectMinus() const { return FLook.minus; }
+    void SetAppectMinus(bool value) { FLook.minus = value; }
+    std::uint8_t DecimalPlaces() const { return static_cast<std::uint8_t>(FLook.decimals); }
     void SetDecimalPlaces(std::uint8_t value);
-    std::uint8_t IntegerLength() const { return FIntegerLength; }
+    std::uint8_t IntegerLength() const { return static_cast<std::uint8_t>(FLook.integerDigits); }
     void SetIntegerLength(std::uint8_t value);
-    bool HideZeroValue() const { return FHideZeroValue; }
+    bool HideZeroValue() const { return FLook.hideZero; }
     void SetHideZeroValue(bool value);
     const std::string& FormatStr() const { return FFormatStr; }
     std::int32_t MaxLength() const { return FMaxLength; }
@@ -57,12 +65,7 @@ private:
 
     IOwningEdit& FOwner;
     TValueType FValueType = TValueType::vtString;
-    bool FShowThousands = false;
-    bool FAutoCutDecimal = false;
-    bool FAppectMinus = false;
+    TNumberLook FLook{.integerDigits = 8, .decimals = 2, .thousands = false};
     std::string FFormatStr = "0.00";
     std::int32_t FMaxLength = 11;
-    std::uint8_t FDecimalPlaces = 2;
-    std::uint8_t FIntegerLength = 8;
-    bool FHideZeroValue = false;
 };

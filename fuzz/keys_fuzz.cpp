@@ -16,9 +16,6 @@ public:
     std::u16string GetText() const override { return text; }
     void SetText(const std::u16string& t) override { text = t; }
     void SetModified(bool) override {}
-    int GetHeight() const override { return 21; }
-    void SetHeight(int) override {}
-    void SetDigitsOnlyStyle(bool) override {}
 };
 
 } // namespace

@@ -17,9 +17,6 @@ public:
     std::u16string GetText() const override { return text; }
     void SetText(const std::u16string& t) override { text = t; }
     void SetModified(bool) override {}
-    int GetHeight() const override { return 20; }
-    void SetHeight(int) override {}
-    void SetDigitsOnlyStyle(bool) override {}
 };
 
 // The usual amount field: vtFloat, thousands, 2 decimals, 14 integer digits, minus accepted.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CalcField.h"
 #include "core/ValueSetting.h"
 
 namespace {
@@ -17,8 +18,6 @@ class FakeEdit : public IOwningEdit {
 public:
     std::u16string text;
     bool modified = true;
-    int height = 21;
-    bool digitsOnly = false;
     int changes = 0;
     std::vector<std::string> calls;
 
@@ -32,17 +31,10 @@ public:
         ++changes;
     }
     void SetModified(bool m) override { modified = m; }
-    int GetHeight() const override { return height; }
-    void SetHeight(int h) override
+    // Records the type with the text shown when the edit hears of it.
+    void ValueTypeChanged(TValueType now) override
     {
-        height = h;
-        calls.push_back("height " + std::to_string(h));
-    }
-    void SetDigitsOnlyStyle(bool on) override
-    {
-        digitsOnly = on;
-        calls.push_back(on ? "digits on" : "digits off");
-        height = 99; // the platform re-creates the window at another height
+        calls.push_back(std::to_string(static_cast<int>(now)) + " " + Ascii(text));
     }
 };
 
@@ -245,14 +237,71 @@ TEST(ValueSetting, ValueTypeSetter)
     EXPECT_EQ(edit.text, u"x1");
 
     vs.SetValueType(TValueType::vtNumberOnly);
-    EXPECT_TRUE(edit.digitsOnly);
-    EXPECT_EQ(edit.height, 21);
     EXPECT_EQ(edit.text, u"x1");
+    vs.SetValueType(TValueType::vtNumberOnly); // the same type: the edit hears nothing
     vs.SetValueType(TValueType::vtFloat);
-    EXPECT_FALSE(edit.digitsOnly);
-    EXPECT_EQ(edit.height, 21);
     EXPECT_EQ(edit.text, u"0.00");
-    EXPECT_EQ(edit.calls, (std::vector<std::string>{"digits on", "height 21", "digits off", "height 21"}));
+    // The edit learns each new type once, before a field turned vtFloat is reformatted.
+    EXPECT_EQ(edit.calls, (std::vector<std::string>{"2 abc", "0 x1", "1 x1", "2 x1"}));
+}
+
+TEST(ValueSetting, SetLookActsAsTheSettersOneByOne)
+{
+    struct Start {
+        long double value;
+        TNumberLook look;
+    };
+    const Start starts[] = {{1234.567L, TNumberLook{}}, {0, kMoneyField}, {-98765.4L, kDaysField}};
+    const TNumberLook looks[] = {kAmountField, kMoneyResultField, kDaysField, kRateField,
+                                 kDepreciationResultField};
+    for (const Start& start : starts) {
+        for (const TNumberLook& look : looks) {
+            Field whole, single;
+            for (Field* f : {&whole, &single}) {
+                f->vs.SetLook(start.look);
+                f->vs.SetFloatValue(start.value);
+                f->edit.changes = 0;
+            }
+            whole.vs.SetLook(look);
+            single.vs.SetDecimalPlaces(static_cast<std::uint8_t>(look.decimals));
+            single.vs.SetIntegerLength(static_cast<std::uint8_t>(look.integerDigits));
+            single.vs.SetShowThousands(look.thousands);
+            single.vs.SetAutoCutDecimal(look.autoCut);
+            single.vs.SetHideZeroValue(look.hideZero);
+            single.vs.SetAppectMinus(look.minus);
+            const TNumberLook& got = whole.vs.Look();
+            EXPECT_EQ(got.integerDigits, look.integerDigits);
+            EXPECT_EQ(got.decimals, look.decimals);
+            EXPECT_EQ(got.thousands, look.thousands);
+            EXPECT_EQ(got.autoCut, look.autoCut);
+            EXPECT_EQ(got.hideZero, look.hideZero);
+            EXPECT_EQ(got.minus, look.minus);
+            EXPECT_EQ(whole.Text(), single.Text()) << double(start.value);
+            EXPECT_EQ(whole.edit.changes, single.edit.changes) << whole.Text();
+            EXPECT_EQ(whole.vs.FormatStr(), single.vs.FormatStr());
+            EXPECT_EQ(whole.vs.MaxLength(), single.vs.MaxLength());
+        }
+    }
+}
+
+TEST(ValueSetting, LookAndTheSingleAccessorsAreOneFact)
+{
+    FakeEdit edit;
+    TValueSetting vs(edit);
+    const TNumberLook& look = vs.Look();
+    EXPECT_EQ(look.integerDigits, vs.IntegerLength());
+    EXPECT_EQ(look.decimals, vs.DecimalPlaces());
+    EXPECT_EQ(look.thousands, vs.ShowThousands());
+    vs.SetIntegerLength(14);
+    vs.SetAppectMinus(true);
+    EXPECT_EQ(vs.Look().integerDigits, 14);
+    EXPECT_TRUE(vs.Look().minus);
+    vs.SetLook(kDaysField);
+    EXPECT_EQ(vs.DecimalPlaces(), 0);
+    EXPECT_FALSE(vs.AppectMinus());
+    EXPECT_EQ(vs.FormatStr(), "0");
+    EXPECT_EQ(vs.MaxLength(), 8);
+    EXPECT_EQ(vs.ValueType(), TValueType::vtString) << "the look leaves the value type alone";
 }
 
 } // namespace
