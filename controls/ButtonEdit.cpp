@@ -79,8 +79,8 @@ void TGlyph::Press()
         return;
     if (QMenu* menu = FButton.DropDownMenu())
         menu->popup(mapToGlobal(QPoint(0, FButton.Edit().height())));
-    else if (OnClick)
-        OnClick(&FButton.Edit());
+    else
+        Q_EMIT clicked();
 }
 
 void TGlyph::SetState(int state)
@@ -143,9 +143,9 @@ void TGlyph::mouseReleaseEvent(QMouseEvent* e)
     const bool click = FPressed && inside;
     FPressed = false;
     QPointer<TGlyph> self(this);
-    // The handler runs before the state changes, so the button shows pressed meanwhile.
-    if (click && OnClick)
-        OnClick(&FButton.Edit());
+    // The receivers run before the state changes, so the button shows pressed meanwhile.
+    if (click)
+        Q_EMIT clicked();
     if (!self)
         return;
     if (inside)
@@ -331,6 +331,8 @@ TCustomButtonEdit::TCustomButtonEdit(QWidget* parent) : TCustomEditEx(parent)
 {
     FLeftButton = std::make_unique<TEditButton>(*this, 0);
     FRightButton = std::make_unique<TEditButton>(*this, 1);
+    connect(FLeftButton->Glyph(), &TGlyph::clicked, this, &TCustomButtonEdit::leftButtonClicked);
+    connect(FRightButton->Glyph(), &TGlyph::clicked, this, &TCustomButtonEdit::rightButtonClicked);
     UpdateEditRect();
 }
 
@@ -380,11 +382,3 @@ void TCustomButtonEdit::changeEvent(QEvent* e)
     if (e->type() == QEvent::StyleChange)
         Relayout();
 }
-
-// ---------------------------------------------------------------------------------------------
-// TButtonEdit
-
-TButtonEdit::TButtonEdit(QWidget* parent)
-    : TCustomButtonEdit(parent), OnLeftButtonClick(LeftButton().Glyph()->OnClick),
-      OnRightButtonClick(RightButton().Glyph()->OnClick)
-{}

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class QPixmap;
@@ -31,10 +30,12 @@ public:
     // The edit's window colour when the button was made; fills around the picture.
     const QColor& BrushColor() const { return FBrushColor; }
 
-    // Raised with the owning edit as sender.
-    std::function<void(QObject* sender)> OnClick;
-    // A click from a screen reader: the drop-down menu, else OnClick; nothing while disabled.
+    // A click from a screen reader: the drop-down menu, else clicked(); nothing while disabled.
     void Press();
+
+Q_SIGNALS:
+    // The owning edit passes it on as leftButtonClicked() or rightButtonClicked().
+    void clicked();
 
 protected:
     bool event(QEvent* e) override;
@@ -140,6 +141,11 @@ public:
     // Narrows the text rectangle by the visible buttons; PaddingWidth does not apply here.
     void UpdateEditRect() override;
 
+Q_SIGNALS:
+    // A click on the left or right button, by mouse or screen reader (not when it drops a menu).
+    void leftButtonClicked();
+    void rightButtonClicked();
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -154,9 +160,5 @@ private:
 class TButtonEdit : public TCustomButtonEdit {
     Q_OBJECT
 public:
-    explicit TButtonEdit(QWidget* parent = nullptr);
-
-    // The click events of the left and right glyph; the sender is this edit.
-    std::function<void(QObject* sender)>& OnLeftButtonClick;
-    std::function<void(QObject* sender)>& OnRightButtonClick;
+    explicit TButtonEdit(QWidget* parent = nullptr) : TCustomButtonEdit(parent) {}
 };

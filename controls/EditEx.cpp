@@ -87,10 +87,7 @@ TCustomEditEx::TCustomEditEx(QWidget* parent)
     // A classic edit takes no dropped text; a drop would also bypass the keystroke filter.
     setAcceptDrops(false);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        if (OnChange)
-            OnChange(this);
-    });
+    connect(this, &QLineEdit::textChanged, this, &TCustomEditEx::changed);
     UpdateEditRect();
 }
 
@@ -108,10 +105,13 @@ std::u16string TCustomEditEx::GetText() const { return text().toStdU16String(); 
 
 void TCustomEditEx::SetText(const std::u16string& value) { SetText(QString::fromStdU16String(value)); }
 
-void TCustomEditEx::SetDigitsOnlyStyle(bool on)
+void TCustomEditEx::ValueTypeChanged(TValueType now)
 {
-    FDigitsOnly = on;
-    setInputMethodHints(on ? Qt::ImhDigitsOnly : Qt::ImhNone);
+    const bool digitsOnly = now == TValueType::vtNumberOnly;
+    if (digitsOnly == FDigitsOnly)
+        return;
+    FDigitsOnly = digitsOnly;
+    setInputMethodHints(digitsOnly ? Qt::ImhDigitsOnly : Qt::ImhNone);
 }
 
 void TCustomEditEx::SetAlignment(TAlignment value)
@@ -243,23 +243,15 @@ void TCustomEditEx::keyPressEvent(QKeyEvent* e)
         const int l = hasSelectedText() ? selectionLength() : 0;
         const EditOutcome o = DeleteKeyRule(text().toStdU16String(), s, l, isReadOnly(), *FValueSetting);
         if (!o.passToPlatform) {
-            // Consumed before OnKeyDown and the platform edit see it.
+            // Consumed: the platform edit never sees it.
             ApplyOutcome(o);
             e->accept();
             return;
         }
     }
 
-    int key = e->key();
-    if (OnKeyDown)
-        OnKeyDown(this, key, e->modifiers());
-
     const QString chars = TypedChars(e);
     if (chars.isEmpty()) {
-        if (key == 0) {
-            e->accept();
-            return;
-        }
         if (e->matches(QKeySequence::Paste)) { // Shift+Insert and the like
             PasteRequest();
             e->accept();
@@ -273,23 +265,10 @@ void TCustomEditEx::keyPressEvent(QKeyEvent* e)
         TypeChar(c.unicode(), chars.size() == 1 ? e : nullptr);
 }
 
-void TCustomEditEx::keyReleaseEvent(QKeyEvent* e)
-{
-    int key = e->key();
-    if (OnKeyUp)
-        OnKeyUp(this, key, e->modifiers());
-    if (key == 0) {
-        e->accept();
-        return;
-    }
-    QLineEdit::keyReleaseEvent(e);
-}
-
 void TCustomEditEx::TypeChar(char16_t ch, QKeyEvent* original)
 {
     char16_t key = ch;
-    if (OnKeyPress)
-        OnKeyPress(this, key);
+    Q_EMIT keyPressed(key);
     KeyPress(key, key == ch ? original : nullptr);
 }
 
@@ -433,13 +412,6 @@ void TCustomEditEx::inputMethodEvent(QInputMethodEvent* e)
     e->accept();
 }
 
-void TCustomEditEx::mousePressEvent(QMouseEvent* e)
-{
-    QLineEdit::mousePressEvent(e);
-    if (e->button() == Qt::LeftButton)
-        FClickPending = true;
-}
-
 void TCustomEditEx::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
@@ -450,19 +422,6 @@ void TCustomEditEx::mouseReleaseEvent(QMouseEvent* e)
         return;
     }
     QLineEdit::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton) {
-        const bool click = FClickPending && rect().contains(e->position().toPoint());
-        FClickPending = false;
-        if (click && OnClick)
-            OnClick(this);
-    }
-}
-
-void TCustomEditEx::mouseDoubleClickEvent(QMouseEvent* e)
-{
-    QLineEdit::mouseDoubleClickEvent(e);
-    if (e->button() == Qt::LeftButton && OnDblClick)
-        OnDblClick(this);
 }
 
 void TCustomEditEx::focusInEvent(QFocusEvent* e)
@@ -480,16 +439,12 @@ void TCustomEditEx::focusInEvent(QFocusEvent* e)
             setCursorPosition(pos);
     }
     update();
-    if (OnEnter && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-        OnEnter(this);
 }
 
 void TCustomEditEx::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
     update();
-    if (OnExit && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-        OnExit(this);
 }
 
 void TCustomEditEx::paintEvent(QPaintEvent* e)
@@ -500,11 +455,6 @@ void TCustomEditEx::paintEvent(QPaintEvent* e)
     QPainter p(this);
     p.setFont(FHintTextFont);
     p.setPen(FHintTextColor);
-    bool enableAfterPaint = true;
-    if (OnPaintHintText)
-        OnPaintHintText(this, &p, enableAfterPaint);
-    if (!enableAfterPaint)
-        return;
     // Always from the left, whatever Alignment and PaddingWidth say.
     const QRect cr = ClientRect();
     const QFontMetrics fm(FHintTextFont);
@@ -524,18 +474,4 @@ void TCustomEditEx::changeEvent(QEvent* e)
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
         e->type() == QEvent::LayoutDirectionChange)
         UpdateEditRect();
-}
-
-void TCustomEditEx::enterEvent(QEnterEvent* e)
-{
-    QLineEdit::enterEvent(e);
-    if (OnMouseEnter)
-        OnMouseEnter(this);
-}
-
-void TCustomEditEx::leaveEvent(QEvent* e)
-{
-    QLineEdit::leaveEvent(e);
-    if (OnMouseLeave)
-        OnMouseLeave(this);
 }

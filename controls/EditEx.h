@@ -11,11 +11,9 @@
 #include <QLineEdit>
 #include <QMargins>
 #include <QString>
-#include <functional>
 #include <memory>
 
 class QMenu;
-class QPainter;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
@@ -30,7 +28,7 @@ public:
     const TValueSetting& ValueSetting() const { return *FValueSetting; }
 
     // The field's text. Writing the text already shown does nothing: no event, caret and
-    // modified flag untouched. Any other write raises OnChange once and clears Modified.
+    // modified flag untouched. Any other write emits changed() once and clears Modified.
     QString Text() const { return text(); }
     void SetText(const QString& value);
 
@@ -90,28 +88,21 @@ public:
     // IOwningEdit
     std::u16string GetText() const override;
     void SetText(const std::u16string& text) override;
-    int GetHeight() const override { return height(); }
-    void SetHeight(int h) override { resize(width(), h); }
-    void SetDigitsOnlyStyle(bool on) override;
+    // A vtNumberOnly field takes digits only and asks input methods for digits.
+    void ValueTypeChanged(TValueType now) override;
     bool DigitsOnlyStyle() const { return FDigitsOnly; }
 
-    // Events; the first argument is always this edit.
-    std::function<void(QObject* sender)> OnChange;
-    std::function<void(QObject* sender, char16_t& key)> OnKeyPress;
-    std::function<void(QObject* sender, int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
-    std::function<void(QObject* sender, int& key, Qt::KeyboardModifiers shift)> OnKeyUp;
-    std::function<void(QObject* sender)> OnEnter;
-    std::function<void(QObject* sender)> OnExit;
-    std::function<void(QObject* sender)> OnClick;
-    std::function<void(QObject* sender)> OnDblClick;
-    std::function<void(QObject* sender)> OnMouseEnter;
-    std::function<void(QObject* sender)> OnMouseLeave;
-    // Called before the hint is drawn; clear enableAfterPaint to draw it yourself.
-    std::function<void(QObject* sender, QPainter* canvas, bool& enableAfterPaint)> OnPaintHintText;
+Q_SIGNALS:
+    // Once per real change of the text, typed or written by the program; never for a write of
+    // the text already shown.
+    void changed();
+    // Each typed character (input-method text included) before the keystroke filter sees it.
+    // A receiver may replace the character or cancel it by setting it to 0; connect directly.
+    void keyPressed(char16_t& key);
 
 protected:
     void SetHideCaret(bool value);
-    // The keystroke filter for one typed character, after OnKeyPress. `original` is the key
+    // The keystroke filter for one typed character, after keyPressed. `original` is the key
     // event that typed it (null for input-method text).
     virtual void KeyPress(char16_t key, QKeyEvent* original);
     void ApplyOutcome(const EditOutcome& outcome);
@@ -121,19 +112,14 @@ protected:
     int TextHeight(const QFont& font) const;
 
     void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     void TypeChar(char16_t ch, QKeyEvent* original);
@@ -151,7 +137,6 @@ private:
     bool FDigitsOnly = false;
     QString FImeName;
     QMargins FEditRectInsets;
-    bool FClickPending = false;
 };
 
 class TEditEx : public TCustomEditEx {

@@ -216,17 +216,9 @@ void TImgControl::paintEvent(QPaintEvent*)
     }
 }
 
-void TImgControl::Click()
-{
-    if (OnClick)
-        OnClick(this);
-}
+void TImgControl::Click() { Q_EMIT clicked(); }
 
-void TImgControl::DblClick()
-{
-    if (OnDblClick)
-        OnDblClick(this);
-}
+void TImgControl::DblClick() { Q_EMIT doubleClicked(); }
 
 void TImgControl::enterEvent(QEnterEvent* event)
 {
@@ -244,10 +236,6 @@ void TImgControl::leaveEvent(QEvent* event)
 
 void TImgControl::MouseDownCommon(QMouseEvent* event)
 {
-    if (OnMouseDown) {
-        const QPoint pos = event->position().toPoint();
-        OnMouseDown(this, event->button(), event->modifiers(), pos.x(), pos.y());
-    }
     if (isEnabled() && event->button() == Qt::LeftButton && FState != icsCheck) {
         FPressed = true;
         ChangeState(icsDown);
@@ -277,8 +265,6 @@ void TImgControl::mouseReleaseEvent(QMouseEvent* event)
         if (rect().contains(pos))
             Click();
     }
-    if (OnMouseUp)
-        OnMouseUp(this, event->button(), event->modifiers(), pos.x(), pos.y());
     if (isEnabled() && event->button() == Qt::LeftButton && FState != icsCheck) {
         // Whatever control is under the pointer now, disabled ones included.
         const QWidget* under = QApplication::widgetAt(event->globalPosition().toPoint());

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 
 // Where the picture stands relative to the caption.
 enum TImgControlLayout : std::uint8_t {
@@ -70,14 +69,6 @@ public:
     explicit TImgControl(QWidget* parent = nullptr);
     ~TImgControl() override;
 
-    using TNotifyEvent = std::function<void(QObject* sender)>;
-    using TMouseEvent = std::function<void(QObject* sender, Qt::MouseButton button,
-                                           Qt::KeyboardModifiers shift, int x, int y)>;
-    TNotifyEvent OnClick;
-    TNotifyEvent OnDblClick;
-    TMouseEvent OnMouseDown;
-    TMouseEvent OnMouseUp;
-
     const QString& Caption() const { return FCaption; }
     void SetCaption(const QString& value);
     // A click from the keyboard (Space, Enter) or a screen reader; nothing while disabled.
@@ -123,6 +114,13 @@ public:
                                                int ih, int tw, int th, bool captionEmpty,
                                                std::int32_t spacing, TImgControlState state,
                                                std::int32_t enterOffset, std::int32_t downOffset);
+
+Q_SIGNALS:
+    // A left click released inside, a key or a screen reader's press; a check button emits it
+    // before it checks itself.
+    void clicked();
+    // The second press of a left double click, before that press shows the button down.
+    void doubleClicked();
 
 protected:
     // Runs when the left button is released inside after a press on this control, before the

@@ -2,7 +2,6 @@
 
 #include "platform/Theme.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 TPaintControl::TPaintControl(QWidget* parent)
@@ -95,26 +94,10 @@ void TPaintControl::paintEvent(QPaintEvent*)
         else
             painter.drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
     }
-    if (OnPaint) {
-        struct CanvasScope {
-            QPainter*& slot;
-            ~CanvasScope() { slot = nullptr; }
-        } scope{FCanvas};
-        FCanvas = &painter;
-        OnPaint(this);
-    }
-}
-
-void TPaintControl::mouseReleaseEvent(QMouseEvent* event)
-{
-    QWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
-        OnClick(this);
-}
-
-void TPaintControl::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    QWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && OnDblClick)
-        OnDblClick(this);
+    struct CanvasScope {
+        QPainter*& slot;
+        ~CanvasScope() { slot = nullptr; }
+    } scope{FCanvas};
+    FCanvas = &painter;
+    Q_EMIT painted();
 }

@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 
 class QPainter;
 
@@ -16,11 +15,6 @@ class TPaintControl : public QWidget {
     Q_OBJECT
 public:
     explicit TPaintControl(QWidget* parent = nullptr);
-
-    // Called after the fill and the frame; Canvas() is the painter while it runs.
-    std::function<void(QObject* sender)> OnPaint;
-    std::function<void(QObject* sender)> OnClick;
-    std::function<void(QObject* sender)> OnDblClick;
 
     // With ParentColor on, the fill follows the parent panel's Color (else the parent's window
     // colour) instead of our own.
@@ -44,10 +38,12 @@ public:
     // through the contents margins.
     platform::ChildAligner& Aligner() { return *FAligner; }
 
+Q_SIGNALS:
+    // After the fill and the frame, within the paint: a receiver may draw on Canvas().
+    void painted();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void Realign();

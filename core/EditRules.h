@@ -16,7 +16,7 @@ struct EditOutcome {
     bool setModified = false; // set the edit's modified flag
 };
 
-// One typed character after the platform's own key-press handling (and OnKeyPress) ran.
+// One typed character after the platform's own key-press handling and any hook of the edit ran.
 // `key` is 0 when that handling cancelled the character. Carriage return is swallowed for
 // every value type; non-vtFloat fields pass every other character to the platform.
 EditOutcome KeyPressRule(std::u16string_view text, int selStart, int selLength, char16_t key, bool readOnly,

@@ -1,5 +1,5 @@
 // Types 10,000 keys into a formatted amount field through real key events and prints the
-// median and other percentiles of the time from the key to the end of its OnChange.
+// median and other percentiles of the time from the key to the end of its changed() signal.
 #include "controls/EditEx.h"
 #include "core/CalcField.h"
 #include "platform/Dialogs.h"
@@ -23,10 +23,7 @@ int main(int argc, char** argv)
     edit.setGeometry(80, 14, 296, 24);
     TValueSetting& v = edit.ValueSetting();
     v.SetValueType(TValueType::vtFloat);
-    v.SetShowThousands(kAmountField.thousands);
-    v.SetAutoCutDecimal(kAmountField.autoCut);
-    v.SetAppectMinus(kAmountField.minus);
-    v.SetIntegerLength(static_cast<std::uint8_t>(kAmountField.integerDigits));
+    v.SetLook(kAmountField);
     edit.SetAlignment(taRightJustify);
     edit.SetText(QStringLiteral("0.00"));
     edit.show();
@@ -35,10 +32,10 @@ int main(int argc, char** argv)
     using Clock = std::chrono::steady_clock;
     Clock::time_point changed;
     int changes = 0;
-    edit.OnChange = [&](QObject*) {
+    QObject::connect(&edit, &TEditEx::changed, [&] {
         changed = Clock::now();
         ++changes;
-    };
+    });
 
     // Eight digits in front of the decimal point, then eight Backspaces: every key changes
     // the text, and the number grows to 12,345,678.00 and back.
@@ -66,7 +63,7 @@ int main(int argc, char** argv)
 
     std::sort(micros.begin(), micros.end());
     auto pct = [&](double p) { return micros[size_t(p * (micros.size() - 1))]; };
-    std::printf("formatted edit, %d keys through QTest::keyClick until OnChange ran:\n", kKeys);
+    std::printf("formatted edit, %d keys through QTest::keyClick until changed() ran:\n", kKeys);
     std::printf("  median %.1f us, p90 %.1f us, p99 %.1f us, max %.1f us per key\n", pct(0.5), pct(0.9),
                 pct(0.99), micros.back());
     return 0;

@@ -2,6 +2,7 @@
 #include "controls/ButtonEdit.h"
 #include "edit_test_support.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,11 +35,10 @@ struct CopyButtonEdit : EditHarness<TButtonEdit> {
         b.SetAutoWidth(true);
         b.SetRightMargin(5);
         b.SetTopMargin(-5);
-        edit->OnRightButtonClick = [this](QObject* sender) {
-            EXPECT_EQ(sender, edit);
+        QObject::connect(edit, &TCustomButtonEdit::rightButtonClicked, [this] {
             ++clicks;
             stateDuringClick = glyph()->State();
-        };
+        });
     }
     TGlyph* glyph() const { return edit->RightButton().Glyph(); }
     QPoint centre() const { return glyph()->rect().center(); }
@@ -168,10 +168,23 @@ TEST(ButtonEditClick, ClickRaisesTheEventWithTheEditAsSender)
     EXPECT_EQ(h.stateDuringClick, TGlyph::stPressed) << "still pressed while the handler runs";
     EXPECT_EQ(h.glyph()->State(), TGlyph::stHot);
     int left = 0;
-    h.edit->OnLeftButtonClick = [&](QObject*) { ++left; };
+    QObject::connect(h.edit, &TCustomButtonEdit::leftButtonClicked, [&] { ++left; });
     h.edit->LeftButton().SetVisible(true);
     QTest::mouseClick(h.edit->LeftButton().Glyph(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(left, 1);
+    EXPECT_EQ(h.clicks, 1);
+}
+
+TEST(ButtonEditClick, ScreenReaderPressClicksUnlessDisabled)
+{
+    CopyButtonEdit h;
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(h.glyph());
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->actionInterface(), nullptr);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(h.clicks, 1);
+    h.edit->RightButton().SetEnabled(false);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(h.clicks, 1);
 }
 

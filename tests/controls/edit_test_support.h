@@ -1,5 +1,5 @@
 #pragma once
-// A shown TEditEx in a window, with the beep and OnChange counted, and key helpers.
+// A shown TEditEx in a window, with the beep and changed() counted, and key helpers.
 #include "controls/EditEx.h"
 #include "platform/Dialogs.h"
 
@@ -27,10 +27,7 @@ public:
         window->resize(420, 80);
         edit = new Edit(window.get());
         edit->setGeometry(80, 14, 296, 24);
-        edit->OnChange = [this](QObject* sender) {
-            EXPECT_EQ(sender, edit);
-            ++changes;
-        };
+        QObject::connect(edit, &TCustomEditEx::changed, [this] { ++changes; });
         window->show();
     }
     ~EditHarness() { platform::SetBeepHandler({}); }

@@ -12,7 +12,7 @@ struct Step {
     const char16_t* text; // expected text after the key
     int caret; // expected caret
     bool beep;
-    bool changed; // OnChange raised (exactly once) by this key
+    bool changed; // changed() emitted (exactly once) by this key
 };
 
 struct TypingCase {
@@ -211,26 +211,29 @@ TEST(EditTyping, StringFieldMaxLengthLimitsTypingOnly)
 TEST(EditTyping, NumberOnlyFieldTakesDigitsOnly)
 {
     EditHarness<TEditEx> h;
+    const QSize size = h.edit->size();
     h.edit->ValueSetting().SetValueType(TValueType::vtNumberOnly);
+    EXPECT_EQ(h.edit->inputMethodHints(), Qt::ImhDigitsOnly);
     h.Keys("1a2.-3");
     EXPECT_EQ(h.edit->text(), QStringLiteral("123"));
     EXPECT_EQ(h.beeps, 3);
     h.edit->ValueSetting().SetValueType(TValueType::vtString);
+    EXPECT_EQ(h.edit->inputMethodHints(), Qt::ImhNone);
     h.Key('x');
     EXPECT_EQ(h.edit->text(), QStringLiteral("123x"));
+    EXPECT_EQ(h.edit->size(), size) << "the field keeps its size";
 }
 
-TEST(EditTyping, OnKeyPressChangesOrCancelsTheCharacter)
+TEST(EditTyping, KeyPressedChangesOrCancelsTheCharacter)
 {
     EditHarness<TEditEx> h;
     h.MakeFloat(FloatSettings{}, QStringLiteral("0.00"), 0);
-    h.edit->OnKeyPress = [&](QObject* sender, char16_t& key) {
-        EXPECT_EQ(sender, h.edit);
+    QObject::connect(h.edit, &TCustomEditEx::keyPressed, [](char16_t& key) {
         if (key == u'x')
             key = u'5';
         else if (key == u'y')
             key = 0;
-    };
+    });
     h.Key('x');
     EXPECT_EQ(h.edit->text(), QStringLiteral("50.00"));
     EXPECT_EQ(h.beeps, 0);
@@ -239,17 +242,12 @@ TEST(EditTyping, OnKeyPressChangesOrCancelsTheCharacter)
     EXPECT_EQ(h.beeps, 1);
 }
 
-TEST(EditTyping, DeleteIsConsumedBeforeOnKeyDownInFloatMode)
+TEST(EditTyping, ShiftDeleteIsADeleteInFloatMode)
 {
     EditHarness<TEditEx> h;
     h.MakeFloat(FloatSettings{}, QStringLiteral("12.00"), 0);
-    QList<int> seen;
-    h.edit->OnKeyDown = [&](QObject*, int& key, Qt::KeyboardModifiers) { seen << key; };
     h.Key('\x7f');
-    h.Key('>');
     EXPECT_EQ(h.edit->text(), QStringLiteral("2.00"));
-    EXPECT_EQ(seen, QList<int>{Qt::Key_End});
-    // Shift+Delete is a Delete too.
     h.Key('<');
     QTest::keyClick(h.edit, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(h.edit->text(), QStringLiteral("0.00"));

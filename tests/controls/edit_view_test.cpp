@@ -7,13 +7,20 @@
 
 namespace {
 
-// Counts hint paints and whether the hint reached the pixels.
-struct HintProbe {
-    int calls = 0;
-    bool draw = true;
-};
-
 QImage Render(TCustomEditEx* e) { return e->grab().toImage(); }
+
+// Whether any pixel shows the hint, which is drawn in pure red here; text and caret are black.
+bool HintShown(TCustomEditEx* e)
+{
+    const QImage shot = Render(e).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) < 100 && qBlue(p) < 100)
+                return true;
+        }
+    return false;
+}
 
 TEST(EditHint, ShownOnlyWhileEmptyAndUnfocused)
 {
@@ -25,41 +32,23 @@ TEST(EditHint, ShownOnlyWhileEmptyAndUnfocused)
     ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
     other->setFocus();
 
-    const QImage blank = Render(h.edit);
-    HintProbe probe;
-    h.edit->OnPaintHintText = [&](QObject* sender, QPainter* canvas, bool& enable) {
-        EXPECT_EQ(sender, h.edit);
-        EXPECT_EQ(canvas->font(), h.edit->HintTextFont());
-        ++probe.calls;
-        enable = probe.draw;
-    };
+    h.edit->SetHintTextColor(Qt::red);
+    EXPECT_FALSE(HintShown(h.edit));
     h.edit->SetHintText(QStringLiteral("点击右边的复制按钮可复制结果"));
-    const QImage withHint = Render(h.edit);
-    EXPECT_EQ(probe.calls, 1);
-    EXPECT_NE(withHint, blank);
-
-    probe.draw = false; // the handler takes over: nothing of ours is drawn
-    EXPECT_EQ(Render(h.edit), blank);
-    probe.draw = true;
+    EXPECT_TRUE(HintShown(h.edit));
 
     h.edit->SetText(QStringLiteral(" \t ")); // blank counts as empty
-    Render(h.edit);
-    EXPECT_EQ(probe.calls, 3);
+    EXPECT_TRUE(HintShown(h.edit));
 
     h.edit->setFocus();
     ASSERT_TRUE(h.edit->hasFocus());
-    probe.calls = 0;
-    Render(h.edit);
-    EXPECT_EQ(probe.calls, 0) << "no hint while focused";
+    EXPECT_FALSE(HintShown(h.edit)) << "no hint while focused";
 
     other->setFocus();
-    Render(h.edit);
-    EXPECT_EQ(probe.calls, 1) << "back after leaving an empty field";
+    EXPECT_TRUE(HintShown(h.edit)) << "back after leaving an empty field";
 
     h.edit->SetText(QStringLiteral("1"));
-    probe.calls = 0;
-    Render(h.edit);
-    EXPECT_EQ(probe.calls, 0) << "no hint over text";
+    EXPECT_FALSE(HintShown(h.edit)) << "no hint over text";
 }
 
 TEST(EditRect, InsetsFollowPaddingAndCentreVertically)

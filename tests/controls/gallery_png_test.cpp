@@ -229,7 +229,7 @@ TEST_F(PngGallery, BorderedPanels)
         const char* name;
         TBorderStyle style;
         int width;
-        bool onPaint;
+        bool painted; // drawn on by a painted() receiver
     } panels[] = {
         {"paint_control_single_1", bsSingle, 1, false}, {"paint_control_single_0", bsSingle, 0, false},
         {"paint_control_none_5", bsNone, 5, false},     {"paint_control_single_4", bsSingle, 4, false},
@@ -247,12 +247,12 @@ TEST_F(PngGallery, BorderedPanels)
         auto* child = new TPaintControl(&panel);
         child->SetColor(QColor(0xE4, 0xEE, 0xFB));
         panel.Aligner().SetAlign(child, platform::TAlign::alClient);
-        child->setVisible(!s.onPaint);
-        if (s.onPaint)
-            panel.OnPaint = [&panel](QObject*) {
+        child->setVisible(!s.painted);
+        if (s.painted)
+            QObject::connect(&panel, &TPaintControl::painted, [&panel] {
                 panel.Canvas()->setPen(QColor(0x1F, 0x3A, 0x5F));
-                panel.Canvas()->drawText(panel.rect(), Qt::AlignCenter, QStringLiteral("OnPaint 绘制"));
-            };
+                panel.Canvas()->drawText(panel.rect(), Qt::AlignCenter, QStringLiteral("painted() 绘制"));
+            });
         Save(panel, s.name);
     }
 }

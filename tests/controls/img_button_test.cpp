@@ -90,10 +90,7 @@ TEST_F(ImgButtonTest, PictureSitsAtThreeThenMovesUnderTheMouseAndWhilePressed)
     auto* b = MakeButton<TImgButton>();
     b->SetImgManager(&manager);
     int clicks = 0;
-    b->OnClick = [&](QObject* sender) {
-        EXPECT_EQ(sender, b);
-        ++clicks;
-    };
+    QObject::connect(b, &TImgControl::clicked, [&] { ++clicks; });
     Show();
     EXPECT_EQ(Drawn(kNormal), QRect(3, 3, 150, 30));
 
@@ -148,7 +145,7 @@ TEST_F(ImgButtonTest, ReleaseOutsideKeepsDownUntilReleaseThenNormalWithoutClick)
     auto* b = MakeButton<TImgButton>();
     b->SetImgManager(&manager);
     int clicks = 0;
-    b->OnClick = [&](QObject*) { ++clicks; };
+    QObject::connect(b, &TImgControl::clicked, [&] { ++clicks; });
     Show();
 
     QTest::mouseMove(b, QPoint(60, 18));
@@ -162,20 +159,13 @@ TEST_F(ImgButtonTest, ReleaseOutsideKeepsDownUntilReleaseThenNormalWithoutClick)
     EXPECT_FALSE(b->Pressed());
 }
 
-TEST_F(ImgButtonTest, RightButtonRaisesOnlyTheMouseEvents)
+TEST_F(ImgButtonTest, RightButtonNeitherPressesNorClicks)
 {
     FillManager();
     auto* b = MakeButton<TImgButton>();
     b->SetImgManager(&manager);
     int clicks = 0;
-    std::vector<Qt::MouseButton> downs, ups;
-    b->OnClick = [&](QObject*) { ++clicks; };
-    b->OnMouseDown = [&](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
-        downs.push_back(button);
-    };
-    b->OnMouseUp = [&](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
-        ups.push_back(button);
-    };
+    QObject::connect(b, &TImgControl::clicked, [&] { ++clicks; });
     Show();
 
     QTest::mouseMove(b, QPoint(60, 18));
@@ -185,8 +175,6 @@ TEST_F(ImgButtonTest, RightButtonRaisesOnlyTheMouseEvents)
     QTest::mouseRelease(b, Qt::RightButton, {}, QPoint(60, 18));
     EXPECT_EQ(b->State(), icsEnter);
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(downs, std::vector<Qt::MouseButton>{Qt::RightButton});
-    EXPECT_EQ(ups, std::vector<Qt::MouseButton>{Qt::RightButton});
 }
 
 TEST_F(ImgButtonTest, LeavingReturnsToNormalAndDisabledShowsTheDisabledPicture)
@@ -356,7 +344,7 @@ TEST_F(ImgButtonTest, CheckedRuleWorksWithinOneGroupAndOneParent)
     EXPECT_TRUE(a0->Checked());
 }
 
-TEST_F(ImgButtonTest, ClickingACheckButtonRunsOnClickBeforeItIsChecked)
+TEST_F(ImgButtonTest, ClickingACheckButtonEmitsClickedBeforeItIsChecked)
 {
     FillManager();
     auto* first = MakeButton<TImgCheckButton>();
@@ -366,7 +354,7 @@ TEST_F(ImgButtonTest, ClickingACheckButtonRunsOnClickBeforeItIsChecked)
     second->move(10, 60);
     second->SetImgManager(&manager);
     std::vector<bool> checkedDuringClick;
-    second->OnClick = [&](QObject*) { checkedDuringClick.push_back(second->Checked()); };
+    QObject::connect(second, &TImgControl::clicked, [&] { checkedDuringClick.push_back(second->Checked()); });
     Show();
 
     QTest::mouseMove(second, QPoint(60, 18));
@@ -421,17 +409,14 @@ TEST_F(ImgButtonTest, AutoSizeFollowsOnlyTheButtonsOwnNormalPicture)
     EXPECT_TRUE(own->AutoSize());
 }
 
-TEST_F(ImgButtonTest, DoubleClickRaisesOnDblClickAndPressesAgainWithoutASecondClick)
+TEST_F(ImgButtonTest, DoubleClickEmitsDoubleClickedAndPressesAgainWithoutASecondClick)
 {
     FillManager();
     auto* b = MakeButton<TImgButton>();
     b->SetImgManager(&manager);
     int clicks = 0, doubles = 0;
-    b->OnClick = [&](QObject*) { ++clicks; };
-    b->OnDblClick = [&](QObject* sender) {
-        EXPECT_EQ(sender, b);
-        ++doubles;
-    };
+    QObject::connect(b, &TImgControl::clicked, [&] { ++clicks; });
+    QObject::connect(b, &TImgControl::doubleClicked, [&] { ++doubles; });
     Show();
     QTest::mouseMove(b, QPoint(60, 18));
     QTest::mousePress(b, Qt::LeftButton, {}, QPoint(60, 18));

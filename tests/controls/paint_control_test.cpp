@@ -71,7 +71,7 @@ TEST(PaintControl, RewritingTheSameBorderColorDoesNotRepaint)
     TPaintControl panel;
     panel.resize(50, 50);
     int paints = 0;
-    panel.OnPaint = [&](QObject*) { ++paints; };
+    QObject::connect(&panel, &TPaintControl::painted, [&] { ++paints; });
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     QTest::qWait(20);
@@ -87,21 +87,18 @@ TEST(PaintControl, RewritingTheSameBorderColorDoesNotRepaint)
     EXPECT_GT(paints, settled);
 }
 
-TEST(PaintControl, OnPaintDrawsOverFillAndFrame)
+TEST(PaintControl, PaintedDrawsOverFillAndFrame)
 {
     TPaintControl panel;
     panel.resize(40, 30);
     panel.SetBorderStyle(bsSingle);
     panel.SetBorderWidth(1);
-    QObject* sender = nullptr;
-    panel.OnPaint = [&](QObject* s) {
-        sender = s;
+    QObject::connect(&panel, &TPaintControl::painted, [&] {
         ASSERT_NE(panel.Canvas(), nullptr);
         panel.Canvas()->fillRect(0, 0, 40, 30, Qt::green);
-    };
+    });
     EXPECT_EQ(At(panel, 0, 0), QColor(Qt::green));
     EXPECT_EQ(At(panel, 20, 15), QColor(Qt::green));
-    EXPECT_EQ(sender, &panel);
     EXPECT_EQ(panel.Canvas(), nullptr) << "only while painting";
 }
 
