@@ -29,8 +29,8 @@ int RunTalvex(int argc, char** argv, const std::function<void(TfrmMain&)>& onMai
 
     TfrmMain frmMain;
     TfrmAbout frmAbout(&frmMain);
-    frmMain.frmAbout = &frmAbout;
-    frmMain.SkinData1->SkinForm(&frmAbout); // the skin covers every window of the program
+    frmMain.setAboutBox(&frmAbout);
+    frmMain.skin().SkinForm(&frmAbout); // the skin covers every window of the program
     if (onMainWindow)
         onMainWindow(frmMain);
 

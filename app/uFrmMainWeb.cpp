@@ -1,22 +1,22 @@
-// Web panes, vendor links and the update check.
+// The main window's web panes (the vendor's banner and side pages), its vendor links and the
+// update check.
 #include "app/uFrmMain.h"
 
 #include "app/VendorSite.h"
-#include "web/WebPanes.h"
 #include "platform/Launcher.h"
 #include "platform/Updater.h"
+#include "web/WebPanes.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QChildEvent>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFrame>
-#include <QLibrary>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
-#include <private/qopenglcontext_p.h>
 #include <QTimer>
 #include <QVariant>
+#include <private/qopenglcontext_p.h>
+
+#include <functional>
 
 #ifndef TALVEX_WEB_MODULE
 #error "TALVEX_WEB_MODULE (the web panes module's file name) comes from the build"
@@ -53,6 +53,49 @@ protected:
 private:
     std::function<void()> FThen;
     bool FFired = false;
+};
+
+// The web panes are advertising: each is named so as its panel shows it, and nothing in them is
+// a Tab stop. The engine's own view takes Tab focus and keeps Tab for the links of its page,
+// which would trap the keyboard there; a click still focuses it.
+class AdvertPanes : public QObject {
+public:
+    AdvertPanes(QObject* owner, const QList<QWidget*>& panels) : QObject(owner)
+    {
+        for (QWidget* panel : panels) {
+            panel->setAccessibleName(kAdvertName);
+            panel->installEventFilter(this);
+            FPanels << panel;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::ChildPolished) {
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child())) {
+                if (FPanels.contains(watched) && child->accessibleName().isEmpty())
+                    child->setAccessibleName(kAdvertName);
+                // A widget's children are polished before it reports in: take those made already.
+                Watch(child);
+                for (QWidget* inner : child->findChildren<QWidget*>())
+                    Watch(inner);
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    inline static const QString kAdvertName = QStringLiteral("广告");
+
+    void Watch(QWidget* w)
+    {
+        w->installEventFilter(this);
+        if (w->focusPolicy() & Qt::TabFocus)
+            w->setFocusPolicy(Qt::ClickFocus);
+    }
+
+    QObjectList FPanels;
 };
 
 // The web engine draws through an OpenGL context shared with Qt's own and fails without one. Qt
@@ -97,59 +140,46 @@ TStartWebPanesFn WebPanesEntry()
 
 } // namespace
 
-void TfrmMain::BuildWebPanes()
+void TfrmMain::buildWebPanes()
 {
-    // Enabled from the window's creation; it repeats only while DoUpdate fails.
-    Timer = new QTimer(this);
-    Timer->setObjectName(QStringLiteral("Timer"));
-    Timer->setInterval(6000);
-    QObject::connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(Timer); });
-    Timer->start();
+    new AdvertPanes(this, {bannerPanel, sidePanel});
+    // Enabled from the window's creation; it repeats only while the updater fails.
+    updateCheck = new QTimer(this);
+    updateCheck->setObjectName(QStringLiteral("Timer"));
+    updateCheck->setInterval(6000);
+    connect(updateCheck, &QTimer::timeout, this, &TfrmMain::checkForUpdate);
+    updateCheck->start();
 }
 
-void TfrmMain::StartWebPanes()
+void TfrmMain::startWebPanes()
 {
-    // Once per window: FormShow runs again whenever the window is shown from code.
-    if (wbTop || property("webPanesStarted").toBool())
+    // Once per window: the window's start-up steps run again whenever it is shown from code.
+    if (property("webPanesStarted").toBool())
         return;
     setProperty("webPanesStarted", true);
     // The engine starts only after the window has been painted (the banner strip is painted in the
     // same pass as the rest), so the calculators never wait for it; the banner loads first.
-    new FirstPaintWatcher(pnlTop, [this] {
+    new FirstPaintWatcher(bannerPanel, [this] {
         const TStartWebPanesFn start = WebPanesEntry();
         if (!start)
             return;
         TWebPanesRequest r;
-        r.topPanel = pnlTop;
-        r.rightPanel = pnlRight;
+        r.topPanel = bannerPanel;
+        r.rightPanel = sidePanel;
         r.topAddress = VendorAddress("/ad/201072712_1.html");
         r.rightAddress = VendorAddress("/ad/201072712_2.html");
-        r.onShowContextMenu = [this](QObject* sender, std::uint32_t dwID, const winapi::TPoint* ppt,
-                                     winapi::TUnknown target, winapi::TUnknown context,
-                                     winapi::HRESULT& result) {
-            wbTopShowContextMenu(sender, dwID, ppt, target, context, result);
-        };
-        if (start(kWebPanesAbi, &r)) {
-            wbTop = r.top;
-            wbRight = r.right;
-        }
+        start(kWebPanesAbi, &r);
     });
 }
 
-void TfrmMain::wbTopShowContextMenu(QObject*, std::uint32_t, const winapi::TPoint*, winapi::TUnknown,
-                                    winapi::TUnknown, winapi::HRESULT& Result)
-{
-    Result = winapi::kS_OK; // the host "showed" its menu: none at all
-}
+void TfrmMain::openVendorSite() { platform::OpenWebAddress(QUrl(VendorAddress("/201072012.html"))); }
 
-void TfrmMain::btnWebClick(QObject*) { platform::OpenWebAddress(QUrl(VendorAddress("/201072012.html"))); }
+void TfrmMain::startTalkingCalculator() { platform::StartFromProgramDir(QStringLiteral("Sonorix.exe")); }
 
-void TfrmMain::btnCalcClick(QObject*) { platform::StartFromProgramDir(QStringLiteral("Sonorix.exe")); }
-
-void TfrmMain::TimerTimer(QObject*)
+void TfrmMain::checkForUpdate()
 {
     const QByteArray address = VendorAddress("/SiteBack/updateTxt/12.txt").toLatin1();
     // A missing updater is skipped silently; either way the check is done for this run.
     platform::CallDoUpdate(static_cast<std::uintptr_t>(winId()), address);
-    Timer->stop();
+    updateCheck->stop();
 }

@@ -129,6 +129,12 @@ void TSkinData::SkinForm(QWidget* form)
     SkinChildren(form, form);
 }
 
+void TSkinData::SkinWhenShown(QWidget* form, QWidget* container)
+{
+    if (Active && form && container)
+        container->installEventFilter(new DeferredSkin(this, form, container));
+}
+
 void TSkinData::SkinChildren(QWidget* form, QWidget* container)
 {
     // Every control the window owns is visited with the window as `form`, as the engine walks a

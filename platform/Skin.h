@@ -54,9 +54,6 @@ private:
     std::bitset<xcCount> FSet;
 };
 
-enum TSkinOption { xoPreview, xoToolbarBK, xoCaptionButtonHint };
-enum class TSkinFormType { sfMainform, sfDialog };
-
 // The class name the skin engine reports for a control ("TGroupBox", "TEditEx", ...). A Qt widget
 // standing in for a platform control says which one with SetSkinClass.
 QString SkinClassName(const QWidget* control);
@@ -80,10 +77,6 @@ public:
     bool Active = true;
     TSkinControls SkinControls;
     int DisableTag = 99;
-    std::bitset<3> Options;
-    TSkinFormType SkinFormtype = TSkinFormType::sfMainform;
-    bool MenuUpdate = true;
-    bool MenuMerge = false;
     TOnSkinControl OnSkinControl;
 
     // The style sheet applied to each kind (the embedded skin).
@@ -93,6 +86,8 @@ public:
     // Skins a window: its own background, then every control below it, walking each container's
     // children with that container as `Form` (the window itself at the top).
     void SkinForm(QWidget* form);
+    // Skins a container added to a window after SkinForm, when it is first shown.
+    void SkinWhenShown(QWidget* form, QWidget* container);
 
 private:
     class DeferredSkin;

@@ -30,10 +30,11 @@ int main(int argc, char** argv)
     TfrmMain w;
     w.setProperty("webPanesStarted", true); // no browser engine in a keystroke figure
     w.show();
-    w.Timer->stop();
+    w.updateTimer()->stop();
     QApplication::processEvents();
 
-    TEditEx* amount = w.edtXXJE;
+    auto* amount = w.findChild<TEditEx*>(QStringLiteral("edtXXJE"));
+    const auto* capitals = w.findChild<TButtonEdit*>(QStringLiteral("edtDXJE"));
     amount->ValueSetting().SetFloatValue(12345678.0L);
     amount->setFocus();
     // The caret right after the decimal point: each digit typed there changes the cents.
@@ -46,11 +47,11 @@ int main(int argc, char** argv)
     int changed = 0;
     for (int i = 0; i < keys; ++i) {
         const char digit = char('1' + i % 9);
-        const QString before = w.edtDXJE->Text();
+        const QString before = capitals->Text();
         const auto t0 = std::chrono::steady_clock::now();
         QTest::keyClick(amount, digit);
         const auto t1 = std::chrono::steady_clock::now();
-        changed += w.edtDXJE->Text() != before;
+        changed += capitals->Text() != before;
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     std::sort(us.begin(), us.end());

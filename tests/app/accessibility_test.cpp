@@ -47,7 +47,9 @@ QString AnnouncedAs(QWidget* w)
 TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
 {
     StartWindow();
-    Click(Frm->chkBtnGSYJ); // the withholding page is built when first shown
+    Click(Find<TImgCheckButton>("chkBtnGSYJ")); // the withholding page is built when first shown
+    for (int i = 0; i < pagetest::kPageCount; ++i)
+        Frm->page(i); // and the others too
     const struct {
         const char* control;
         const char* name;
@@ -158,15 +160,17 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
 TEST_F(AccessibilityTest, NamesFollowTheDepreciationCaptions)
 {
     StartWindow();
-    Frm->cbGDType->setCurrentIndex(1);
-    EXPECT_EQ(NameOf(Frm->edtGDYJ), QStringLiteral("预计使用工作量"));
-    EXPECT_EQ(NameOf(Frm->edtGDYT), QStringLiteral("已提折旧工作量"));
-    EXPECT_EQ(NameOf(Frm->edtZJE), QStringLiteral("单位工作量折旧额"));
+    Find<QComboBox>("cbGDType")->setCurrentIndex(1);
+    EXPECT_EQ(NameOf(Find<TButtonEdit>("edtGDYJ")), QStringLiteral("预计使用工作量"));
+    EXPECT_EQ(NameOf(Find<TButtonEdit>("edtGDYT")), QStringLiteral("已提折旧工作量"));
+    EXPECT_EQ(NameOf(Find<TButtonEdit>("edtZJE")), QStringLiteral("单位工作量折旧额"));
 }
 
 TEST_F(AccessibilityTest, CopyButtonsAreNamedButtonsThatCopy)
 {
     StartWindow();
+    for (int i = 0; i < pagetest::kPageCount; ++i)
+        Frm->page(i);
     int copyButtons = 0;
     for (TButtonEdit* edit : Frm->findChildren<TButtonEdit*>()) {
         if (!edit->RightButton().Visible())
@@ -181,8 +185,8 @@ TEST_F(AccessibilityTest, CopyButtonsAreNamedButtonsThatCopy)
     }
     EXPECT_EQ(copyButtons, 11); // nine shown, two on hidden fields
 
-    Paste(Frm->edtXXJE, QStringLiteral("12"));
-    QAccessibleInterface* copy = Iface(Frm->edtDXJE->RightButton().Glyph());
+    Paste(Find<TEditEx>("edtXXJE"), QStringLiteral("12"));
+    QAccessibleInterface* copy = Iface(Find<TButtonEdit>("edtDXJE")->RightButton().Glyph());
     ASSERT_TRUE(copy->actionInterface());
     copy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("壹拾贰圆"));
@@ -193,24 +197,24 @@ TEST_F(AccessibilityTest, CopyButtonsAreNamedButtonsThatCopy)
 TEST_F(AccessibilityTest, ImageButtonsAreButtonsThatPressAndShowTheirPage)
 {
     StartWindow();
-    QAccessibleInterface* zl = Iface(Frm->chkBtnZL);
+    QAccessibleInterface* zl = Iface(Find<TImgCheckButton>("chkBtnZL"));
     ASSERT_NE(zl, nullptr);
     EXPECT_EQ(zl->role(), QAccessible::Button);
     EXPECT_TRUE(zl->state().checkable);
     EXPECT_FALSE(zl->state().checked);
-    EXPECT_TRUE(Iface(Frm->chkBtnJERQ)->state().checked);
-    EXPECT_FALSE(Iface(Frm->btnExit)->state().checkable);
+    EXPECT_TRUE(Iface(Find<TImgCheckButton>("chkBtnJERQ"))->state().checked);
+    EXPECT_FALSE(Iface(Find<TImgButton>("btnExit"))->state().checkable);
 
     ASSERT_TRUE(zl->actionInterface());
     zl->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(Frm->pgMain->currentIndex(), 2);
-    EXPECT_EQ(Frm->lblCaption->text(), QStringLiteral("滞纳金计算"));
+    EXPECT_EQ(Frm->currentPage(), Frm->page(2));
+    EXPECT_EQ(Find<QLabel>("lblCaption")->text(), QStringLiteral("滞纳金计算"));
     EXPECT_TRUE(zl->state().checked);
-    EXPECT_FALSE(Iface(Frm->chkBtnJERQ)->state().checked);
+    EXPECT_FALSE(Iface(Find<TImgCheckButton>("chkBtnJERQ"))->state().checked);
 
     // A caption written later is the new name.
-    Frm->btnWeb->SetCaption(QStringLiteral("官网"));
-    EXPECT_EQ(NameOf(Frm->btnWeb), QStringLiteral("官网"));
+    Find<TImgButton>("btnWeb")->SetCaption(QStringLiteral("官网"));
+    EXPECT_EQ(NameOf(Find<TImgButton>("btnWeb")), QStringLiteral("官网"));
 }
 
 TEST_F(AccessibilityTest, WebPanesAreNamedAndHoldNoTabStop)
@@ -221,7 +225,7 @@ TEST_F(AccessibilityTest, WebPanesAreNamedAndHoldNoTabStop)
     // Stand-ins for the web panes that the web module puts into the panels after the first paint:
     // a view whose inner widget takes Tab focus, made before the view shows, and one made later.
     std::vector<QWidget*> inner;
-    for (QWidget* panel : {Frm->pnlTop, Frm->pnlRight}) {
+    for (QWidget* panel : {Find<QFrame>("pnlTop"), Find<QFrame>("pnlRight")}) {
         auto* pane = new QWidget(panel);
         inner.push_back(new QLineEdit(pane));
         pane->show();
@@ -236,9 +240,9 @@ TEST_F(AccessibilityTest, WebPanesAreNamedAndHoldNoTabStop)
         EXPECT_EQ(w->focusPolicy(), Qt::ClickFocus);
 
     // From the last navigation button Tab comes back to the page, not into a pane.
-    Frm->chkBtnGSYJ->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(Frm->chkBtnGSYJ, Qt::Key_Tab);
-    EXPECT_EQ(Frm->focusWidget(), Frm->edtXXJE);
+    Find<TImgCheckButton>("chkBtnGSYJ")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Find<TImgCheckButton>("chkBtnGSYJ"), Qt::Key_Tab);
+    EXPECT_EQ(Frm->focusWidget(), Find<TEditEx>("edtXXJE"));
 }
 
 // The widget that holds the focus, by the name of the control it belongs to (a date picker's or
@@ -262,19 +266,19 @@ TEST_F(AccessibilityTest, TabReadsThePageTopToBottomThenTheNavigationColumn)
     // The window opens on the amount, the first field of the first page.
     EXPECT_EQ(FocusedControl(*Frm).toStdString(), "edtXXJE");
     const struct {
-        TImgCheckButton* TfrmMain::*button;
+        const char* button;
         QStringList fields;
     } pages[] = {
-        {&TfrmMain::chkBtnSJ, {"edtSQSR", "edtSJJS", "chkYangLao", "chkYiLiao", "chkShiYe", "chkZhuFang"}},
-        {&TfrmMain::chkBtnSetting,
+        {"chkBtnSJ", {"edtSQSR", "edtSJJS", "chkYangLao", "chkYiLiao", "chkShiYe", "chkZhuFang"}},
+        {"chkBtnSetting",
          {"edtSetGrYangLao", "edtSetQyYangLao", "edtSetGrYiLiao", "edtSetQyYiLiao", "edtSetGrShiYe",
           "edtSetQyShiYe", "edtSetGrZhuFang", "edtSetQyZhuFang", "edtSetZLJE", "edtSetCZL", "Button1"}},
     };
     for (const auto& page : pages) {
-        Click(Frm.get()->*page.button);
-        SCOPED_TRACE(Frm->lblCaption->text().toStdString());
+        Click(Find(page.button));
+        SCOPED_TRACE(Find<QLabel>("lblCaption")->text().toStdString());
         // From the navigation column's last button round the whole cycle, twice, with real keys.
-        Frm->chkBtnGSYJ->setFocus(Qt::TabFocusReason);
+        Find<TImgCheckButton>("chkBtnGSYJ")->setFocus(Qt::TabFocusReason);
         const QStringList cycle = page.fields + kNavigation;
         QStringList seen;
         for (int i = 0; i < 2 * cycle.size(); ++i) {
@@ -295,19 +299,19 @@ TEST_F(AccessibilityTest, SpaceAndEnterPressAFocusedImageButton)
     StartWindow();
     Frm->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Frm.get()));
-    Frm->chkBtnZC->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(Frm->chkBtnZC, Qt::Key_Space);
-    EXPECT_EQ(Frm->pgMain->currentIndex(), 3);
-    EXPECT_TRUE(Frm->chkBtnZC->Checked());
-    Frm->chkBtnZL->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(Frm->chkBtnZL, Qt::Key_Return);
-    EXPECT_EQ(Frm->pgMain->currentIndex(), 2);
+    Find<TImgCheckButton>("chkBtnZC")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Find<TImgCheckButton>("chkBtnZC"), Qt::Key_Space);
+    EXPECT_EQ(Frm->currentPage(), Frm->page(3));
+    EXPECT_TRUE(Find<TImgCheckButton>("chkBtnZC")->Checked());
+    Find<TImgCheckButton>("chkBtnZL")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Find<TImgCheckButton>("chkBtnZL"), Qt::Key_Return);
+    EXPECT_EQ(Frm->currentPage(), Frm->page(2));
 
     // A click with the mouse leaves the focus where it was, as before.
-    Frm->edtYJJE->setFocus();
-    Click(Frm->chkBtnSJ);
-    EXPECT_EQ(Frm->pgMain->currentIndex(), 1);
-    EXPECT_FALSE(Frm->chkBtnSJ->hasFocus());
+    Find<TButtonEdit>("edtYJJE")->setFocus();
+    Click(Find<TImgCheckButton>("chkBtnSJ"));
+    EXPECT_EQ(Frm->currentPage(), Frm->page(1));
+    EXPECT_FALSE(Find<TImgCheckButton>("chkBtnSJ")->hasFocus());
 }
 
 } // namespace

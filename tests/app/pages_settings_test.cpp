@@ -21,9 +21,11 @@ class SettingsPage : public PagesTest {
 protected:
     std::array<TEditEx*, 10> Edits() const
     {
-        return {Frm->edtSetGrYangLao, Frm->edtSetGrYiLiao, Frm->edtSetGrShiYe, Frm->edtSetGrZhuFang,
-                Frm->edtSetQyYangLao, Frm->edtSetQyYiLiao, Frm->edtSetQyShiYe, Frm->edtSetQyZhuFang,
-                Frm->edtSetZLJE,      Frm->edtSetCZL};
+        return {Find<TEditEx>("edtSetGrYangLao"), Find<TEditEx>("edtSetGrYiLiao"),
+                Find<TEditEx>("edtSetGrShiYe"),   Find<TEditEx>("edtSetGrZhuFang"),
+                Find<TEditEx>("edtSetQyYangLao"), Find<TEditEx>("edtSetQyYiLiao"),
+                Find<TEditEx>("edtSetQyShiYe"),   Find<TEditEx>("edtSetQyZhuFang"),
+                Find<TEditEx>("edtSetZLJE"),      Find<TEditEx>("edtSetCZL")};
     }
     QStringList Texts() const
     {
@@ -63,8 +65,8 @@ protected:
     }
     void EnterSettings()
     {
-        Click(Frm->chkBtnSetting);
-        ASSERT_EQ(Frm->pgMain->currentWidget(), Frm->tsSetting);
+        Click(Find<TImgCheckButton>("chkBtnSetting"));
+        ASSERT_EQ(Find<platform::TPageControl>("pgMain")->currentWidget(), Find("tsSetting"));
     }
 };
 
@@ -76,7 +78,7 @@ TEST_F(SettingsPage, FirstRunCreatesTheEmptyKeyAndKeepsDefaults)
     EXPECT_FALSE(AnyStored());
     EnterSettings();
     EXPECT_EQ(Texts(), DefaultTexts());
-    EXPECT_EQ(Frm->lblCaption->text(), QStringLiteral("系统参数设置"));
+    EXPECT_EQ(Find<QLabel>("lblCaption")->text(), QStringLiteral("系统参数设置"));
     for (TEditEx* e : Edits())
         EXPECT_FALSE(e->Modified());
 }
@@ -96,7 +98,6 @@ TEST_F(SettingsPage, LoadTakesEachUsableValueOnItsOwn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CalcParams = TCalcParams{};
         WriteHive(QString::fromLatin1(c.lines));
         StartWindow();
         EnterSettings();
@@ -112,10 +113,10 @@ TEST_F(SettingsPage, LeavingWithoutEditsAsksNothing)
 {
     StartWindow();
     EnterSettings();
-    Click(Frm->chkBtnSJ);
-    Click(Frm->chkBtnSetting);
-    Click(Frm->chkBtnSetting);
-    Click(Frm->chkBtnJERQ);
+    Click(Find<TImgCheckButton>("chkBtnSJ"));
+    Click(Find<TImgCheckButton>("chkBtnSetting"));
+    Click(Find<TImgCheckButton>("chkBtnSetting"));
+    Click(Find<TImgCheckButton>("chkBtnJERQ"));
     EXPECT_EQ(Questions(), 0);
     EXPECT_FALSE(AnyStored());
 }
@@ -123,16 +124,16 @@ TEST_F(SettingsPage, LeavingWithoutEditsAsksNothing)
 TEST_F(SettingsPage, EditedThenLeftAsksAndYesAppliesAndSavesAll)
 {
     StartWindow();
-    Click(Frm->chkBtnSJ);
-    Paste(Frm->edtSJJS, QStringLiteral("1000"));
-    Paste(Frm->edtSQSR, QStringLiteral("1000"));
-    ASSERT_EQ(Frm->edtGrYangLao->Text(), QStringLiteral("80.00"));
+    Click(Find<TImgCheckButton>("chkBtnSJ"));
+    Paste(Find<TEditEx>("edtSJJS"), QStringLiteral("1000"));
+    Paste(Find<TEditEx>("edtSQSR"), QStringLiteral("1000"));
+    ASSERT_EQ(Find<TButtonEdit>("edtGrYangLao")->Text(), QStringLiteral("80.00"));
 
     EnterSettings();
-    Type(Frm->edtSetGrYangLao, QStringLiteral("9"));
-    ASSERT_TRUE(Frm->edtSetGrYangLao->Modified());
+    Type(Find<TEditEx>("edtSetGrYangLao"), QStringLiteral("9"));
+    ASSERT_TRUE(Find<TEditEx>("edtSetGrYangLao")->Modified());
     Answers = {platform::MsgResult::Yes};
-    Click(Frm->chkBtnSJ);
+    Click(Find<TImgCheckButton>("chkBtnSJ"));
 
     ASSERT_EQ(Questions(), 1);
     const auto& q = Boxes.back();
@@ -140,50 +141,49 @@ TEST_F(SettingsPage, EditedThenLeftAsksAndYesAppliesAndSavesAll)
     EXPECT_EQ(q.caption, QStringLiteral("询问"));
     EXPECT_EQ(q.icon, platform::MsgIcon::Question);
     EXPECT_EQ(q.owner, Frm.get());
-    EXPECT_EQ(Frm->pgMain->currentWidget(), Frm->tsSJ);
-    EXPECT_TRUE(Frm->chkBtnSJ->Checked());
+    EXPECT_EQ(Find<platform::TPageControl>("pgMain")->currentWidget(), Find("tsSJ"));
+    EXPECT_TRUE(Find<TImgCheckButton>("chkBtnSJ")->Checked());
 
-    EXPECT_EQ(CalcParams.GrYangLao, 9.0f);
+    EXPECT_EQ(Rates().GrYangLao, 9.0f);
     TCalcParams expected;
     expected.GrYangLao = 9.0f;
     ExpectStored(expected);
     // The payroll page already reckons with the new rate.
-    EXPECT_EQ(Frm->edtGrYangLao->Text(), QStringLiteral("90.00"));
-    EXPECT_EQ(Frm->edtKCSJ->Text(), QStringLiteral("810.00"));
+    EXPECT_EQ(Find<TButtonEdit>("edtGrYangLao")->Text(), QStringLiteral("90.00"));
+    EXPECT_EQ(Find<TButtonEdit>("edtKCSJ")->Text(), QStringLiteral("810.00"));
 }
 
 TEST_F(SettingsPage, NoChangesNothingAndTheNextEntryShowsTheRates)
 {
     StartWindow();
     EnterSettings();
-    Type(Frm->edtSetZLJE, QStringLiteral("3"));
-    const QString declined = Frm->edtSetZLJE->Text();
+    Type(Find<TEditEx>("edtSetZLJE"), QStringLiteral("3"));
+    const QString declined = Find<TEditEx>("edtSetZLJE")->Text();
     Answers = {platform::MsgResult::No};
-    Click(Frm->chkBtnZL);
+    Click(Find<TImgCheckButton>("chkBtnZL"));
     EXPECT_EQ(Questions(), 1);
-    EXPECT_EQ(CalcParams.ZLJE, 5.0f);
+    EXPECT_EQ(Rates().ZLJE, 5.0f);
     EXPECT_FALSE(AnyStored());
-    EXPECT_EQ(Frm->edtSetZLJE->Text(), declined); // kept until the next refill
+    EXPECT_EQ(Find<TEditEx>("edtSetZLJE")->Text(), declined); // kept until the next refill
 
     EnterSettings();
     EXPECT_EQ(Texts(), DefaultTexts());
-    EXPECT_FALSE(Frm->edtSetZLJE->Modified());
+    EXPECT_FALSE(Find<TEditEx>("edtSetZLJE")->Modified());
 }
 
 TEST_F(SettingsPage, TheSettingsButtonItselfAsksAndRefills)
 {
     for (const auto answer : {platform::MsgResult::Yes, platform::MsgResult::No}) {
         SCOPED_TRACE(answer == platform::MsgResult::Yes ? "Yes" : "No");
-        CalcParams = TCalcParams{};
         QFile::remove(HivePath());
         Boxes.clear();
         StartWindow();
         EnterSettings();
-        Type(Frm->edtSetCZL, QStringLiteral("8"));
+        Type(Find<TEditEx>("edtSetCZL"), QStringLiteral("8"));
         Answers = {answer};
-        Click(Frm->chkBtnSetting);
+        Click(Find<TImgCheckButton>("chkBtnSetting"));
         EXPECT_EQ(Questions(), 1);
-        EXPECT_EQ(Frm->pgMain->currentWidget(), Frm->tsSetting);
+        EXPECT_EQ(Find<platform::TPageControl>("pgMain")->currentWidget(), Find("tsSetting"));
         QStringList expected = DefaultTexts();
         if (answer == platform::MsgResult::Yes)
             expected[9] = QStringLiteral("8.00");
@@ -199,17 +199,17 @@ TEST_F(SettingsPage, PasteLeavesTheEditUnmarked)
 {
     StartWindow();
     EnterSettings();
-    Paste(Frm->edtSetGrShiYe, QStringLiteral("3.5"));
-    EXPECT_EQ(Frm->edtSetGrShiYe->Text(), QStringLiteral("3.50"));
-    EXPECT_FALSE(Frm->edtSetGrShiYe->Modified());
-    Click(Frm->chkBtnSJ);
+    Paste(Find<TEditEx>("edtSetGrShiYe"), QStringLiteral("3.5"));
+    EXPECT_EQ(Find<TEditEx>("edtSetGrShiYe")->Text(), QStringLiteral("3.50"));
+    EXPECT_FALSE(Find<TEditEx>("edtSetGrShiYe")->Modified());
+    Click(Find<TImgCheckButton>("chkBtnSJ"));
     EXPECT_EQ(Questions(), 0);
     EnterSettings();
-    EXPECT_EQ(Frm->edtSetGrShiYe->Text(), QStringLiteral("1.00")); // replaced at the next entry
+    EXPECT_EQ(Find<TEditEx>("edtSetGrShiYe")->Text(), QStringLiteral("1.00")); // replaced at the next entry
 
-    Paste(Frm->edtSetGrShiYe, QStringLiteral("3.5"));
-    Click(Frm->Button1);
-    EXPECT_EQ(CalcParams.GrShiYe, 3.5f);
+    Paste(Find<TEditEx>("edtSetGrShiYe"), QStringLiteral("3.5"));
+    Click(Find<QPushButton>("Button1"));
+    EXPECT_EQ(Rates().GrShiYe, 3.5f);
     TCalcParams expected;
     expected.GrShiYe = 3.5f;
     ExpectStored(expected);
@@ -219,75 +219,74 @@ TEST_F(SettingsPage, Button1SavesAllTenAndATenthIsStoredAsItsFloat)
 {
     StartWindow();
     EnterSettings();
-    Click(Frm->Button1); // nothing edited: all ten are still written
+    Click(Find<QPushButton>("Button1")); // nothing edited: all ten are still written
     ExpectStored(TCalcParams{});
     EXPECT_EQ(Questions(), 0);
 
     // 5.00 with the caret at the start: 0 . 1 gives 0.10.
-    Frm->edtSetZLJE->setFocus();
-    Frm->edtSetZLJE->setCursorPosition(0);
-    QTest::keyClicks(Frm->edtSetZLJE, QStringLiteral("0.1"));
-    ASSERT_EQ(Frm->edtSetZLJE->Text(), QStringLiteral("0.10"));
-    ASSERT_TRUE(Frm->edtSetZLJE->Modified());
-    Click(Frm->Button1);
+    Find<TEditEx>("edtSetZLJE")->setFocus();
+    Find<TEditEx>("edtSetZLJE")->setCursorPosition(0);
+    QTest::keyClicks(Find<TEditEx>("edtSetZLJE"), QStringLiteral("0.1"));
+    ASSERT_EQ(Find<TEditEx>("edtSetZLJE")->Text(), QStringLiteral("0.10"));
+    ASSERT_TRUE(Find<TEditEx>("edtSetZLJE")->Modified());
+    Click(Find<QPushButton>("Button1"));
     EXPECT_EQ(Stored("ZLJE"), (Bytes{0x00, 0x00, 0x00, 0xA0, 0x99, 0x99, 0xB9, 0x3F}));
-    EXPECT_EQ(Frm->edtSetZLJE->Text(), QStringLiteral("0.10"));
-    EXPECT_FALSE(Frm->edtSetZLJE->Modified());
+    EXPECT_EQ(Find<TEditEx>("edtSetZLJE")->Text(), QStringLiteral("0.10"));
+    EXPECT_FALSE(Find<TEditEx>("edtSetZLJE")->Modified());
 
     // Read back by a fresh start.
     Frm.reset();
-    CalcParams = TCalcParams{};
     StartWindow();
-    EXPECT_EQ(CalcParams.ZLJE, 0.1f);
+    EXPECT_EQ(Rates().ZLJE, 0.1f);
     EnterSettings();
-    EXPECT_EQ(Frm->edtSetZLJE->Text(), QStringLiteral("0.10"));
+    EXPECT_EQ(Find<TEditEx>("edtSetZLJE")->Text(), QStringLiteral("0.10"));
 }
 
 TEST_F(SettingsPage, ANewLateFeeRateRecomputesAsTheFieldsStand)
 {
     StartWindow();
-    Click(Frm->chkBtnZL);
-    Paste(Frm->edtYJJE, QStringLiteral("10000"));
-    Frm->edtYJRQ->setDate(QDate(2009, 10, 1));
-    Frm->edtSJRQ->setDate(QDate(2009, 10, 11));
-    ASSERT_EQ(Frm->edtZLJE->Text(), QStringLiteral("5,000.00"));
+    Click(Find<TImgCheckButton>("chkBtnZL"));
+    Paste(Find<TButtonEdit>("edtYJJE"), QStringLiteral("10000"));
+    Find<QDateEdit>("edtYJRQ")->setDate(QDate(2009, 10, 1));
+    Find<QDateEdit>("edtSJRQ")->setDate(QDate(2009, 10, 11));
+    ASSERT_EQ(Find<TButtonEdit>("edtZLJE")->Text(), QStringLiteral("5,000.00"));
     EnterSettings();
-    Paste(Frm->edtSetZLJE, QStringLiteral("0.05"));
-    Click(Frm->Button1);
-    EXPECT_EQ(Frm->edtZLJE->Text(), QStringLiteral("50.00"));
-    EXPECT_EQ(Frm->edtHJJE->Text(), QStringLiteral("10,050.00"));
+    Paste(Find<TEditEx>("edtSetZLJE"), QStringLiteral("0.05"));
+    Click(Find<QPushButton>("Button1"));
+    EXPECT_EQ(Find<TButtonEdit>("edtZLJE")->Text(), QStringLiteral("50.00"));
+    EXPECT_EQ(Find<TButtonEdit>("edtHJJE")->Text(), QStringLiteral("10,050.00"));
 }
 
 TEST_F(SettingsPage, ANewSalvageRateWaitsForTheNextCostChange)
 {
     StartWindow();
-    Click(Frm->chkBtnZC);
-    Paste(Frm->edtGDYZ, QStringLiteral("100000"));
-    Paste(Frm->edtGDYJ, QStringLiteral("10"));
-    ASSERT_EQ(Frm->edtGDCZ->Text(), QStringLiteral("5,000.00"));
+    Click(Find<TImgCheckButton>("chkBtnZC"));
+    Paste(Find<TButtonEdit>("edtGDYZ"), QStringLiteral("100000"));
+    Paste(Find<TButtonEdit>("edtGDYJ"), QStringLiteral("10"));
+    ASSERT_EQ(Find<TButtonEdit>("edtGDCZ")->Text(), QStringLiteral("5,000.00"));
     EnterSettings();
-    Type(Frm->edtSetCZL, QStringLiteral("8"));
-    Click(Frm->Button1);
-    EXPECT_EQ(CalcParams.CZL, 8.0f);
-    Click(Frm->chkBtnZC);
-    EXPECT_EQ(Frm->edtGDCZ->Text(), QStringLiteral("5,000.00"));
-    EXPECT_EQ(Frm->edtZJE->Text(), QStringLiteral("9,500.00"));
-    Paste(Frm->edtGDYZ, QStringLiteral("200000"));
-    EXPECT_EQ(Frm->edtGDCZ->Text(), QStringLiteral("16,000.00"));
-    EXPECT_EQ(Frm->edtZJE->Text(), QStringLiteral("18,400.00"));
+    Type(Find<TEditEx>("edtSetCZL"), QStringLiteral("8"));
+    Click(Find<QPushButton>("Button1"));
+    EXPECT_EQ(Rates().CZL, 8.0f);
+    Click(Find<TImgCheckButton>("chkBtnZC"));
+    EXPECT_EQ(Find<TButtonEdit>("edtGDCZ")->Text(), QStringLiteral("5,000.00"));
+    EXPECT_EQ(Find<TButtonEdit>("edtZJE")->Text(), QStringLiteral("9,500.00"));
+    Paste(Find<TButtonEdit>("edtGDYZ"), QStringLiteral("200000"));
+    EXPECT_EQ(Find<TButtonEdit>("edtGDCZ")->Text(), QStringLiteral("16,000.00"));
+    EXPECT_EQ(Find<TButtonEdit>("edtZJE")->Text(), QStringLiteral("18,400.00"));
 }
 
 TEST_F(SettingsPage, ClosingSavesAndAsksNothing)
 {
     StartWindow();
     EnterSettings();
-    Type(Frm->edtSetGrYangLao, QStringLiteral("9"));
-    ASSERT_TRUE(Frm->edtSetGrYangLao->Modified());
+    Type(Find<TEditEx>("edtSetGrYangLao"), QStringLiteral("9"));
+    ASSERT_TRUE(Find<TEditEx>("edtSetGrYangLao")->Modified());
     Frm->close();
     QApplication::processEvents();
     EXPECT_EQ(Questions(), 0);
     EXPECT_FALSE(AnyStored());
-    EXPECT_EQ(CalcParams.GrYangLao, 8.0f);
+    EXPECT_EQ(Rates().GrYangLao, 8.0f);
 }
 
 // The hive file, except that one value cannot be written.
@@ -318,12 +317,12 @@ protected:
         SettingsPage::SetUp();
         SetUserRegistryFactory([] { return std::make_unique<RefusingRegistry>("QY_YangLao"); });
         StartWindow();
-        Click(Frm->chkBtnZL);
-        Paste(Frm->edtYJJE, QStringLiteral("1000"));
-        Frm->edtYJRQ->setDate(QDate(2009, 10, 1));
-        Frm->edtSJRQ->setDate(QDate(2009, 10, 3));
+        Click(Find<TImgCheckButton>("chkBtnZL"));
+        Paste(Find<TButtonEdit>("edtYJJE"), QStringLiteral("1000"));
+        Find<QDateEdit>("edtYJRQ")->setDate(QDate(2009, 10, 1));
+        Find<QDateEdit>("edtSJRQ")->setDate(QDate(2009, 10, 3));
         EnterSettings();
-        Type(Frm->edtSetZLJE, QStringLiteral("1"));
+        Type(Find<TEditEx>("edtSetZLJE"), QStringLiteral("1"));
     }
     // The values before the refused one are written, the rest are not.
     void ExpectPartialSave()
@@ -339,38 +338,38 @@ protected:
             }
         }
         // The rates are applied and the late fee already recomputed with them.
-        EXPECT_EQ(CalcParams.ZLJE, 1.0f);
-        EXPECT_EQ(Frm->edtZLJE->Text(), QStringLiteral("20.00"));
+        EXPECT_EQ(Rates().ZLJE, 1.0f);
+        EXPECT_EQ(Find<TButtonEdit>("edtZLJE")->Text(), QStringLiteral("20.00"));
     }
 };
 
 TEST_F(RefusedSave, FromButton1ShowsTheErrorAndKeepsTheEdits)
 {
-    Click(Frm->Button1);
+    Click(Find<QPushButton>("Button1"));
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].text, QStringLiteral("Failed to set data for 'QY_YangLao'"));
     EXPECT_EQ(Boxes[0].caption, QStringLiteral("Talvex"));
     EXPECT_EQ(Boxes[0].icon, platform::MsgIcon::Error);
     ExpectPartialSave();
     // No refill: the typed text and its mark stay.
-    EXPECT_EQ(Frm->edtSetZLJE->Text(), QStringLiteral("1.00"));
-    EXPECT_TRUE(Frm->edtSetZLJE->Modified());
+    EXPECT_EQ(Find<TEditEx>("edtSetZLJE")->Text(), QStringLiteral("1.00"));
+    EXPECT_TRUE(Find<TEditEx>("edtSetZLJE")->Modified());
 }
 
 TEST_F(RefusedSave, OnLeavingStopsTheNavigation)
 {
     Answers = {platform::MsgResult::Yes};
     // The error escapes the click to the application object, which shows it in the error box.
-    Click(Frm->chkBtnZL);
+    Click(Find<TImgCheckButton>("chkBtnZL"));
     ASSERT_EQ(Boxes.size(), 2u);
     EXPECT_EQ(Boxes[0].text, QStringLiteral("参数配置已更改,是否保存?"));
     EXPECT_EQ(Boxes[1].text, QStringLiteral("Failed to set data for 'QY_YangLao'"));
     EXPECT_EQ(Boxes[1].icon, platform::MsgIcon::Error);
     ExpectPartialSave();
-    EXPECT_EQ(Frm->pgMain->currentWidget(), Frm->tsSetting);
-    EXPECT_EQ(Frm->lblCaption->text(), QStringLiteral("系统参数设置"));
-    EXPECT_TRUE(Frm->chkBtnSetting->Checked());
-    EXPECT_FALSE(Frm->chkBtnZL->Checked());
+    EXPECT_EQ(Find<platform::TPageControl>("pgMain")->currentWidget(), Find("tsSetting"));
+    EXPECT_EQ(Find<QLabel>("lblCaption")->text(), QStringLiteral("系统参数设置"));
+    EXPECT_TRUE(Find<TImgCheckButton>("chkBtnSetting")->Checked());
+    EXPECT_FALSE(Find<TImgCheckButton>("chkBtnZL")->Checked());
 }
 
 } // namespace
@@ -389,7 +388,7 @@ TEST_F(SettingsPage, ThePercentSignsShowWholeInTheirBoxes)
 {
     StartWindow();
     EnterSettings();
-    for (QLabel* label : {Frm->Label40, Frm->Label43}) {
+    for (QLabel* label : {Find<QLabel>("Label40"), Find<QLabel>("Label43")}) {
         // The label as it paints itself in its place, and the same sign drawn with room to spare.
         QImage shown(label->size(), QImage::Format_RGB32);
         shown.fill(Qt::white);

@@ -2,12 +2,15 @@
 // A real main window for page tests: a private config folder (so the registry hive is a fresh
 // file), the rates at their defaults, message boxes answered by the test, no web panes and no
 // update check.
+#include "app/Rates.h"
+#include "app/pages/Page.h"
 #include "app/uFrmMain.h"
 #include "controls/ButtonEdit.h"
 #include "platform/GdiPlus.h"
 #include "controls/EditEx.h"
 #include "controls/ImgButton.h"
 #include "core/CalcParams.h"
+#include "platform/Skin.h"
 #include "winapi/ParamsStore.h"
 #include "winapi/Registry.h"
 #include "winapi/RegistryFile.h"
@@ -34,6 +37,9 @@ inline void InitPagesTestResources() { Q_INIT_RESOURCE(talvex); }
 
 namespace pagetest {
 
+// The pages of the navigation column, the withholding page last.
+inline constexpr int kPageCount = 6;
+
 class PagesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -42,7 +48,6 @@ protected:
         InitPagesTestResources();
         FOldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit());
-        CalcParams = TCalcParams{};
         platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
             Boxes.push_back(r);
             if (r.buttons == platform::MsgButtons::YesNo) {
@@ -64,7 +69,6 @@ protected:
         SetUserRegistryFactory({});
         platform::SetMessageBoxHandler({});
         platform::SetBeepHandler({});
-        CalcParams = TCalcParams{};
         if (FOldConfig.isNull())
             qunsetenv("XDG_CONFIG_HOME");
         else
@@ -90,9 +94,26 @@ protected:
         // No browser engine in these tests: the panes count as started already.
         Frm->setProperty("webPanesStarted", true);
         Frm->show();
-        Frm->Timer->stop();
+        Frm->updateTimer()->stop();
         QApplication::processEvents();
     }
+
+    // A control of the window by its object name. Pages are built when first shown; one not shown
+    // yet is built for the look-up, as if it had been there from the start.
+    template <class T = QWidget> T* Find(const char* name) const
+    {
+        const QString objectName = QString::fromLatin1(name);
+        T* found = Frm->findChild<T*>(objectName);
+        for (int i = 0; !found && i < kPageCount; ++i) {
+            Frm->page(i);
+            found = Frm->findChild<T*>(objectName);
+        }
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    // The rates the window computes with.
+    const TCalcParams& Rates() const { return Frm->rates().values(); }
 
     void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }
 

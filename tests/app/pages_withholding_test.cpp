@@ -3,8 +3,9 @@
 // and the bill form switched, stored and loaded again.
 #include "tests/app/pages_test_support.h"
 
-#include "app/uFrmAdditionalDeductions.h"
-#include "app/uFrmWithholdingDetail.h"
+#include "app/pages/AdditionalDeductionsDialog.h"
+#include "app/pages/WithholdingDetail.h"
+#include "app/pages/WithholdingPage.h"
 #include "platform/Skin.h"
 #include "winapi/UserOptions.h"
 
@@ -28,14 +29,14 @@ namespace {
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
-class WithholdingPage : public PagesTest {
+class WithholdingPageTest : public PagesTest {
 protected:
     void SetUp() override
     {
         PagesTest::SetUp();
         StartWindow();
-        Click(Frm->chkBtnGSYJ);
-        ASSERT_EQ(Frm->pgMain->currentWidget(), Frm->tsGSYJ);
+        Click(Find<TImgCheckButton>("chkBtnGSYJ"));
+        ASSERT_EQ(Find<platform::TPageControl>("pgMain")->currentWidget(), Find("tsGSYJ"));
     }
 
     // Types a whole number of yuan into a field showing 0.00, as a user does: the digits in front
@@ -49,17 +50,17 @@ protected:
 
     void EnterWorkedExample()
     {
-        TypeYuan(Frm->edtYGZ, "30000");
-        TypeYuan(Frm->edtZXKC, "4500");
-        TypeYuan(Frm->edtFJKC, "2000");
-        ASSERT_EQ(Frm->edtYGZ->Text(), QStringLiteral("30,000.00"));
+        TypeYuan(Find<TEditEx>("edtYGZ"), "30000");
+        TypeYuan(Find<TEditEx>("edtZXKC"), "4500");
+        TypeYuan(Find<TEditEx>("edtFJKC"), "2000");
+        ASSERT_EQ(Find<TEditEx>("edtYGZ")->Text(), QStringLiteral("30,000.00"));
     }
 
     QStringList Column(int column) const
     {
         QStringList cells;
-        for (int r = 0; r < Frm->grdGSYJ->rowCount(); ++r)
-            cells << Frm->grdGSYJ->item(r, column)->text();
+        for (int r = 0; r < Find<QTableWidget>("grdGSYJ")->rowCount(); ++r)
+            cells << Find<QTableWidget>("grdGSYJ")->item(r, column)->text();
         return cells;
     }
 
@@ -78,23 +79,24 @@ protected:
     }
 };
 
-TEST_F(WithholdingPage, OneClickAwayBelowTheColumnWithoutMovingIt)
+TEST_F(WithholdingPageTest, OneClickAwayBelowTheColumnWithoutMovingIt)
 {
-    EXPECT_EQ(Frm->chkBtnGSYJ->geometry(), QRect(10, 384, 156, 36));
-    EXPECT_LT(Frm->btnExit->geometry().bottom(), Frm->chkBtnGSYJ->geometry().top());
-    EXPECT_EQ(Frm->lblCaption->text(), S("个税预扣计算"));
-    EXPECT_TRUE(Frm->chkBtnGSYJ->Checked());
-    EXPECT_FALSE(Frm->chkBtnJERQ->Checked());
-    Click(Frm->chkBtnJERQ);
-    EXPECT_FALSE(Frm->chkBtnGSYJ->Checked());
-    EXPECT_EQ(Frm->pgMain->currentIndex(), 0);
+    EXPECT_EQ(Find<TImgCheckButton>("chkBtnGSYJ")->geometry(), QRect(10, 384, 156, 36));
+    EXPECT_LT(Find<TImgButton>("btnExit")->geometry().bottom(),
+              Find<TImgCheckButton>("chkBtnGSYJ")->geometry().top());
+    EXPECT_EQ(Find<QLabel>("lblCaption")->text(), S("个税预扣计算"));
+    EXPECT_TRUE(Find<TImgCheckButton>("chkBtnGSYJ")->Checked());
+    EXPECT_FALSE(Find<TImgCheckButton>("chkBtnJERQ")->Checked());
+    Click(Find<TImgCheckButton>("chkBtnJERQ"));
+    EXPECT_FALSE(Find<TImgCheckButton>("chkBtnGSYJ")->Checked());
+    EXPECT_EQ(Frm->currentPage(), Frm->page(0));
 }
 
-TEST_F(WithholdingPage, EveryControlFitsThePageAndNoneOverlaps)
+TEST_F(WithholdingPageTest, EveryControlFitsThePageAndNoneOverlaps)
 {
     const auto expectFits = [&] {
-        const QRect page = Frm->tsGSYJ->rect();
-        const auto children = Frm->tsGSYJ->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        const QRect page = Find("tsGSYJ")->rect();
+        const auto children = Find("tsGSYJ")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
         for (QWidget* a : children) {
             if (!a->isVisible())
                 continue;
@@ -108,7 +110,7 @@ TEST_F(WithholdingPage, EveryControlFitsThePageAndNoneOverlaps)
         }
     };
     const auto expectWholeCells = [&] {
-        QTableWidget* grid = Frm->grdGSYJ;
+        QTableWidget* grid = Find<QTableWidget>("grdGSYJ");
         for (int c = 0; c < grid->columnCount(); ++c)
             for (int r = 0; r < grid->rowCount(); ++r) {
                 const QString text = grid->item(r, c)->text();
@@ -119,22 +121,22 @@ TEST_F(WithholdingPage, EveryControlFitsThePageAndNoneOverlaps)
     expectFits();
     // A large year: the twelve months and the total show without scrolling.
     EnterWorkedExample();
-    Paste(Frm->edtYGZ, QStringLiteral("999999.99"));
-    Paste(Frm->edtNZJ, QStringLiteral("9999999.99"));
+    Paste(Find<TEditEx>("edtYGZ"), QStringLiteral("999999.99"));
+    Paste(Find<TEditEx>("edtNZJ"), QStringLiteral("9999999.99"));
     QApplication::processEvents();
     expectFits();
     expectWholeCells();
-    EXPECT_EQ(Frm->grdGSYJ->rowCount(), 13);
-    EXPECT_FALSE(Frm->grdGSYJ->verticalScrollBar()->isVisible());
-    EXPECT_FALSE(Frm->grdGSYJ->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(Find<QTableWidget>("grdGSYJ")->rowCount(), 13);
+    EXPECT_FALSE(Find<QTableWidget>("grdGSYJ")->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(Find<QTableWidget>("grdGSYJ")->horizontalScrollBar()->isVisible());
     // The largest amounts the fields take still show whole; the table may scroll then.
-    Paste(Frm->edtYGZ, QStringLiteral("99999999.99"));
-    Paste(Frm->edtNZJ, QStringLiteral("99999999.99"));
+    Paste(Find<TEditEx>("edtYGZ"), QStringLiteral("99999999.99"));
+    Paste(Find<TEditEx>("edtNZJ"), QStringLiteral("99999999.99"));
     expectFits();
     expectWholeCells();
 }
 
-TEST_F(WithholdingPage, WorkedExampleTypedIn)
+TEST_F(WithholdingPageTest, WorkedExampleTypedIn)
 {
     EnterWorkedExample();
     const QStringList tax = Column(3);
@@ -152,16 +154,16 @@ TEST_F(WithholdingPage, WorkedExampleTypedIn)
     EXPECT_EQ(Column(4)[12], QStringLiteral("278,520.00")); // 12 × 25,500 − 27,480
 
     // Other deductions and a later first month: fewer rows, from that month on.
-    TypeYuan(Frm->edtQTKC, "500");
-    Frm->cbQSYF->setCurrentIndex(8);
+    TypeYuan(Find<TEditEx>("edtQTKC"), "500");
+    Find<QComboBox>("cbQSYF")->setCurrentIndex(8);
     EXPECT_EQ(Column(0), (QStringList{S("9月"), S("10月"), S("11月"), S("12月"), S("合计")}));
     EXPECT_EQ(Column(1)[0], QStringLiteral("18,000.00"));
     EXPECT_EQ(Column(3)[0], QStringLiteral("540.00"));
 }
 
-TEST_F(WithholdingPage, BonusBothWaysWithTheLowerMarked)
+TEST_F(WithholdingPageTest, BonusBothWaysWithTheLowerMarked)
 {
-    EXPECT_EQ(Frm->lblJJDD->text(), S("填写全年一次性奖金，比较两种计税方式"));
+    EXPECT_EQ(Find<QLabel>("lblJJDD")->text(), S("填写全年一次性奖金，比较两种计税方式"));
     // December's taxable income before the bonus: 222,000, 0 and −12,000.
     const struct {
         const char* wage;
@@ -177,37 +179,37 @@ TEST_F(WithholdingPage, BonusBothWaysWithTheLowerMarked)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.bonus);
-        Paste(Frm->edtYGZ, QString::fromLatin1(r.wage));
-        Paste(Frm->edtZXKC, QString::fromLatin1(r.special));
-        Paste(Frm->edtNZJ, QString::fromLatin1(r.bonus));
-        EXPECT_EQ(Frm->lblJJDD->text(), S(r.separate));
-        EXPECT_EQ(Frm->lblJJHB->text(), S(r.combined));
-        EXPECT_TRUE(Frm->tsGSYJ->rect().contains(Frm->lblJJHB->geometry()));
+        Paste(Find<TEditEx>("edtYGZ"), QString::fromLatin1(r.wage));
+        Paste(Find<TEditEx>("edtZXKC"), QString::fromLatin1(r.special));
+        Paste(Find<TEditEx>("edtNZJ"), QString::fromLatin1(r.bonus));
+        EXPECT_EQ(Find<QLabel>("lblJJDD")->text(), S(r.separate));
+        EXPECT_EQ(Find<QLabel>("lblJJHB")->text(), S(r.combined));
+        EXPECT_TRUE(Find("tsGSYJ")->rect().contains(Find<QLabel>("lblJJHB")->geometry()));
     }
-    Paste(Frm->edtNZJ, QStringLiteral("0"));
-    EXPECT_EQ(Frm->lblJJDD->text(), S("填写全年一次性奖金，比较两种计税方式"));
-    EXPECT_FALSE(Frm->lblJJHB->isVisible());
+    Paste(Find<TEditEx>("edtNZJ"), QStringLiteral("0"));
+    EXPECT_EQ(Find<QLabel>("lblJJDD")->text(), S("填写全年一次性奖金，比较两种计税方式"));
+    EXPECT_FALSE(Find<QLabel>("lblJJHB")->isVisible());
 }
 
-TEST_F(WithholdingPage, SpecialDeductionsFilledFromThePayrollPagesPersonalShares)
+TEST_F(WithholdingPageTest, SpecialDeductionsFilledFromThePayrollPagesPersonalShares)
 {
-    Click(Frm->chkBtnSJ);
-    Paste(Frm->edtSQSR, QStringLiteral("8000"));
-    Paste(Frm->edtSJJS, QStringLiteral("6000")); // 480 + 120 + 60 + 420
-    Click(Frm->chkBtnGSYJ);
-    Click(Frm->btnZXKC);
-    EXPECT_EQ(Frm->edtZXKC->Text(), QStringLiteral("1,080.00"));
+    Click(Find<TImgCheckButton>("chkBtnSJ"));
+    Paste(Find<TEditEx>("edtSQSR"), QStringLiteral("8000"));
+    Paste(Find<TEditEx>("edtSJJS"), QStringLiteral("6000")); // 480 + 120 + 60 + 420
+    Click(Find<TImgCheckButton>("chkBtnGSYJ"));
+    Click(Find<QPushButton>("btnZXKC"));
+    EXPECT_EQ(Find<TEditEx>("edtZXKC")->Text(), QStringLiteral("1,080.00"));
 
     // A fund that is not charged shows nothing on the payroll page and adds nothing here.
-    Frm->chkShiYe->setChecked(false);
-    Click(Frm->btnZXKC);
-    EXPECT_EQ(Frm->edtZXKC->Text(), QStringLiteral("1,020.00"));
+    Find<QCheckBox>("chkShiYe")->setChecked(false);
+    Click(Find<QPushButton>("btnZXKC"));
+    EXPECT_EQ(Find<TEditEx>("edtZXKC")->Text(), QStringLiteral("1,020.00"));
 }
 
-TEST_F(WithholdingPage, ChooserAddsUpTheStandardAmountsAndRemembersTheChoice)
+TEST_F(WithholdingPageTest, ChooserAddsUpTheStandardAmountsAndRemembersTheChoice)
 {
-    WithModal(Frm->btnFJKC, [](QDialog& d) {
-        auto& chooser = dynamic_cast<TfrmAdditionalDeductions&>(d);
+    WithModal(Find<QPushButton>("btnFJKC"), [](QDialog& d) {
+        auto& chooser = dynamic_cast<AdditionalDeductionsDialog&>(d);
         EXPECT_EQ(chooser.lblSum->text(), S("每月合计 0.00 元"));
         chooser.spnChildren->setValue(2);
         chooser.chkEducation->setChecked(true);
@@ -220,10 +222,10 @@ TEST_F(WithholdingPage, ChooserAddsUpTheStandardAmountsAndRemembersTheChoice)
         EXPECT_EQ(chooser.lblSum->text(), S("每月合计 7,000.00 元"));
         d.accept();
     });
-    EXPECT_EQ(Frm->edtFJKC->Text(), QStringLiteral("7,000.00"));
+    EXPECT_EQ(Find<TEditEx>("edtFJKC")->Text(), QStringLiteral("7,000.00"));
 
-    WithModal(Frm->btnFJKC, [](QDialog& d) {
-        auto& chooser = dynamic_cast<TfrmAdditionalDeductions&>(d);
+    WithModal(Find<QPushButton>("btnFJKC"), [](QDialog& d) {
+        auto& chooser = dynamic_cast<AdditionalDeductionsDialog&>(d);
         EXPECT_EQ(chooser.spnChildren->value(), 2);
         EXPECT_EQ(chooser.lblSum->text(), S("每月合计 7,000.00 元"));
         chooser.cbElderly->setCurrentIndex(static_cast<int>(iit::ElderlyCare::kOnlyChild));
@@ -231,14 +233,14 @@ TEST_F(WithholdingPage, ChooserAddsUpTheStandardAmountsAndRemembersTheChoice)
         EXPECT_EQ(chooser.lblSum->text(), S("每月合计 8,500.00 元"));
         d.reject();
     });
-    EXPECT_EQ(Frm->edtFJKC->Text(), QStringLiteral("7,000.00")) << "取消 changes nothing";
+    EXPECT_EQ(Find<TEditEx>("edtFJKC")->Text(), QStringLiteral("7,000.00")) << "取消 changes nothing";
 }
 
-TEST_F(WithholdingPage, CopiesTheFullTableAsTabSeparatedRows)
+TEST_F(WithholdingPageTest, CopiesTheFullTableAsTabSeparatedRows)
 {
     EnterWorkedExample();
     QApplication::clipboard()->clear();
-    Click(Frm->btnGSFZ);
+    Click(Find<QPushButton>("btnGSFZ"));
     const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 15); // header, 12 months, total, and the end of the last line
     EXPECT_EQ(lines[0],
@@ -257,13 +259,13 @@ TEST_F(WithholdingPage, CopiesTheFullTableAsTabSeparatedRows)
     EXPECT_EQ(Boxes[0].caption, S("完成"));
 }
 
-TEST_F(WithholdingPage, SavesCsvWithByteOrderMarkOrSaysWhyNot)
+TEST_F(WithholdingPageTest, SavesCsvWithByteOrderMarkOrSaysWhyNot)
 {
     EnterWorkedExample();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("年度.csv"));
     QString error;
-    ASSERT_TRUE(Frm->SaveWithholdingCsv(path, error)) << error.toStdString();
+    ASSERT_TRUE(Find<WithholdingPage>("tsGSYJ")->saveCsv(path, error)) << error.toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -272,15 +274,16 @@ TEST_F(WithholdingPage, SavesCsvWithByteOrderMarkOrSaysWhyNot)
     EXPECT_TRUE(bytes.contains("\r\n1\xE6\x9C\x88,30000.00,5000.00,"));
     EXPECT_TRUE(bytes.endsWith(",27480.00,278520.00\r\n"));
 
-    EXPECT_FALSE(Frm->SaveWithholdingCsv(dir.filePath(QStringLiteral("没有/这个/文件夹.csv")), error));
+    EXPECT_FALSE(Find<WithholdingPage>("tsGSYJ")->saveCsv(
+        dir.filePath(QStringLiteral("没有/这个/文件夹.csv")), error));
     EXPECT_TRUE(error.contains(QStringLiteral("文件夹.csv"))) << error.toStdString();
 }
 
-TEST_F(WithholdingPage, DetailWindowHoldsTheFullTableAndAChartThatFollowTheInputs)
+TEST_F(WithholdingPageTest, DetailWindowHoldsTheFullTableAndAChartThatFollowTheInputs)
 {
     EnterWorkedExample();
-    Click(Frm->btnGSMX);
-    TfrmWithholdingDetail* detail = Frm->frmGSMX;
+    Click(Find<QPushButton>("btnGSMX"));
+    auto* detail = Frm->findChild<WithholdingDetailWindow*>();
     ASSERT_NE(detail, nullptr);
     EXPECT_TRUE(detail->isVisible());
     EXPECT_TRUE(detail->isWindow());
@@ -303,7 +306,7 @@ TEST_F(WithholdingPage, DetailWindowHoldsTheFullTableAndAChartThatFollowTheInput
     };
     EXPECT_EQ(bars(), (QList<qreal>{555, 625, 1850, 1850, 1850, 1850, 1850, 2250, 3700, 3700, 3700, 3700}));
 
-    Frm->cbQSYF->setCurrentIndex(10);
+    Find<QComboBox>("cbQSYF")->setCurrentIndex(10);
     EXPECT_EQ(detail->grdDetail->rowCount(), 3);
     EXPECT_EQ(bars(), (QList<qreal>{555, 625}));
 
@@ -317,19 +320,20 @@ TEST_F(WithholdingPage, DetailWindowHoldsTheFullTableAndAChartThatFollowTheInput
 TEST_F(PagesTest, WithholdingPageIsBuiltOnItsFirstClickAndFollowsTheWindowFromThere)
 {
     StartWindow();
-    EXPECT_EQ(Frm->edtYGZ, nullptr) << "nothing of it before it is asked for";
+    EXPECT_EQ(Frm->findChild<TEditEx*>(QStringLiteral("edtYGZ")), nullptr)
+        << "nothing of it before it is asked for";
     Frm->resize(1000, 700);
     QApplication::processEvents();
-    Click(Frm->chkBtnGSYJ);
-    ASSERT_NE(Frm->edtYGZ, nullptr);
-    const QSize page = Frm->tsGSYJ->size();
+    Click(Find<TImgCheckButton>("chkBtnGSYJ"));
+    ASSERT_NE(Find<TEditEx>("edtYGZ"), nullptr);
+    const QSize page = Find("tsGSYJ")->size();
     EXPECT_EQ(page, QSize(606, 578));
     // Inputs keep their places; the table takes the growth; the buttons keep their corner.
-    EXPECT_EQ(Frm->edtYGZ->geometry(), QRect(96, 8, 112, 24));
-    EXPECT_EQ(Frm->grdGSYJ->geometry(), QRect(12, 124, 380 + 202, 215 + 157));
-    EXPECT_EQ(Frm->btnGSBC->geometry(), QRect(300 + 202, 378 + 157, 92, 26));
-    EXPECT_TRUE(Frm->edtYGZ->isVisible());
-    EXPECT_TRUE(Frm->edtYGZ->styleSheet().contains(Frm->SkinData1->SkinSheet(platform::xcEdit)));
+    EXPECT_EQ(Find<TEditEx>("edtYGZ")->geometry(), QRect(96, 8, 112, 24));
+    EXPECT_EQ(Find<QTableWidget>("grdGSYJ")->geometry(), QRect(12, 124, 380 + 202, 215 + 157));
+    EXPECT_EQ(Find<QPushButton>("btnGSBC")->geometry(), QRect(300 + 202, 378 + 157, 92, 26));
+    EXPECT_TRUE(Find<TEditEx>("edtYGZ")->isVisible());
+    EXPECT_TRUE(Find<TEditEx>("edtYGZ")->styleSheet().contains(Frm->skin().SkinSheet(platform::xcEdit)));
 }
 
 // Page 0's bill form.
@@ -338,18 +342,18 @@ using BillForm = PagesTest;
 TEST_F(BillForm, OffByDefaultSwitchesTheCapitalsAndIsRememberedPerUser)
 {
     StartWindow();
-    QCheckBox* box = Frm->chkPJGS;
+    QCheckBox* box = Find<QCheckBox>("chkPJGS");
     EXPECT_FALSE(box->isChecked());
     EXPECT_EQ(box->text(), S("票据格式"));
     EXPECT_TRUE(box->isVisible());
-    EXPECT_GE(box->geometry().top(), Frm->edtDXJE->geometry().bottom());
-    EXPECT_EQ(Frm->edtDXJE->geometry(), QRect(80, 54, 296, 24));
+    EXPECT_GE(box->geometry().top(), Find<TButtonEdit>("edtDXJE")->geometry().bottom());
+    EXPECT_EQ(Find<TButtonEdit>("edtDXJE")->geometry(), QRect(80, 54, 296, 24));
     EXPECT_FALSE(Stored(kBillFormValue)) << "nothing stored until the box is used";
 
-    Paste(Frm->edtXXJE, QStringLiteral("1000.50"));
-    EXPECT_EQ(Frm->edtDXJE->Text(), S("壹仟圆伍角"));
+    Paste(Find<TEditEx>("edtXXJE"), QStringLiteral("1000.50"));
+    EXPECT_EQ(Find<TButtonEdit>("edtDXJE")->Text(), S("壹仟圆伍角"));
     Click(box);
-    EXPECT_EQ(Frm->edtDXJE->Text(), S("人民币壹仟元伍角整"));
+    EXPECT_EQ(Find<TButtonEdit>("edtDXJE")->Text(), S("人民币壹仟元伍角整"));
     EXPECT_EQ(Stored(kBillFormValue), (std::vector<std::uint8_t>{1, 0, 0, 0}));
     const struct {
         const char* amount;
@@ -359,19 +363,19 @@ TEST_F(BillForm, OffByDefaultSwitchesTheCapitalsAndIsRememberedPerUser)
                 {"0.05", "人民币伍分"},
                 {"0", "人民币零元整"}};
     for (const auto& r : rows) {
-        Paste(Frm->edtXXJE, QString::fromLatin1(r.amount));
-        EXPECT_EQ(Frm->edtDXJE->Text(), S(r.bill)) << r.amount;
+        Paste(Find<TEditEx>("edtXXJE"), QString::fromLatin1(r.amount));
+        EXPECT_EQ(Find<TButtonEdit>("edtDXJE")->Text(), S(r.bill)) << r.amount;
     }
 
     // The next start shows the box as it was left; the capitals follow the amount's next change.
     Frm.reset();
     StartWindow();
-    EXPECT_TRUE(Frm->chkPJGS->isChecked());
-    EXPECT_TRUE(Frm->edtDXJE->Text().isEmpty());
-    Paste(Frm->edtXXJE, QStringLiteral("1000"));
-    EXPECT_EQ(Frm->edtDXJE->Text(), S("人民币壹仟元整"));
-    Click(Frm->chkPJGS);
-    EXPECT_EQ(Frm->edtDXJE->Text(), S("壹仟圆"));
+    EXPECT_TRUE(Find<QCheckBox>("chkPJGS")->isChecked());
+    EXPECT_TRUE(Find<TButtonEdit>("edtDXJE")->Text().isEmpty());
+    Paste(Find<TEditEx>("edtXXJE"), QStringLiteral("1000"));
+    EXPECT_EQ(Find<TButtonEdit>("edtDXJE")->Text(), S("人民币壹仟元整"));
+    Click(Find<QCheckBox>("chkPJGS"));
+    EXPECT_EQ(Find<TButtonEdit>("edtDXJE")->Text(), S("壹仟圆"));
     EXPECT_EQ(Stored(kBillFormValue), (std::vector<std::uint8_t>{0, 0, 0, 0}));
     EXPECT_TRUE(Boxes.empty());
 }
@@ -399,9 +403,9 @@ TEST_F(BillForm, ASaveThatFailsIsReportedAndTheCapitalsStillSwitch)
 {
     SetUserRegistryFactory([] { return std::make_unique<NoDwordRegistry>(); });
     StartWindow();
-    Paste(Frm->edtXXJE, QStringLiteral("1000"));
-    Click(Frm->chkPJGS);
-    EXPECT_EQ(Frm->edtDXJE->Text(), S("人民币壹仟元整"));
+    Paste(Find<TEditEx>("edtXXJE"), QStringLiteral("1000"));
+    Click(Find<QCheckBox>("chkPJGS"));
+    EXPECT_EQ(Find<TButtonEdit>("edtDXJE")->Text(), S("人民币壹仟元整"));
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].text, S("Failed to set data for 'BillForm'"));
     EXPECT_EQ(Boxes[0].caption, QStringLiteral("Talvex"));

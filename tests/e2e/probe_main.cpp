@@ -4,7 +4,6 @@
 #include "app/uFrmMain.h"
 #include "controls/EditEx.h"
 #include "controls/ImgButton.h"
-#include "platform/PageControl.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -19,8 +18,8 @@ namespace {
 QByteArray State(TfrmMain& w)
 {
     QJsonObject state;
-    state["caption"] = w.lblCaption->text();
-    state["page"] = w.pgMain->currentIndex();
+    state["caption"] = w.findChild<QLabel*>(QStringLiteral("lblCaption"))->text();
+    state["page"] = w.currentPageIndex();
     QJsonArray checked;
     for (auto* b : w.findChildren<TImgCheckButton*>())
         if (b->Checked())

@@ -11,9 +11,9 @@ class QLabel;
 class QSpinBox;
 class TEditEx;
 
-class TfrmAdditionalDeductions : public QDialog {
+class AdditionalDeductionsDialog : public QDialog {
 public:
-    explicit TfrmAdditionalDeductions(QWidget* owner);
+    explicit AdditionalDeductionsDialog(QWidget* owner);
 
     iit::AdditionalDeductionChoice Choice() const;
     void SetChoice(const iit::AdditionalDeductionChoice& choice);

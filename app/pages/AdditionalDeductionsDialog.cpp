@@ -1,6 +1,6 @@
-#include "app/uFrmAdditionalDeductions.h"
+#include "app/pages/AdditionalDeductionsDialog.h"
 
-#include "app/uFrmMainPageKit.h"
+#include "app/pages/PageKit.h"
 #include "controls/EditEx.h"
 #include "platform/Skin.h"
 
@@ -22,7 +22,7 @@ QString Monthly(iit::Cents amount) { return QStringLiteral("每月 %1 元").arg(
 
 } // namespace
 
-TfrmAdditionalDeductions::TfrmAdditionalDeductions(QWidget* owner) : QDialog(owner)
+AdditionalDeductionsDialog::AdditionalDeductionsDialog(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmAdditionalDeductions"));
     setWindowTitle(QStringLiteral("专项附加扣除"));
@@ -113,11 +113,11 @@ TfrmAdditionalDeductions::TfrmAdditionalDeductions(QWidget* owner) : QDialog(own
     connect(chkEducation, &QCheckBox::toggled, this, update);
     connect(cbHousing, &QComboBox::currentIndexChanged, this, update);
     connect(cbElderly, &QComboBox::currentIndexChanged, this, update);
-    edtElderlyShare->OnChange = [this](QObject*) { Update(); };
+    connect(edtElderlyShare, &TEditEx::changed, this, [this] { Update(); });
     Update();
 }
 
-iit::AdditionalDeductionChoice TfrmAdditionalDeductions::Choice() const
+iit::AdditionalDeductionChoice AdditionalDeductionsDialog::Choice() const
 {
     iit::AdditionalDeductionChoice c;
     c.children = spnChildren->value();
@@ -129,7 +129,7 @@ iit::AdditionalDeductionChoice TfrmAdditionalDeductions::Choice() const
     return c;
 }
 
-void TfrmAdditionalDeductions::SetChoice(const iit::AdditionalDeductionChoice& c)
+void AdditionalDeductionsDialog::SetChoice(const iit::AdditionalDeductionChoice& c)
 {
     spnChildren->setValue(c.children);
     spnInfants->setValue(c.infants);
@@ -140,7 +140,7 @@ void TfrmAdditionalDeductions::SetChoice(const iit::AdditionalDeductionChoice& c
     Update();
 }
 
-void TfrmAdditionalDeductions::Update()
+void AdditionalDeductionsDialog::Update()
 {
     // A share above the most a sibling may take shows as that most, which is what it counts.
     const iit::Cents shareMax = iit::kAdditionalDeductions.elderlyShareMax;

@@ -1,7 +1,7 @@
-#include "app/uFrmWithholdingDetail.h"
+#include "app/pages/WithholdingDetail.h"
 
 #include "app/chart/MonthChart.h"
-#include "app/uFrmMainPageKit.h"
+#include "app/pages/PageKit.h"
 #include "platform/Launcher.h"
 #include "platform/Skin.h"
 
@@ -44,7 +44,20 @@ int ContentWidth(const QTableWidget& table, int column)
 
 } // namespace
 
-TfrmWithholdingDetail::TfrmWithholdingDetail(QWidget* owner) : QWidget(owner, Qt::Window)
+std::pair<QString, QString> BonusTexts(const iit::BonusTax& bonus)
+{
+    const auto mark = [&](iit::LowerBonusTax way) {
+        if (bonus.lower == iit::LowerBonusTax::kEqual)
+            return QStringLiteral("（相同）");
+        return bonus.lower == way ? QStringLiteral("（较低）") : QString();
+    };
+    return {QStringLiteral("奖金单独计税 ") + pagekit::MoneyText(bonus.separateTax) +
+                mark(iit::LowerBonusTax::kSeparate),
+            QStringLiteral("并入综合所得 ") + pagekit::MoneyText(bonus.combinedTax) +
+                mark(iit::LowerBonusTax::kCombined)};
+}
+
+WithholdingDetailWindow::WithholdingDetailWindow(QWidget* owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("frmWithholdingDetail"));
     setWindowTitle(QStringLiteral("个税预扣明细"));
@@ -77,14 +90,8 @@ TfrmWithholdingDetail::TfrmWithholdingDetail(QWidget* owner) : QWidget(owner, Qt
         platform::SetSkinClass(b, "TButton");
         b->setMinimumSize(91, 26);
     }
-    connect(btnCopy, &QPushButton::clicked, this, [this] {
-        if (OnCopy)
-            OnCopy(btnCopy);
-    });
-    connect(btnSave, &QPushButton::clicked, this, [this] {
-        if (OnSave)
-            OnSave(btnSave);
-    });
+    connect(btnCopy, &QPushButton::clicked, this, &WithholdingDetailWindow::copyRequested);
+    connect(btnSave, &QPushButton::clicked, this, &WithholdingDetailWindow::saveRequested);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(lblBonus, 1);
@@ -98,7 +105,7 @@ TfrmWithholdingDetail::TfrmWithholdingDetail(QWidget* owner) : QWidget(owner, Qt
     layout->addLayout(bar);
 }
 
-void TfrmWithholdingDetail::ShowYear(const iit::WithholdingYear& year)
+void WithholdingDetailWindow::ShowYear(const iit::WithholdingYear& year)
 {
     const auto cells = iit::WithholdingTableCells(year);
     const int rows = static_cast<int>(cells.size()) - 1;
@@ -152,7 +159,7 @@ void TfrmWithholdingDetail::ShowYear(const iit::WithholdingYear& year)
     grdDetail->setFixedHeight(height);
 
     if (year.bonus) {
-        const auto [separate, combined] = pagekit::BonusTexts(*year.bonus);
+        const auto [separate, combined] = BonusTexts(*year.bonus);
         lblBonus->setText(QStringLiteral("全年一次性奖金 %1：%2；%3")
                               .arg(pagekit::MoneyText(year.bonus->amount), separate, combined));
     } else {

@@ -3,16 +3,18 @@
 // monthly withholdings, so the steps between the brackets are seen at a glance.
 #include "core/Withholding.h"
 
+#include <QString>
 #include <QWidget>
-#include <functional>
+#include <utility>
 
 class QLabel;
 class QPushButton;
 class QTableWidget;
 
-class TfrmWithholdingDetail : public QWidget {
+class WithholdingDetailWindow : public QWidget {
+    Q_OBJECT
 public:
-    explicit TfrmWithholdingDetail(QWidget* owner);
+    explicit WithholdingDetailWindow(QWidget* owner);
 
     void ShowYear(const iit::WithholdingYear& year);
 
@@ -22,7 +24,11 @@ public:
     QPushButton* btnCopy;
     QPushButton* btnSave;
 
-    // The page's own copy and save, so both windows hand out the same table.
-    std::function<void(QObject* sender)> OnCopy;
-    std::function<void(QObject* sender)> OnSave;
+Q_SIGNALS:
+    // The page copies and saves, so both windows hand out the same table.
+    void copyRequested();
+    void saveRequested();
 };
+
+// The year-end bonus both ways, the lower tax marked: {奖金单独计税 …, 并入综合所得 …}.
+std::pair<QString, QString> BonusTexts(const iit::BonusTax& bonus);

@@ -1,0 +1,109 @@
+#include "app/pages/PageKit.h"
+
+#include "platform/Dialogs.h"
+#include "platform/PngImage.h"
+#include "winapi/ClipboardBlock.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace pagekit {
+
+QLabel* Label(QWidget* parent, const char* name, const QString& caption, QPoint at, QWidget* buddy)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(at);
+    label->adjustSize();
+    if (buddy)
+        label->setBuddy(buddy);
+    return label;
+}
+
+void SetRightAlignedCaption(QLabel* label, const QString& caption, int right)
+{
+    label->setText(caption);
+    label->adjustSize();
+    label->move(right - label->width(), label->y());
+}
+
+void NameCell(QWidget* control, const QLabel* row, const QString& column)
+{
+    control->setAccessibleName(row->text() + QLatin1Char(' ') + column);
+}
+
+void MakeResult(TButtonEdit* edit)
+{
+    edit->SetReadOnly(true);
+    edit->SetTabStop(false);
+    edit->SetColor(kResultBack);
+}
+
+void AddCopyButton(TButtonEdit* edit)
+{
+    static const QImage picture = ReadPngFile(QStringLiteral(":/art/copy_button.png"));
+    TEditButton& button = edit->RightButton();
+    button.SetImage(picture);
+    button.SetAutoWidth(true);
+    button.SetRightMargin(5);
+    button.SetTopMargin(-5);
+    button.SetVisible(true);
+    button.Glyph()->setAccessibleName(QStringLiteral("复制"));
+    QObject::connect(edit, &TButtonEdit::rightButtonClicked, edit, [edit] {
+        const QString text = edit->Text();
+        if (text.isEmpty())
+            return;
+        CopyToClipboard(text);
+        TellCopied(edit);
+    });
+}
+
+void CopyToClipboard(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const std::vector<char16_t> block = UnicodeTextBlock(text.toStdU16String());
+    // The clipboard takes the text up to the block's terminator.
+    auto* data = new QMimeData;
+    data->setText(QString::fromUtf16(block.data()));
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+void TellCopied(QWidget* from)
+{
+    platform::MessageBox(from->window(), QStringLiteral("已将数据复制到剪贴板中"), QStringLiteral("完成"),
+                         platform::MsgIcon::Information, platform::MsgButtons::Ok);
+}
+
+iit::Cents FieldCents(const TCustomEditEx& edit)
+{
+    QString text = edit.Text();
+    text.remove(QLatin1Char(','));
+    return iit::ParseMoney(text.toStdString()).value_or(0);
+}
+
+QString GroupThousands(const std::string& plain)
+{
+    const std::size_t sign = !plain.empty() && plain.front() == '-' ? 1 : 0;
+    std::size_t end = plain.find('.');
+    if (end == std::string::npos)
+        end = plain.size();
+    if (end == sign)
+        return QString::fromStdString(plain);
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        if (i >= sign && i != end && (plain[i] < '0' || plain[i] > '9'))
+            return QString::fromStdString(plain);
+    std::string out = plain.substr(0, sign);
+    for (std::size_t i = sign; i < end; ++i) {
+        if (i > sign && (end - i) % 3 == 0)
+            out += ',';
+        out += plain[i];
+    }
+    out += plain.substr(end);
+    return QString::fromStdString(out);
+}
+
+QString MoneyText(iit::Cents amount) { return GroupThousands(iit::FormatMoney(amount)); }
+
+} // namespace pagekit

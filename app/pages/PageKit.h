@@ -1,0 +1,73 @@
+#pragma once
+// What every page builds with: captions, number fields and their looks, read-only results with
+// their copy button, and exact money for the fields that hold it.
+#include "controls/ButtonEdit.h"
+#include "controls/EditEx.h"
+#include "core/CalcField.h"
+#include "core/Withholding.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QRect>
+#include <QString>
+
+namespace pagekit {
+
+// Read-only result fields (15138814).
+inline const QColor kResultBack(0xFE, 0xFF, 0xE6);
+inline const QString kImeName = QStringLiteral("极品五笔输入法5.0");
+
+// An AutoSize caption with its top-left corner at `at`. With a `buddy`, the caption is what a
+// screen reader calls that control, also after the caption changes.
+QLabel* Label(QWidget* parent, const char* name, const QString& caption, QPoint at, QWidget* buddy = nullptr);
+
+// An AutoSize caption whose right edge stays at `right` (right-aligned captions that change).
+void SetRightAlignedCaption(QLabel* label, const QString& caption, int right);
+
+// Names a control in a grid by its row's caption and its column's: "养老保险金 个人应缴部分".
+void NameCell(QWidget* control, const QLabel* row, const QString& column);
+
+// A number field of that look, right-aligned. Its value settings come first; the caller sets
+// any initial text last.
+template <class Edit>
+Edit* NumberField(QWidget* parent, const char* name, QRect place, const TNumberLook& look)
+{
+    auto* edit = new Edit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(place);
+    edit->ValueSetting().SetValueType(TValueType::vtFloat);
+    edit->ValueSetting().SetLook(look);
+    edit->SetAlignment(taRightJustify);
+    edit->SetImeName(kImeName);
+    return edit;
+}
+
+// A read-only result: not a tab stop, the result colour.
+void MakeResult(TButtonEdit* edit);
+
+// The copy button at a result's right: a click puts the shown text on the clipboard and says so.
+void AddCopyButton(TButtonEdit* edit);
+
+// Puts a text on the system clipboard as Unicode text; an empty text leaves it untouched.
+void CopyToClipboard(const QString& text);
+
+// "已将数据复制到剪贴板中", over the window that `from` is in.
+void TellCopied(QWidget* from);
+
+// Exact money of a field: its text as shown, without thousands separators, straight into cents
+// and never through a binary fraction. Empty or unreadable text reads as 0, as every field does.
+iit::Cents FieldCents(const TCustomEditEx& edit);
+
+// TEMP: a plain decimal with "," between its groups of three whole digits; other text as it is.
+QString GroupThousands(const std::string& plain);
+
+// Cents as the fields show money: "27,480.00".
+QString MoneyText(iit::Cents amount);
+
+// A UTF-8 text of the rules as a QString.
+inline QString Text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+} // namespace pagekit

@@ -1,0 +1,313 @@
+#include "app/pages/WithholdingPage.h"
+
+#include "app/pages/AdditionalDeductionsDialog.h"
+#include "app/pages/PageKit.h"
+#include "app/pages/WithholdingDetail.h"
+#include "platform/Align.h"
+#include "platform/Dialogs.h"
+#include "platform/Skin.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <optional>
+
+namespace {
+
+// The page's table: the key columns of the full one.
+struct PageColumn {
+    const char* heading;
+    int width;
+    Qt::Alignment alignment;
+};
+constexpr Qt::Alignment kNumber = Qt::AlignRight | Qt::AlignVCenter;
+constexpr std::array<PageColumn, 5> kPageColumns{{
+    {"月份", 40, Qt::AlignCenter},
+    {"累计应纳税所得额", 104, kNumber},
+    {"税率", 40, Qt::AlignCenter},
+    {"本月预扣税额", 90, kNumber},
+    {"税后收入", 104, kNumber},
+}};
+
+// A month's cells, and the year's total below them.
+std::array<QString, 5> MonthCells(const iit::MonthRow& m)
+{
+    using pagekit::MoneyText;
+    return {QStringLiteral("%1月").arg(m.month), MoneyText(m.cumulativeTaxable),
+            QStringLiteral("%1%").arg(m.rate), MoneyText(m.tax), MoneyText(m.afterTax)};
+}
+std::array<QString, 5> TotalCells(const iit::WithholdingYear& year)
+{
+    using pagekit::MoneyText;
+    return {QStringLiteral("合计"), QString(), QString(), MoneyText(year.totalTax),
+            MoneyText(year.totalAfterTax)};
+}
+
+QPushButton* PageButton(QWidget* parent, const char* name, const QString& caption, QRect place)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    platform::SetSkinClass(button, "TButton");
+    button->setGeometry(place);
+    return button;
+}
+
+// A caption whose right edge stays at `right`, level with a field at `top`.
+QLabel* FieldCaption(QWidget* parent, const char* name, const QString& caption, int right, int top)
+{
+    QLabel* label = pagekit::Label(parent, name, caption, {0, top + 6});
+    pagekit::SetRightAlignedCaption(label, caption, right);
+    return label;
+}
+
+// Runs a click's work; an error escaping it goes to the standard error box here, never through
+// the toolkit's signal machinery.
+template <class Work> void Guarded(QWidget* owner, Work work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        platform::ShowErrorBox(owner, QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
+WithholdingPage::WithholdingPage(QWidget* parent, const PageContext& context)
+    : Page(parent, context, "tsGSYJ", QStringLiteral("个税预扣计算")), skin(context.skin)
+{
+    using namespace pagekit;
+    using platform::akBottom;
+    using platform::akLeft;
+    using platform::akRight;
+    using platform::akTop;
+    auto* aligner = new platform::ChildAligner(this);
+
+    // Two columns of inputs above the table; a caption's right edge sits 4 pixels before its field.
+    const int rows[4] = {8, 36, 64, 92};
+    const QRect left(96, 0, 112, 24);
+    const QRect right(300, 0, 92, 24);
+    const QRect wide(216, 0, 176, 24);
+    auto field = [&](const char* name, QRect column, int top) {
+        auto* edit = NumberField<TEditEx>(this, name, column.translated(0, top), kWithholdingField);
+        edit->SetText(QStringLiteral("0.00"));
+        connect(edit, &TEditEx::changed, this, &WithholdingPage::recompute);
+        return edit;
+    };
+
+    QLabel* wageLabel = FieldCaption(this, "lblYGZ", QStringLiteral("月工资"), left.left() - 4, rows[0]);
+    wageEdit = field("edtYGZ", left, rows[0]);
+    wageLabel->setBuddy(wageEdit);
+    QLabel* firstMonthLabel =
+        FieldCaption(this, "lblQSYF", QStringLiteral("起始月份"), right.left() - 4, rows[0]);
+    firstMonthBox = new QComboBox(this);
+    firstMonthBox->setObjectName(QStringLiteral("cbQSYF"));
+    firstMonthBox->setGeometry(right.translated(0, rows[0]));
+    firstMonthBox->setToolTip(QStringLiteral("本年度开始任职受雇的月份"));
+    for (int month = 1; month <= 12; ++month)
+        firstMonthBox->addItem(QStringLiteral("%1月").arg(month));
+    connect(firstMonthBox, &QComboBox::currentIndexChanged, this, &WithholdingPage::recompute);
+    firstMonthLabel->setBuddy(firstMonthBox);
+    // A combo box would be read out as its current item; it is the first month's box.
+    firstMonthBox->setAccessibleName(firstMonthLabel->text());
+
+    QLabel* specialLabel =
+        FieldCaption(this, "lblZXKC", QStringLiteral("专项扣除"), left.left() - 4, rows[1]);
+    specialEdit = field("edtZXKC", left, rows[1]);
+    specialLabel->setBuddy(specialEdit);
+    QPushButton* fromPayroll =
+        PageButton(this, "btnZXKC", QStringLiteral("取四金个人应缴部分"), wide.translated(0, rows[1]));
+    fromPayroll->setToolTip(QStringLiteral("“四金及个税计算”页上四项个人应缴部分之和"));
+    connect(fromPayroll, &QPushButton::clicked, this, &WithholdingPage::personalSharesWanted);
+
+    QLabel* additionalLabel =
+        FieldCaption(this, "lblFJKC", QStringLiteral("专项附加扣除"), left.left() - 4, rows[2]);
+    additionalEdit = field("edtFJKC", left, rows[2]);
+    additionalLabel->setBuddy(additionalEdit);
+    QPushButton* chooser =
+        PageButton(this, "btnFJKC", QStringLiteral("按标准选择…"), wide.translated(0, rows[2]));
+    connect(chooser, &QPushButton::clicked, this, &WithholdingPage::chooseAdditional);
+
+    QLabel* otherLabel = FieldCaption(this, "lblQTKC", QStringLiteral("其他扣除"), left.left() - 4, rows[3]);
+    otherEdit = field("edtQTKC", left, rows[3]);
+    otherLabel->setBuddy(otherEdit);
+    QLabel* bonusLabel =
+        FieldCaption(this, "lblNZJ", QStringLiteral("全年一次性奖金"), right.left() - 4, rows[3]);
+    bonusEdit = field("edtNZJ", right, rows[3]);
+    bonusLabel->setBuddy(bonusEdit);
+
+    table = new QTableWidget(this);
+    table->setObjectName(QStringLiteral("grdGSYJ"));
+    // The months and the total without scrolling: a header of 18 and 13 rows of 15.
+    table->setGeometry(12, 124, 380, 215);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table->verticalHeader()->setVisible(false);
+    table->verticalHeader()->setMinimumSectionSize(15);
+    table->verticalHeader()->setDefaultSectionSize(15);
+    table->horizontalHeader()->setFixedHeight(18);
+    table->horizontalHeader()->setMinimumSectionSize(30);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setColumnCount(static_cast<int>(kPageColumns.size()));
+    QStringList header;
+    for (std::size_t c = 0; c < kPageColumns.size(); ++c) {
+        header << QString::fromUtf8(kPageColumns[c].heading);
+        table->setColumnWidth(static_cast<int>(c), kPageColumns[c].width);
+    }
+    table->setHorizontalHeaderLabels(header);
+    aligner->SetAnchors(table, akLeft | akTop | akRight | akBottom);
+
+    separateBonusLabel = Label(this, "lblJJDD", QString(), {12, 344});
+    combinedBonusLabel = Label(this, "lblJJHB", QString(), {12, 360});
+    aligner->SetAnchors(separateBonusLabel, akLeft | akBottom);
+    aligner->SetAnchors(combinedBonusLabel, akLeft | akBottom);
+
+    QPushButton* detailButton = PageButton(this, "btnGSMX", QStringLiteral("明细…"), {124, 378, 80, 26});
+    QPushButton* copyButton = PageButton(this, "btnGSFZ", QStringLiteral("复制表格"), {212, 378, 80, 26});
+    QPushButton* saveButton = PageButton(this, "btnGSBC", QStringLiteral("保存为CSV…"), {300, 378, 92, 26});
+    copyButton->setToolTip(QStringLiteral("以制表符分隔，可直接粘贴到电子表格"));
+    for (QPushButton* button : {detailButton, copyButton, saveButton})
+        aligner->SetAnchors(button, akRight | akBottom);
+    connect(detailButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { openDetail(); }); });
+    connect(copyButton, &QPushButton::clicked, this,
+            [this, copyButton] { Guarded(this, [&] { copyTable(copyButton); }); });
+    connect(saveButton, &QPushButton::clicked, this,
+            [this, saveButton] { Guarded(this, [&] { saveTable(saveButton); }); });
+
+    recompute();
+}
+
+void WithholdingPage::setSpecialDeduction(iit::Cents amount)
+{
+    specialEdit->SetText(pagekit::MoneyText(amount));
+}
+
+void WithholdingPage::recompute()
+{
+    using pagekit::FieldCents;
+    const iit::MonthInput month{FieldCents(*wageEdit), FieldCents(*specialEdit), FieldCents(*additionalEdit),
+                                FieldCents(*otherEdit)};
+    const iit::Cents bonus = FieldCents(*bonusEdit);
+    FYear = iit::ComputeWithholding(firstMonthBox->currentIndex() + 1, month,
+                                    bonus > 0 ? std::optional<iit::Cents>(bonus) : std::nullopt);
+    showYear();
+}
+
+void WithholdingPage::showYear()
+{
+    const int rows = static_cast<int>(FYear.months.size()) + 1; // the months and the year's total
+    table->setRowCount(rows);
+    QFont bold = table->font();
+    bold.setBold(true);
+    for (int r = 0; r < rows; ++r) {
+        const bool total = r == rows - 1;
+        const auto cells = total ? TotalCells(FYear) : MonthCells(FYear.months[static_cast<std::size_t>(r)]);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(kPageColumns[c].alignment);
+            if (total)
+                item->setFont(bold);
+            table->setItem(r, static_cast<int>(c), item);
+        }
+    }
+    // Amounts beyond the usual widen their column rather than being cut short.
+    for (std::size_t c = 0; c < kPageColumns.size(); ++c) {
+        const int column = static_cast<int>(c);
+        table->resizeColumnToContents(column);
+        table->setColumnWidth(column, std::max(kPageColumns[c].width, table->columnWidth(column)));
+    }
+
+    QFont normal = separateBonusLabel->font();
+    normal.setBold(false);
+    if (FYear.bonus) {
+        const auto [separate, combined] = BonusTexts(*FYear.bonus);
+        separateBonusLabel->setText(separate);
+        combinedBonusLabel->setText(combined);
+        QFont lower = normal;
+        lower.setBold(true);
+        separateBonusLabel->setFont(FYear.bonus->lower == iit::LowerBonusTax::kSeparate ? lower : normal);
+        combinedBonusLabel->setFont(FYear.bonus->lower == iit::LowerBonusTax::kCombined ? lower : normal);
+    } else {
+        // The hint takes the whole line.
+        separateBonusLabel->setText(QStringLiteral("填写全年一次性奖金，比较两种计税方式"));
+        combinedBonusLabel->clear();
+        separateBonusLabel->setFont(normal);
+    }
+    combinedBonusLabel->setVisible(FYear.bonus.has_value());
+    separateBonusLabel->adjustSize();
+    combinedBonusLabel->adjustSize();
+
+    if (detail)
+        detail->ShowYear(FYear);
+}
+
+void WithholdingPage::chooseAdditional()
+{
+    AdditionalDeductionsDialog chooser(window());
+    if (skin)
+        skin->SkinForm(&chooser);
+    chooser.SetChoice(additionalChoice);
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    additionalChoice = chooser.Choice();
+    additionalEdit->SetText(pagekit::MoneyText(chooser.Sum()));
+}
+
+void WithholdingPage::openDetail()
+{
+    if (!detail) {
+        detail = new WithholdingDetailWindow(window());
+        if (skin)
+            skin->SkinForm(detail);
+        connect(detail, &WithholdingDetailWindow::copyRequested, this,
+                [this] { Guarded(detail, [this] { copyTable(detail); }); });
+        connect(detail, &WithholdingDetailWindow::saveRequested, this,
+                [this] { Guarded(detail, [this] { saveTable(detail); }); });
+        detail->ShowYear(FYear);
+    }
+    detail->show();
+    detail->raise();
+    detail->activateWindow();
+}
+
+void WithholdingPage::copyTable(QWidget* from)
+{
+    pagekit::CopyToClipboard(QString::fromStdString(iit::WithholdingTableTsv(FYear)));
+    pagekit::TellCopied(from);
+}
+
+void WithholdingPage::saveTable(QWidget* from)
+{
+    QFileDialog dialog(from->window(), QStringLiteral("保存为CSV"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("CSV 文件 (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(QStringLiteral("个税预扣明细.csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString error;
+    if (!saveCsv(dialog.selectedFiles().front(), error))
+        platform::ShowErrorBox(window(), error);
+}
+
+bool WithholdingPage::saveCsv(const QString& fileName, QString& error) const
+{
+    const std::string csv = iit::WithholdingTableCsv(FYear);
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) &&
+        file.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size()) &&
+        file.commit())
+        return true;
+    error = QStringLiteral("无法保存文件 %1：%2").arg(fileName, file.errorString());
+    return false;
+}
