@@ -130,7 +130,8 @@ QFont ProgramFont()
     return font;
 }
 
-TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), pages(std::size(kPages), nullptr)
+TfrmMain::TfrmMain(QWidget* parent)
+    : QWidget(*newWindowPrivate(), parent, {}), pages(std::size(kPages), nullptr)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Talvex"));

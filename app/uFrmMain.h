@@ -8,6 +8,7 @@
 #include <vector>
 
 class QFrame;
+class QWidgetPrivate;
 class QLabel;
 class QTimer;
 class Page;
@@ -44,6 +45,9 @@ public:
     // Brings a page to the front as its navigation button does.
     void showPage(int index);
 
+    // Made as the web panes need it, the first time it shows.
+    void setVisible(bool visible) override;
+
     // The update check's timer: once, six seconds after start.
     QTimer* updateTimer() const { return updateCheck; }
 
@@ -57,6 +61,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    static QWidgetPrivate* newWindowPrivate();
     void buildShell();
     void buildNavigation();
     void buildWebPanes();

@@ -7,6 +7,7 @@
 #include "platform/Updater.h"
 #include "web/WebPanes.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QEvent>
 #include <QFrame>
@@ -14,7 +15,11 @@
 #include <QOpenGLContext>
 #include <QTimer>
 #include <QVariant>
+#include <private/qguiapplication_p.h>
 #include <private/qopenglcontext_p.h>
+#include <private/qwidget_p.h>
+#include <qpa/qplatformbackingstore.h>
+#include <qpa/qplatformintegration.h>
 
 #include <functional>
 
@@ -138,7 +143,35 @@ TStartWebPanesFn WebPanesEntry()
     return entry;
 }
 
+// The window as the web panes need it. The panes draw through OpenGL, and a window that gains such
+// a child once it is on screen is made anew by the toolkit: for a moment it is gone, and a click
+// into it then is lost. So a window that will hold the panes is made for OpenGL from the start.
+class PaneReadyWindowPrivate : public QWidgetPrivate {
+public:
+    QPlatformBackingStoreRhiConfig rhiConfig() const override
+    {
+        return forPanes ? QPlatformBackingStoreRhiConfig(QPlatformBackingStoreRhiConfig::OpenGL)
+                        : QPlatformBackingStoreRhiConfig();
+    }
+
+    bool forPanes = false;
+};
+
 } // namespace
+
+QWidgetPrivate* TfrmMain::newWindowPrivate() { return new PaneReadyWindowPrivate; }
+
+void TfrmMain::setVisible(bool visible)
+{
+    // Decided as the window is first made: it holds the panes unless they count as started already
+    // (tests without the engine), and OpenGL is there to draw them.
+    if (visible && !testAttribute(Qt::WA_WState_Created) && !property("webPanesStarted").toBool() &&
+        QGuiApplicationPrivate::platformIntegration()->hasCapability(QPlatformIntegration::OpenGL)) {
+        ShareOpenGLContexts(); // before the window's own context, which shares with it
+        static_cast<PaneReadyWindowPrivate*>(QWidgetPrivate::get(this))->forPanes = true;
+    }
+    QWidget::setVisible(visible);
+}
 
 void TfrmMain::buildWebPanes()
 {

@@ -5,6 +5,8 @@ Xvfb, with the default rates, after a click on its navigation button.
     python3 tools/screenshots.py build/talvex docs/screenshots [PAGE...]
 
 PAGE is a navigation button's name (chkBtnJERQ ...); the files are page0.png ... in button order.
+The amount page shows 1234.56 typed in; chkBtnGSYJ, the withholding page, is shown with a worked example typed in (page5.png), and then
+its detail window (page5-detail.png).
 Compare two sets with `compare -metric AE a.png b.png null:` (0 means pixel for pixel equal)."""
 import os
 import subprocess
@@ -12,9 +14,26 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from e2e_util import App, NAV_BUTTONS, xvfb  # noqa: E402
+from e2e_util import App, NAV_BUTTONS, page_point, wait_for, xvfb  # noqa: E402
 
-PAGES = ["chkBtnJERQ", "chkBtnSJ", "chkBtnZL", "chkBtnZC", "chkBtnSetting"]
+PAGES = ["chkBtnJERQ", "chkBtnSJ", "chkBtnZL", "chkBtnZC", "chkBtnSetting", "chkBtnGSYJ"]
+# The withholding page's worked example: each field (page coordinates) and the whole yuan typed.
+WORKED_EXAMPLE = [((96 + 56, 8 + 12), "30000"), ((96 + 56, 36 + 12), "4500"), ((96 + 56, 64 + 12), "2000"),
+                  ((300 + 46, 92 + 12), "36000")]
+DETAIL_BUTTON = (124 + 40, 378 + 13)
+AMOUNT = (80 + 148, 14 + 12)
+
+
+def park_pointer(app):
+    """On the banner, so no button shows its hover picture."""
+    app.xdo("mousemove", "--sync", app.origin[0] + 700, app.origin[1] + 20)
+
+
+def snap(app, window, path):
+    # Looked up each time, by title.
+    wid = app.window(window)
+    subprocess.run(["import", "-window", wid, path], env=app.env, check=True, timeout=60)
+    print(path)
 
 
 def main(talvex, out_dir, pages):
@@ -22,19 +41,29 @@ def main(talvex, out_dir, pages):
     with xvfb() as env:
         app = App(env, talvex)
         try:
-            time.sleep(2.0)  # let the window settle; an early click can be lost
             for name in pages:
                 index = PAGES.index(name)
-                for _ in range(2):
-                    app.click(*NAV_BUTTONS[name])
-                # Park the pointer on the banner, so no button shows its hover picture.
-                app.xdo("mousemove", "--sync", app.origin[0] + 700, app.origin[1] + 20)
+                app.click(*NAV_BUTTONS[name])
+                if name == "chkBtnJERQ":
+                    app.click(*page_point(*AMOUNT))
+                    app.keys("Home")
+                    app.type("1234.5")
+                    app.keys("Right")
+                    app.type("6")
+                if name == "chkBtnGSYJ":
+                    for field, digits in WORKED_EXAMPLE:
+                        app.click(*page_point(*field))
+                        app.keys("Home")
+                        app.type(digits + ".")
+                park_pointer(app)
                 time.sleep(0.8)
-                path = os.path.join(out_dir, f"page{index}.png")
-                # Looked up again: the window gets a new native window when the web panes join it.
-                wid = app.window("^Talvex$")
-                subprocess.run(["import", "-window", wid, path], env=app.env, check=True, timeout=60)
-                print(path)
+                snap(app, "^Talvex$", os.path.join(out_dir, f"page{index}.png"))
+                if name == "chkBtnGSYJ":
+                    app.click(*page_point(*DETAIL_BUTTON))
+                    wait_for(lambda: app.window("^个税预扣明细$"), 10, what="the detail window")
+                    park_pointer(app)
+                    time.sleep(1.5)
+                    snap(app, "^个税预扣明细$", os.path.join(out_dir, f"page{index}-detail.png"))
         finally:
             app.close()
 

@@ -146,7 +146,7 @@ NAV_BUTTONS = {  # centre of each left-column button
     "chkBtnZL": (10 + 78, 65 + 98 + 18), "chkBtnZC": (10 + 78, 65 + 139 + 18),
     "chkBtnSetting": (10 + 78, 65 + 180 + 18), "btnWeb": (10 + 78, 65 + 220 + 18),
     "btnCalc": (10 + 78, 65 + 261 + 18), "btnAbout": (10 + 78, 65 + 302 + 18),
-    "btnExit": (10 + 78, 65 + 343 + 18),
+    "btnExit": (10 + 78, 65 + 343 + 18), "chkBtnGSYJ": (10 + 78, 65 + 384 + 18),
 }
 
 
@@ -155,13 +155,8 @@ def page_point(x, y):
 
 
 def settle(app):
-    """Clicks before the window has settled can be lost: wait, focus it, and spend two clicks on
-    the page button already checked, which changes nothing."""
-    time.sleep(2.0)
+    """Gives the window the keyboard focus, as a user's first click would."""
     try:
         app.xdo("windowfocus", "--sync", app.wid)
     except Exception:
         pass
-    for _ in range(2):
-        app.click(*NAV_BUTTONS["chkBtnJERQ"])
-        time.sleep(0.3)

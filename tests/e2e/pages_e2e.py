@@ -76,16 +76,10 @@ def main(talvex):
         app = App(env, talvex, config_dir=config.name)
         try:
             settle(app)
-            rate = None
-            for _ in range(3):  # a click lost while the window settles is simply tried again
-                app.click(*NAV_BUTTONS["chkBtnSetting"])
-                app.click(*page_point(*PENSION_RATE))
-                app.keys("ctrl+a", "ctrl+c")
-                try:
-                    rate = wait_for(lambda: app.clipboard() or None, 3, what="the rate on the clipboard")
-                    break
-                except AssertionError:
-                    pass
+            app.click(*NAV_BUTTONS["chkBtnSetting"])
+            app.click(*page_point(*PENSION_RATE))
+            app.keys("ctrl+a", "ctrl+c")
+            rate = wait_for(lambda: app.clipboard() or None, 10, what="the rate on the clipboard")
             check(rate == "9.00", f"after a restart page 4 shows the pension rate 9.00 (got {rate!r})")
             results = payroll_results(app)
             check(results == ["6,860.00", "604.00", "6,256.00"],

@@ -21,6 +21,15 @@ def main(talvex, probe):
     with xvfb() as env:
         app = App(env, probe, probe=True)
         try:
+            # One click as soon as the window shows, while the web panes are still joining it, is
+            # taken: the window is made as the panes need it, so it is never made anew under the
+            # pointer.
+            app.click(*NAV_BUTTONS["chkBtnSJ"])
+            wait_for(lambda: app.state()["page"] == 1, 10, what="page 1 after one early click")
+            print("ok: one click as the window shows changes the page")
+            app.click(*NAV_BUTTONS["chkBtnJERQ"])
+            wait_for(lambda: app.state()["page"] == 0, 10, what="page 0 again")
+
             s = app.state()
             check(s["caption"] == "金额大写", "caption reads 金额大写 after start")
             check(s["page"] == 0, "page 0 shows after start")
@@ -79,17 +88,11 @@ def main(talvex, probe):
 
         # The plain program: the Exit button ends it with status 0.
         app = App(env, talvex)
-        time.sleep(0.5)
-        # A click while the web panes join the window (it gets a new X window then) is lost; click
-        # again until the program ends.
-        code = None
-        for _ in range(3):
-            app.click(*NAV_BUTTONS["btnExit"])
-            try:
-                code = app.proc.wait(10)
-                break
-            except subprocess.TimeoutExpired:
-                pass
+        app.click(*NAV_BUTTONS["btnExit"])
+        try:
+            code = app.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            code = None
         app.close()
         check(code == 0, f"btnExit ends the process with status 0 (got {code})")
     print("1 passed, 0 failed")

@@ -8,7 +8,7 @@ import time
 
 from e2e_util import App, NAV_BUTTONS, settle, page_point, wait_for, xvfb
 
-WITHHOLDING_BUTTON = (10 + 78, 65 + 384 + 18)
+WITHHOLDING_BUTTON = NAV_BUTTONS["chkBtnGSYJ"]
 # The withholding page (page coordinates): inputs 112 wide at x 96; the buttons below the table.
 WAGE, SPECIAL, ADDITIONAL = (96 + 56, 8 + 12), (96 + 56, 36 + 12), (96 + 56, 64 + 12)
 DETAIL, COPY_TABLE = (124 + 40, 378 + 13), (212 + 40, 378 + 13)
