@@ -67,10 +67,10 @@ std::vector<ScheduleYear> DepreciationSchedule(ScheduleMethod method, Cents cost
     return years;
 }
 
-std::vector<std::vector<std::string>> ScheduleTableCells(std::span<const MethodSchedule> schedules)
+TableCells ScheduleTableCells(std::span<const MethodSchedule> schedules)
 {
     static constexpr const char* kColumns[] = {"折旧额", "累计折旧", "期末账面价值"};
-    std::vector<std::vector<std::string>> cells(1, {"年份"});
+    TableCells cells(1, {"年份"});
     for (const MethodSchedule& s : schedules) {
         for (const char* column : kColumns)
             cells[0].push_back(schedules.size() == 1

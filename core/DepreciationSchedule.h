@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/TableText.h"
 #include "core/Withholding.h"
 
 namespace calc {
@@ -49,7 +50,7 @@ struct MethodSchedule {
 // The schedules as cells, year by year side by side (all of one life): a header row, then a
 // row a year with the year as a number and money as iit::FormatMoney writes it. One schedule:
 // 年份, 折旧额, 累计折旧, 期末账面价值; several: 年份, then those three for each, headed
-// "平均年限法 折旧额" and so on. UTF-8.
-std::vector<std::vector<std::string>> ScheduleTableCells(std::span<const MethodSchedule> schedules);
+// "平均年限法 折旧额" and so on. UTF-8; core/TableText.h writes it for the clipboard or a file.
+TableCells ScheduleTableCells(std::span<const MethodSchedule> schedules);
 
 } // namespace calc
