@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Capitals.h"
+#include "core/Pow10.h"
 
 namespace {
 
@@ -89,8 +90,6 @@ Token Classify(char32_t c)
         return {Kind::kOther};
     }
 }
-
-constexpr std::uint64_t kPow10[4] = {1, 10, 100, 1000};
 
 // The reader, one character at a time. Every state it accepts a character into can still be
 // ended into an amount, so the character it refuses is the first that does not fit.
@@ -236,7 +235,7 @@ CapitalsRefusal Reader::CloseSection(int section)
         return R::kTooLarge;
     if (FDigit != 0) {
         // A bare digit: the section's lowest.
-        CapitalsRefusal r =
+        const CapitalsRefusal r =
             FFirst < 0 ? FirstPlace(section, 0, FDigitAfterZero) : NextPlace(0, FDigitAfterZero);
         if (r != R::kNone)
             return Bare(r);
@@ -249,16 +248,11 @@ CapitalsRefusal Reader::CloseSection(int section)
         // No digit since the last section unit: only 元 may close such a section (壹万元).
         if (section >= FSectionsBelow)
             return section == FSectionsBelow ? R::kUnitTwice : R::kUnitOutOfOrder;
-        if (section > 0)
-            return R::kUnitWithoutDigit;
-        return R::kNone;
-    } else if (const CapitalsRefusal r = FirstPlace(section, FFirst, FZeroOpens); r != R::kNone) {
-        return r;
+        return section > 0 ? R::kUnitWithoutDigit : R::kNone;
     }
-    std::uint64_t scale = 1;
-    for (int i = 0; i < section; ++i)
-        scale *= 10000;
-    FUnits += FSection * scale;
+    if (const CapitalsRefusal r = FirstPlace(section, FFirst, FZeroOpens); r != R::kNone)
+        return r;
+    FUnits += FSection * kPow10[4 * section];
     FLastPlace = 4 * section + FLast;
     FSectionsBelow = section;
     FFirst = FLast = -1;

@@ -5,9 +5,10 @@
 //   - 人民币 in front or not, 负 first (after 人民币) for a negative amount;
 //   - 元 or 圆, 整 or 正 (after 元 or 角, or nothing);
 //   - 拾 without 壹 where it opens a section: 拾万 is 壹拾万;
-//   - the 零 the bill rules make optional: where the zeros end at the top of a four-digit
-//     section (壹拾万零柒仟 and 壹拾万柒仟), and between 元 and 角 when the units digit is 0
-//     (壹拾元零伍角 and 壹拾元伍角); with no whole units, 零伍分 and 伍分.
+//   - the 零 the bill rules make optional: before a section's 仟 digit when the zeros before it
+//     run up from the section above (壹拾万零柒仟 and 壹拾万柒仟), between 元 and 角 when the
+//     units digit is 0 (壹拾元零伍角 and 壹拾元伍角), and before 分 with no whole units (零伍分
+//     and 伍分).
 // Everywhere else a run of zero digits between two others takes exactly one 零, and 角 zero
 // before 分 takes a 零 after 元 (壹元零伍分). A text that breaks a rule is refused at the first
 // character that does not fit: the first one after which no ending makes a text this reads.
@@ -30,8 +31,9 @@ enum class CapitalsRefusal : std::uint8_t {
     kUnitOutOfOrder, // a unit above the one before it: 壹拾壹佰元, 壹万亿元
     kZeroMissing, // zero digits between two others without their 零: 壹仟贰拾元
     kZeroNotAllowed, // a 零 where no digit is zero, or two: 壹仟零贰佰元, 壹元零伍角
-    kAmbiguous, // a digit without its place after a higher unit, missing its 零: 壹万贰元 is
-    // 10,002 by the bill rules and 12,000 as it is spoken
+    // 壹万贰元: 10,002 by the bill rules, 12,000 as it is spoken: a digit with no unit of its own
+    // after a unit more than one place up, without the 零 between them.
+    kAmbiguous,
     kAfterEnd, // anything after 分 or 整: 壹元伍角叁分整
     kTooLarge, // more than fourteen digits of whole units
     kMisplaced, // a character of an amount where none can stand: 负 inside, 整 without 元

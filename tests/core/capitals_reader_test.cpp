@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "core/Capitals.h"
 #include "core/CapitalsReader.h"
 #include "core/NumberFormat.h"
+#include "core/Pow10.h"
 #include "core/Text.h"
 
 namespace {
@@ -88,6 +91,156 @@ TEST(ReadCapitals, RoundTripOfZeroPatterns)
     }
 }
 
+// Every spelling of an amount the bill rules allow, built from its digits: the reference the
+// reader is held to.
+std::set<std::u16string> Spellings(iit::Cents amount)
+{
+    const std::uint64_t cents = amount < 0 ? 0 - static_cast<std::uint64_t>(amount) : amount;
+    const std::uint64_t units = cents / 100;
+    const int tenths = static_cast<int>(cents / 10 % 10), hundredths = static_cast<int>(cents % 10);
+    auto digit = [&](int place) { return static_cast<int>(units / kPow10[place] % 10); };
+    auto times = [](const std::vector<std::u16string>& a, const std::vector<std::u16string>& b) {
+        std::vector<std::u16string> out;
+        for (const auto& x : a)
+            for (const auto& y : b)
+                out.push_back(x + y);
+        return out;
+    };
+
+    std::vector<std::u16string> whole = {u"", u"零元", u"零圆"};
+    if (units > 0) {
+        std::vector<int> places; // of the non-zero digits, highest first
+        for (int p = 13; p >= 0; --p)
+            if (digit(p) != 0)
+                places.push_back(p);
+        whole = {u""};
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const int p = places[i];
+            // One 零 for zeros between two digits; free before a section's 仟 digit.
+            std::vector<std::u16string> zero = {u""};
+            if (i > 0 && places[i - 1] - p > 1)
+                zero =
+                    p % 4 == 3 ? std::vector<std::u16string>{u"", u"零"} : std::vector<std::u16string>{u"零"};
+            std::u16string written(1, kCapitalDigits[digit(p)]);
+            if (p % 4 > 0)
+                written += u" 拾佰仟"[p % 4];
+            std::vector<std::u16string> spelled = {written};
+            // 拾 alone for 壹拾 opening a section.
+            if (p % 4 == 1 && digit(p) == 1 && (i == 0 || places[i - 1] / 4 != p / 4))
+                spelled.push_back(u"拾");
+            if (p >= 4 && (i + 1 == places.size() || places[i + 1] / 4 != p / 4))
+                spelled = times(spelled, {std::u16string(1, u" 万亿兆"[p / 4])});
+            whole = times(times(whole, zero), spelled);
+        }
+        whole = times(whole, {u"元", u"圆"});
+    }
+
+    std::set<std::u16string> out;
+    for (const std::u16string& w : whole) {
+        const bool hasUnits = units > 0;
+        std::vector<std::u16string> rest;
+        const std::vector<std::u16string> end = {u"", u"整", u"正"};
+        if (tenths > 0) {
+            const std::u16string jiao = std::u16string(1, kCapitalDigits[tenths]) + u"角";
+            rest = times(hasUnits && units % 10 == 0 ? std::vector<std::u16string>{u"", u"零"}
+                                                     : std::vector<std::u16string>{u""},
+                         {jiao});
+            rest = hundredths > 0 ? times(rest, {std::u16string(1, kCapitalDigits[hundredths]) + u"分"})
+                                  : times(rest, end);
+        } else if (hundredths > 0) {
+            rest =
+                times(hasUnits ? std::vector<std::u16string>{u"零"} : std::vector<std::u16string>{u"", u"零"},
+                      {std::u16string(1, kCapitalDigits[hundredths]) + u"分"});
+        } else if (!w.empty()) {
+            rest = end;
+        }
+        for (const std::u16string& r : rest) {
+            const std::vector<std::u16string> signs = amount < 0 ? std::vector<std::u16string>{u"负"}
+                : amount == 0                                    ? std::vector<std::u16string>{u"", u"负"}
+                                                                 : std::vector<std::u16string>{u""};
+            for (const std::u16string& sign : signs) {
+                out.insert(sign + w + r);
+                out.insert(u"人民币" + sign + w + r);
+            }
+        }
+    }
+    return out;
+}
+
+// Amounts with many zeros in every place, some negative.
+std::vector<iit::Cents> ZeroPatternAmounts(int count, std::uint64_t seed)
+{
+    std::vector<iit::Cents> amounts;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        std::uint64_t bits = seed;
+        iit::Cents cents = 0;
+        const int digits = 1 + static_cast<int>(bits % 16);
+        for (int d = 0; d < digits; ++d) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            cents = cents * 10 + (seed >> 60 < 6 ? 0 : static_cast<int>((seed >> 33) % 9 + 1));
+        }
+        amounts.push_back(bits >> 61 == 0 ? -cents : cents);
+    }
+    return amounts;
+}
+
+TEST(ReadCapitals, EverySpellingTheRulesAllowReads)
+{
+    for (const iit::Cents amount : ZeroPatternAmounts(3000, 7)) {
+        for (const std::u16string& text : Spellings(amount)) {
+            ASSERT_EQ(Reading(text), iit::FormatMoney(amount == 0 ? 0 : amount)) << ToUtf8(text);
+        }
+    }
+}
+
+// Texts near the spellings, a character changed, added or taken away: whatever reads is a
+// spelling of the amount it reads as.
+TEST(ReadCapitals, WhatReadsIsASpellingOfItsAmount)
+{
+    const std::u16string alphabet = u"零壹贰伍拾佰仟万亿兆元圆角分整正负人 ";
+    std::uint64_t seed = 3;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::size_t>(seed >> 33);
+    };
+    int read = 0;
+    for (const iit::Cents amount : ZeroPatternAmounts(20000, 11)) {
+        const std::set<std::u16string> spellings = Spellings(amount);
+        auto it = spellings.begin();
+        std::advance(it, next() % spellings.size());
+        std::u16string text = *it;
+        for (int edits = 1 + next() % 2; edits > 0; --edits) {
+            const std::size_t at = next() % (text.size() + 1);
+            const char16_t c = alphabet[next() % alphabet.size()];
+            switch (next() % 3) {
+            case 0:
+                text.insert(at, 1, c);
+                break;
+            case 1:
+                if (at < text.size())
+                    text[at] = c;
+                break;
+            default:
+                if (at < text.size())
+                    text.erase(at, 1);
+            }
+        }
+        const CapitalsReading r = ReadCapitals(text);
+        if (!r.Read())
+            continue;
+        ++read;
+        std::u16string trimmed = text;
+        while (!trimmed.empty() && trimmed.back() == u' ')
+            trimmed.pop_back();
+        while (!trimmed.empty() && trimmed.front() == u' ')
+            trimmed.erase(0, 1);
+        EXPECT_TRUE(Spellings(r.amount).count(trimmed))
+            << ToUtf8(text) << " read as " << iit::FormatMoney(r.amount);
+    }
+    EXPECT_GT(read, 500); // the edits keep enough texts readable to mean something
+}
+
 TEST(ReadCapitals, HandWrittenForms)
 {
     const struct {
@@ -161,6 +314,7 @@ TEST(ReadCapitals, RefusedAtTheFirstCharacterThatDoesNotFit)
         {u"壹拾壹佰元", R::kUnitOutOfOrder, 3},
         {u"壹佰仟元", R::kUnitOutOfOrder, 2},
         {u"壹万亿元", R::kUnitOutOfOrder, 2},
+        {u"壹万壹仟贰佰叁拾肆万元", R::kUnitTwice, 9}, // the second section closed as 万 again
         {u"壹元伍仟", R::kUnitOutOfOrder, 3},
         {u"壹贰元", R::kDigitWithoutUnit, 1},
         {u"壹元伍", R::kDigitWithoutUnit, 3},
@@ -203,6 +357,7 @@ TEST(ReadCapitals, RefusedAtTheFirstCharacterThatDoesNotFit)
         {u"伍角零伍分", R::kZeroNotAllowed, 2},
         {u"壹佰兆元", R::kTooLarge, 2},
         {u"壹京元", R::kTooLarge, 1},
+        {u"壹仟伍佰贰拾叁兆元", R::kTooLarge, 7},
         {u"壹仟 元", R::kBlank, 2},
         {u"壹仟元 伍角", R::kBlank, 4},
         {u"壹仟元负", R::kMisplaced, 3},
