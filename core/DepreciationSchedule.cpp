@@ -57,9 +57,7 @@ std::vector<ScheduleYear> DepreciationSchedule(ScheduleMethod method, Cents cost
             d = k >= n - 1 ? RoundDiv(book - salvage, 2) : RoundDiv(2 * book, n);
             break;
         }
-        // The last year takes what is left. Before it, a year's rounded figure may pass the
-        // salvage only with a few cents a year left, or with a salvage above what the
-        // double-declining rate leaves: it takes no more than is left then.
+        // The last year takes what is left, and no year more.
         d = k == n ? book - salvage : std::min(d, book - salvage);
         book -= d;
         years.push_back({static_cast<int>(k), d, cost - book, book});

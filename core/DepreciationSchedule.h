@@ -34,9 +34,9 @@ struct ScheduleYear {
 };
 
 // One row a year. Each year's figure is rounded half up to the cent, and the last year's is
-// what brings the book value to the salvage exactly. The double-declining balance never takes
-// the book value below the salvage before the last two years (a salvage above what the rate
-// leaves by then): such a year takes only what is left above it.
+// what brings the book value to the salvage exactly. No year takes the book value below the
+// salvage: one whose rounded figure would (a few cents spread over many years, or a salvage
+// above what the double-declining rate leaves before the last two years) takes what is left.
 // Throws std::invalid_argument for a life outside 1..kMaxScheduleLife, a cost outside
 // 0..iit::kMaxMoney or a salvage outside 0..cost.
 std::vector<ScheduleYear> DepreciationSchedule(ScheduleMethod method, iit::Cents cost, iit::Cents salvage,
