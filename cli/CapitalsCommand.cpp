@@ -1,9 +1,9 @@
 // talvex-calc capitals: amounts in figures to capital-numeral money texts, one a line.
-#include <iostream>
 #include <string>
 #include <string_view>
 
 #include "cli/Command.h"
+#include "cli/LineResults.h"
 #include "cli/Output.h"
 #include "core/CalcField.h"
 #include "core/Capitals.h"
@@ -33,89 +33,27 @@ std::string Usage()
         "  null, …]}, one element per amount, null for one that cannot be taken.\n";
 }
 
-class Converter {
-public:
-    Converter(Format format, bool cheque) : FFormat(format), FCheque(cheque)
-    {
-        if (FFormat == Format::kCsv)
-            Write("amount,text\n");
-        if (FFormat == Format::kJson)
-            Write("{\"lines\": [");
-    }
-
-    // Converts one amount, or reports it; false when it cannot be taken.
-    bool Line(std::string_view text, long lineNumber)
-    {
-        auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-        while (!text.empty() && blank(text.front()))
-            text.remove_prefix(1);
-        while (!text.empty() && blank(text.back()))
-            text.remove_suffix(1);
+int Convert(const Options& options, Format format)
+{
+    const bool cheque = options.Has("cheque");
+    LineResults results(format, {"amount", "text"}, 1);
+    const bool all = ForEachInputLine(options, [&](std::string_view line, long number) {
+        const std::string_view text = TrimBlanks(line);
         TTypedNumber amount;
         const TNumberFit fit = ReadTypedNumber(text, kAmountField, amount);
         if (fit != TNumberFit::kOk) {
             Complain({},
-                     "line " + std::to_string(lineNumber) + ": " + NumberFitText(fit, kAmountField) + ": " +
+                     "line " + std::to_string(number) + ": " + NumberFitText(fit, kAmountField) + ": " +
                          Quoted(text));
+            results.AddFailed();
+            return false;
         }
-        std::string out;
-        if (FFormat == Format::kJson && FCount++ > 0)
-            out += ", ";
-        if (fit == TNumberFit::kOk) {
-            const std::string words =
-                ToUtf8(FCheque ? MoneyToBillCapitals(amount.value) : MoneyToCapitals(amount.value));
-            const std::string figures = FormatNumberAscii(amount.value, false, kAmountField.decimals);
-            switch (FFormat) {
-            case Format::kText:
-                out += words + "\n";
-                break;
-            case Format::kCsv:
-                out += figures + "," + CsvCell(words) + "\n";
-                break;
-            case Format::kJson:
-                out += "{\"amount\": " + JsonString(figures) + ", \"text\": " + JsonString(words) + "}";
-                break;
-            }
-        } else {
-            out += FFormat == Format::kText ? "\n" : FFormat == Format::kCsv ? ",\n" : "null";
-        }
-        Write(out);
-        return fit == TNumberFit::kOk;
-    }
-
-    void Finish()
-    {
-        if (FFormat == Format::kJson)
-            Write("]}\n");
-    }
-
-private:
-    Format FFormat;
-    bool FCheque;
-    long FCount = 0;
-};
-
-int Convert(const Options& options, Format format)
-{
-    Converter convert(format, options.Has("cheque"));
-    bool failed = false;
-    const auto& amounts = options.Arguments();
-    if (!amounts.empty()) {
-        for (std::size_t i = 0; i < amounts.size() && !WriteFailed(); ++i)
-            failed |= !convert.Line(amounts[i], static_cast<long>(i + 1));
-    } else {
-        std::string line;
-        long number = 0;
-        while (!WriteFailed() && std::getline(std::cin, line)) {
-            ++number;
-            std::string_view text(line);
-            if (number == 1 && text.substr(0, 3) == "\xEF\xBB\xBF")
-                text.remove_prefix(3);
-            failed |= !convert.Line(text, number);
-        }
-    }
-    convert.Finish();
-    return failed ? kExitFailed : kExitOk;
+        results.Add({FormatNumberAscii(amount.value, false, kAmountField.decimals),
+                     ToUtf8(cheque ? MoneyToBillCapitals(amount.value) : MoneyToCapitals(amount.value))});
+        return true;
+    });
+    results.Finish();
+    return all ? kExitOk : kExitFailed;
 }
 
 const bool registered = RegisterCommand({

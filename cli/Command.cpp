@@ -256,6 +256,16 @@ TTypedNumber OptionNumber(const Options& options, std::string_view name, const T
     return number;
 }
 
+iit::Cents OptionCents(const Options& options, std::string_view name, const TNumberLook& look,
+                       std::optional<std::string_view> fallback)
+{
+    const std::string plain = OptionNumber(options, name, look, fallback).plain;
+    const std::optional<iit::Cents> cents = iit::ParseMoney(plain);
+    if (!cents)
+        throw UsageError{"--" + std::string(name) + " '" + plain + "': too large"};
+    return *cents;
+}
+
 TCalcParams LoadRates(const Options& options)
 {
     TCalcParams params;

@@ -10,6 +10,7 @@
 
 #include "core/CalcParams.h"
 #include "core/NumberText.h"
+#include "core/Withholding.h"
 
 namespace cli {
 
@@ -78,6 +79,12 @@ std::string NumberFitText(TNumberFit fit, const TNumberLook& look);
 // absent (nullopt: the option is required). Throws UsageError.
 TTypedNumber OptionNumber(const Options& options, std::string_view name, const TNumberLook& look,
                           std::optional<std::string_view> fallback = std::nullopt);
+
+// An option's amount in exact cents, read as typed into a field of that look (at most two
+// decimals): the typed digits go to iit::ParseMoney, never through a binary fraction. Throws
+// UsageError.
+iit::Cents OptionCents(const Options& options, std::string_view name, const TNumberLook& look,
+                       std::optional<std::string_view> fallback = std::nullopt);
 
 // The rates: the user's stored ones unless --default-rates, then each --rate NAME=VALUE.
 TCalcParams LoadRates(const Options& options);

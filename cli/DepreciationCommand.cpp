@@ -2,6 +2,7 @@
 #include <string>
 
 #include "cli/Command.h"
+#include "cli/DepreciationSchedule.h"
 #include "cli/Output.h"
 #include "core/CalcField.h"
 #include "core/Depreciation.h"
@@ -12,6 +13,8 @@ using namespace cli;
 
 constexpr const char* kUsage =
     "Usage: talvex-calc depreciation --cost AMOUNT --life N [options]\n"
+    "       talvex-calc depreciation --schedule --cost AMOUNT --salvage AMOUNT --life YEARS\n"
+    "                                [--method M] [--format F]\n"
     "The depreciation per period (or per unit of work) as the \"固定资产折旧计算\" page shows it.\n"
     "  --method M          0 or straight-line (平均年限法, the default), 1 or units-of-work\n"
     "                      (工作量法), 2 or double-declining (双倍余额递减法)\n"
@@ -42,6 +45,8 @@ int ParseMethod(const std::string& text)
 
 int Depreciation(const Options& options, Format format)
 {
+    if (options.Has("schedule"))
+        return PrintDepreciationSchedule(options, format);
     calc::DepreciationInputs in;
     in.method = ParseMethod(options.Value("method").value_or("0"));
     in.cost = OptionNumber(options, "cost", kMoneyField).value;
@@ -76,8 +81,9 @@ int Depreciation(const Options& options, Format format)
 const bool registered = RegisterCommand({
     .name = "depreciation",
     .summary = "fixed-asset depreciation per period or unit of work (固定资产折旧)",
-    .usage = kUsage,
+    .usage = std::string(kUsage) + kDepreciationScheduleUsage,
     .valued = {"method", "cost", "accumulated", "salvage", "life", "used"},
+    .flags = {"schedule"},
     .rates = true,
     .run = &Depreciation,
 });

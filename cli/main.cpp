@@ -11,6 +11,12 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <shellapi.h>
+
+#include <cwchar>
+#include <vector>
+
+#include "core/Text.h"
 #endif
 
 namespace {
@@ -33,11 +39,46 @@ std::string Usage()
     return text;
 }
 
+#ifdef _WIN32
+// The arguments in UTF-8, as everything else talvex-calc reads: the argv Windows hands to main is
+// in the local code page and loses what that cannot hold, such as the capitals given to figures.
+class Utf8Arguments {
+public:
+    Utf8Arguments()
+    {
+        int count = 0;
+        LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+        if (wide == nullptr)
+            return;
+        for (int i = 0; i < count; ++i)
+            FArguments.push_back(ToUtf8(std::u16string(wide[i], wide[i] + std::wcslen(wide[i]))));
+        LocalFree(wide);
+        for (std::string& a : FArguments)
+            FPointers.push_back(a.data());
+        FPointers.push_back(nullptr);
+    }
+    // Replaces main's arguments when the wide ones could be read.
+    void Use(int& argc, char**& argv)
+    {
+        if (FArguments.empty())
+            return;
+        argc = static_cast<int>(FArguments.size());
+        argv = FPointers.data();
+    }
+
+private:
+    std::vector<std::string> FArguments;
+    std::vector<char*> FPointers;
+};
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
 {
 #ifdef _WIN32
+    Utf8Arguments utf8Arguments;
+    utf8Arguments.Use(argc, argv);
     SetConsoleOutputCP(CP_UTF8);
     // The same bytes as elsewhere: UTF-8 with "\n" line ends, also into a pipe or a file.
     _setmode(_fileno(stdout), _O_BINARY);

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr char16_t kCapitalDigits[10] = {u'零', u'壹', u'贰', u'叁', u'肆',
-                                         u'伍', u'陆', u'柒', u'捌', u'玖'};
 constexpr char16_t kPlaceUnits[4] = {0, u'仟', u'佰', u'拾'}; // by position 1..3
 constexpr char16_t kGroupUnits[6] = {0, u'元', u'万', u'亿', u'兆', u'京'}; // by group 1..5
 

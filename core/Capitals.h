@@ -10,6 +10,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// 零 to 玖, by value.
+inline constexpr char16_t kCapitalDigits[10] = {u'零', u'壹', u'贰', u'叁', u'肆',
+                                                u'伍', u'陆', u'柒', u'捌', u'玖'};
+
 // The UTF-8 message of a digit string too long to convert.
 inline constexpr const char* kTooLongToConvert = "数据太长，无法转换";
 

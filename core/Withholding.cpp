@@ -4,6 +4,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "core/TableText.h"
+
 namespace iit {
 
 namespace {
@@ -240,29 +242,8 @@ std::vector<std::vector<std::string>> WithholdingTableCells(const WithholdingYea
     return cells;
 }
 
-namespace {
+std::string WithholdingTableTsv(const WithholdingYear& year) { return TableTsv(WithholdingTableCells(year)); }
 
-std::string JoinCells(const WithholdingYear& year, char separator, std::string_view lineEnd)
-{
-    std::string text;
-    for (const auto& row : WithholdingTableCells(year)) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            if (i > 0)
-                text += separator;
-            text += row[i];
-        }
-        text += lineEnd;
-    }
-    return text;
-}
-
-} // namespace
-
-std::string WithholdingTableTsv(const WithholdingYear& year) { return JoinCells(year, '\t', "\n"); }
-
-std::string WithholdingTableCsv(const WithholdingYear& year)
-{
-    return "\xEF\xBB\xBF" + JoinCells(year, ',', "\r\n");
-}
+std::string WithholdingTableCsv(const WithholdingYear& year) { return TableCsv(WithholdingTableCells(year)); }
 
 } // namespace iit

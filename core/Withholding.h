@@ -165,13 +165,8 @@ Cents SumAdditionalDeductions(const AdditionalDeductionChoice& choice);
 // the year's withholding and income after tax. UTF-8.
 std::vector<std::vector<std::string>> WithholdingTableCells(const WithholdingYear& year);
 
-// Tab-separated rows ending in "\n", for the clipboard: spreadsheets paste it into cells.
-// (The clipboard layer turns "\n" into the platform's line end where it needs one.)
+// The table as TableTsv (for the clipboard) and TableCsv (for a file) write it.
 std::string WithholdingTableTsv(const WithholdingYear& year);
-
-// CSV for a file: a UTF-8 byte-order mark, so spreadsheet programs on Windows read it as
-// UTF-8 and not in the local code page, and "\r\n" line ends as RFC 4180 has them, which
-// every spreadsheet program reads. No cell holds a comma, quote or line end.
 std::string WithholdingTableCsv(const WithholdingYear& year);
 
 } // namespace iit

@@ -1,68 +1,15 @@
 // talvex-calc capitals, run as a program.
 #include <gtest/gtest.h>
 
-#include "tests/cli/command_line.h"
+#include "tests/cli/run_calc.h"
 
 #include <cstdio>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
-
 namespace {
-
-struct Result {
-    std::string out, err;
-    int status = -1;
-};
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs talvex-calc with the given arguments (no quotes inside) and standard input; `shell` is
-// added to the command line (a redirection, a pipe).
-Result RunCalc(const std::vector<std::string>& args, const std::string& input = "",
-               const std::string& shell = "")
-{
-    const std::string dir = testing::TempDir();
-    // Unique per process: several builds may run these tests at once.
-    const std::string name = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-        "_" + std::to_string(getpid());
-    const std::string in = dir + "talvex_cli_" + name + ".in";
-    const std::string err = dir + "talvex_cli_" + name + ".err";
-    std::ofstream(in, std::ios::binary) << input;
-    std::string cmd = std::string("\"") + TALVEX_CALC_PATH + "\"";
-#ifdef _WIN32
-    for (const auto& a : args)
-        cmd += " \"" + a + "\"";
-    cmd += " < \"" + in + "\" 2> \"" + err + "\"";
-#else
-    for (const auto& a : args)
-        cmd += " '" + a + "'";
-    cmd += " < \"" + in + "\" 2> \"" + err + "\" " + shell;
-#endif
-    const CommandLineRun run = RunCommandLine(cmd);
-    Result r;
-    r.out = run.out;
-    r.status = run.status;
-    r.err = ReadFile(err);
-    std::remove(in.c_str());
-    std::remove(err.c_str());
-    return r;
-}
 
 TEST(TalvexCalc, CapitalsFromArguments)
 {

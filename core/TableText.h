@@ -1,0 +1,17 @@
+#pragma once
+// A table of cells as text: tab-separated for the clipboard, CSV for a file. The withholding
+// detail and the depreciation schedule copy and save their tables through these.
+#include <string>
+#include <vector>
+
+using TableCells = std::vector<std::vector<std::string>>;
+
+// Tab-separated rows ending in "\n", for the clipboard: spreadsheets paste it into cells.
+// (The clipboard layer turns "\n" into the platform's line end where it needs one.) Cells hold
+// no tab or line end.
+std::string TableTsv(const TableCells& cells);
+
+// CSV for a file: a UTF-8 byte-order mark, so spreadsheet programs on Windows read it as UTF-8
+// and not in the local code page, and "\r\n" line ends as RFC 4180 has them, which every
+// spreadsheet program reads. A cell with a comma, quote or line end is quoted.
+std::string TableCsv(const TableCells& cells);
