@@ -6,6 +6,7 @@
 
 #include "core/CalcField.h"
 #include "core/NumberFormat.h"
+#include "core/Text.h"
 
 namespace cli {
 
@@ -20,41 +21,6 @@ void NoteFailure()
         writeFailed = true;
         writeErrno = errno;
     }
-}
-
-// The length of the UTF-8 sequence at s[i] and its code point; 0 when it is not one.
-std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t& c)
-{
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    if (b < 0x80) {
-        c = b;
-        return 1;
-    }
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-        c = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        c = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        c = b & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto t = static_cast<unsigned char>(s[i + k]);
-        if ((t & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (t & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
-    return n;
 }
 
 void AppendHex(std::string& out, unsigned char b)
@@ -115,7 +81,7 @@ std::string Quoted(std::string_view input)
         if (shown == kMaxShown)
             return out + "…";
         char32_t c = 0;
-        const std::size_t n = Utf8Sequence(input, i, c);
+        const std::size_t n = DecodeUtf8(input, i, c);
         if (n == 0) {
             AppendHex(out, static_cast<unsigned char>(input[i]));
             ++i;
