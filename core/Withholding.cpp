@@ -1,5 +1,7 @@
 #include "core/Withholding.h"
 
+#include "core/NumberFormat.h"
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -87,7 +89,7 @@ std::optional<Cents> ParseMoney(std::string_view text)
     return negative ? -value : value;
 }
 
-std::string FormatMoney(Cents amount)
+std::string FormatMoney(Cents amount, bool thousands)
 {
     // Through an unsigned magnitude, so the most negative value has one too.
     const std::uint64_t magnitude =
@@ -97,7 +99,9 @@ std::string FormatMoney(Cents amount)
     text += '.';
     text += static_cast<char>('0' + cents / 10);
     text += static_cast<char>('0' + cents % 10);
-    return amount < 0 ? "-" + text : text;
+    if (amount < 0)
+        text.insert(0, 1, '-');
+    return thousands ? GroupThousands(text) : text;
 }
 
 const TaxRow* FindTaxRow(const TaxTable& table, Cents amount) { return RowFor(table, amount, 1); }

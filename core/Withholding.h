@@ -25,8 +25,9 @@ inline constexpr Cents kMaxMoney = Yuan(100000000000000) - 1;
 // "1234.56", "1234.5", "1234", "-0.50": digits, at most two decimals, no separators, no
 // spaces. Empty for anything else or for more than kMaxMoney either way.
 std::optional<Cents> ParseMoney(std::string_view text);
-// Always two decimals, no separators: 123456 gives "1234.56", -5 gives "-0.05".
-std::string FormatMoney(Cents amount);
+// Always two decimals: 123456 gives "1234.56", -5 gives "-0.05"; with thousands "1,234.56",
+// as the money fields show it.
+std::string FormatMoney(Cents amount, bool thousands = false);
 
 // One row of a progressive table: amounts above the previous row's upper bound up to and
 // including this one's.

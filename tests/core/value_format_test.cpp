@@ -96,6 +96,35 @@ TEST(NumberFormat, LongestTextsFitTheBuffer)
               std::string("-3.64519953188247E-4951").size());
 }
 
+TEST(NumberFormat, GroupThousandsOfAPlainDecimal)
+{
+    const struct {
+        const char* plain;
+        const char* grouped;
+    } cases[] = {
+        {"0.00", "0.00"},
+        {"999.99", "999.99"},
+        {"1000.00", "1,000.00"},
+        {"-1234567.89", "-1,234,567.89"},
+        {"123456", "123,456"},
+        {"1234567.", "1,234,567."},
+        {"99999999999999.99", "99,999,999,999,999.99"},
+        // Anything but a plain decimal is left as it is.
+        {"", ""},
+        {"-", "-"},
+        {".50", ".50"},
+        {"1,234.00", "1,234.00"},
+        {"1.2.3", "1.2.3"},
+        {"12a4", "12a4"},
+        {"合计", "合计"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GroupThousands(c.plain), c.grouped) << c.plain;
+    // The same grouping as the number format's.
+    for (const long double x : {0.5L, 1234.5L, -98765432.1L, 1e17L})
+        EXPECT_EQ(GroupThousands(FormatNumberAscii(x, false, 2)), FormatNumberAscii(x, true, 2));
+}
+
 TEST(GeneralFormat, Table)
 {
     const struct {

@@ -64,6 +64,9 @@ TEST(Money, ParseAndFormat)
     EXPECT_EQ(FormatMoney(0), "0.00");
     EXPECT_EQ(FormatMoney(kMaxMoney), "99999999999999.99");
     EXPECT_EQ(FormatMoney(INT64_MIN), "-92233720368547758.08");
+    EXPECT_EQ(FormatMoney(Yuan(27480), true), "27,480.00");
+    EXPECT_EQ(FormatMoney(-123456789, true), "-1,234,567.89");
+    EXPECT_EQ(FormatMoney(99999, true), "999.99");
 }
 
 TEST(Withholding, WorkedExample)
