@@ -201,6 +201,43 @@ TEST_F(CalcCli, LateFeeRateFromTheCommandLine)
     EXPECT_EQ(top.keys.at("fee"), "99,990.00");
 }
 
+TEST_F(CalcCli, RatesByTheirReadableNames)
+{
+    struct Case {
+        const char* args;
+        const char* key;
+        const char* shown;
+    };
+    for (const Case& c : {
+             Case{"latefee --amount 10000 --days 10 --rate late-fee=0.05", "fee", "50.00"},
+             Case{"payroll --income 8000 --base 6000 --rate pension=10", "pension_personal", "600.00"},
+             Case{"payroll --income 8000 --base 6000 --rate company-pension=10", "pension_company", "600.00"},
+             Case{"payroll --income 8000 --base 6000 --rate medical=3", "medical_personal", "180.00"},
+             Case{"payroll --income 8000 --base 6000 --rate company-medical=3", "medical_company", "180.00"},
+             Case{"payroll --income 8000 --base 6000 --rate unemployment=3", "unemployment_personal",
+                  "180.00"},
+             Case{"payroll --income 8000 --base 6000 --rate company-unemployment=3", "unemployment_company",
+                  "180.00"},
+             Case{"payroll --income 8000 --base 6000 --rate housing-fund=3", "housing_fund_personal",
+                  "180.00"},
+             Case{"payroll --income 8000 --base 6000 --rate COMPANY-HOUSING-FUND=3", "housing_fund_company",
+                  "180.00"},
+             Case{"depreciation --cost 100000 --life 10 --rate salvage=10", "salvage", "10,000.00"},
+         }) {
+        const CliRun run = Calc(std::string(c.args) + " --keys --default-rates");
+        ASSERT_EQ(run.exitCode, 0) << c.args << "\n" << run.out;
+        EXPECT_EQ(run.keys.at(c.key), c.shown) << c.args;
+    }
+    // The old names keep working and mean the same rates.
+    for (const char* command : {"payroll --income 8000 --base 6000", "latefee --amount 10000 --days 10",
+                                "depreciation --cost 1 --life 1"}) {
+        const std::string base = std::string(command) + " --default-rates --format json --rate ";
+        EXPECT_EQ(Calc(base + "late-fee=0.06").out, Calc(base + "ZLJE=0.06").out) << command;
+        EXPECT_EQ(Calc(base + "pension=9 --rate salvage=1").out, Calc(base + "GrYangLao=9 --rate CZL=1").out)
+            << command;
+    }
+}
+
 TEST_F(CalcCli, CsvAndJsonCarryTheValuesWithoutSeparators)
 {
     CliRun run =
@@ -309,7 +346,8 @@ TEST_F(CalcCli, HelpForEachCommand)
         EXPECT_EQ(run.exitCode, 0) << command;
         EXPECT_NE(run.out.find(std::string("Usage: talvex-calc ") + command), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("--rate NAME=VALUE"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("GrYangLao GrYiLiao"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("company-housing-fund  QyZhuFang"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("late-fee              ZLJE"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("--format F"), std::string::npos) << run.out;
     }
 }
@@ -335,8 +373,11 @@ TEST_F(CalcCli, BadArgumentsAreUsageErrors)
              Case{"payroll --income 1 --keys=yes", "--keys takes no value"},
              Case{"payroll --income 1 --rate CZL", "--rate wants NAME=VALUE"},
              Case{"payroll --income 1 --rate XYZ=5",
-                  "unknown rate 'XYZ' (GrYangLao GrYiLiao GrShiYe GrZhuFang QyYangLao QyYiLiao QyShiYe "
-                  "QyZhuFang ZLJE CZL)"},
+                  "unknown rate 'XYZ' (pension medical unemployment housing-fund company-pension "
+                  "company-medical company-unemployment company-housing-fund late-fee salvage; or GrYangLao "
+                  "GrYiLiao GrShiYe GrZhuFang QyYangLao QyYiLiao QyShiYe QyZhuFang ZLJE CZL)"},
+             Case{"latefee --amount 1 --days 1 --rate Late-Fee=100",
+                  "rate late-fee '100': at most 2 integer"},
              Case{"payroll --income 1 --rate CZL=-1", "a percentage from 0 to 99.99"},
              Case{"payroll --income 1 --rate CZL=1e40", "a percentage from 0 to 99.99"},
              // One strict grammar everywhere: commas only as groups of three, rates in the

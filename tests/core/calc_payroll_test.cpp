@@ -174,3 +174,24 @@ TEST(PayrollPage, NegativeIncomeAfterDeductionsPaysNoTax)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Rates, FoundByEitherNameInEitherCase)
+{
+    for (const TRateInfo& rate : kRates) {
+        EXPECT_EQ(FindRate(rate.name), &rate) << rate.name;
+        EXPECT_EQ(FindRate(rate.readableName), &rate) << rate.readableName;
+    }
+    EXPECT_EQ(FindRate("Late-Fee"), &kLateFeeRate);
+    EXPECT_EQ(FindRate("zlje"), &kLateFeeRate);
+    EXPECT_EQ(FindRate("salvage"), &kSalvageRate);
+    EXPECT_EQ(FindRate("late fee"), nullptr);
+    EXPECT_EQ(FindRate(""), nullptr);
+    // Each fund's rates are its own two shares.
+    EXPECT_EQ(kFunds[calc::kHousingFund].PersonalRate().field, &TCalcParams::GrZhuFang);
+    EXPECT_EQ(kFunds[calc::kHousingFund].CompanyRate().field, &TCalcParams::QyZhuFang);
+    EXPECT_EQ(kFunds[calc::kPension].CompanyRate().caption, kFunds[calc::kPension].caption);
+}
+
+} // namespace
