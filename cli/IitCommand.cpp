@@ -1,6 +1,8 @@
 // talvex-calc iit: the income tax withheld month by month under the 2019 law (累计预扣法), and a
 // year-end bonus taxed both ways.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cli/Command.h"
 #include "cli/Output.h"
@@ -11,25 +13,40 @@ namespace {
 
 using namespace cli;
 
-constexpr const char* kUsage =
-    "Usage: talvex-calc iit --salary S --insurance I --special A [--other O] [--from-month M]\n"
-    "                       [--bonus B] [options]\n"
-    "The income tax withheld from a monthly wage by the cumulative method (累计预扣法), month by\n"
-    "month from the first month of employment to December, and a year-end bonus taxed both ways.\n"
-    "  --salary S          monthly wage before tax (月工资)\n"
-    "  --insurance I       the personal social-insurance and housing-fund shares (专项扣除)\n"
-    "  --special A         the monthly special additional deductions (专项附加扣除)\n"
-    "  --other O           other deductions (其他扣除), default 0\n"
-    "  --from-month M      the first month of employment in the year, 1 to 12, default 1\n"
-    "  --bonus B           a year-end bonus (全年一次性奖金), taxed separately and joined to the\n"
-    "                      wages (单独计税, 并入综合所得)\n"
-    "  text: the month table, tab-separated, and the bonus both ways. csv: a header row, then a\n"
-    "  row per month with the keys and values json gives for a month. json: one object,\n"
-    "  {\"months\": [{\"month\", \"income\", \"cumulative_income\", \"cumulative_deductions\",\n"
-    "  \"cumulative_taxable\", \"rate\", \"quick_deduction\", \"cumulative_tax\", \"tax\", \"after_tax\"},\n"
-    "  ...], \"total_tax\", \"bonus\": {\"amount\", \"separate_tax\", \"combined_tax\"}}; money as text\n"
-    "  with two decimals and no separators, month and rate (whole percent) as numbers, bonus\n"
-    "  only with --bonus. cumulative_deductions is 5000 a month and the three deductions, summed.\n";
+// The columns' keys as the help lists them: "month", "income", ...
+std::string DataKeys()
+{
+    std::string out;
+    for (const iit::WithholdingColumn& column : iit::kWithholdingColumns)
+        if (column.inData)
+            out.append(out.empty() ? "" : ", ").append("\"").append(column.key).append("\"");
+    return out;
+}
+
+std::string Usage()
+{
+    return "Usage: talvex-calc iit --salary S --insurance I --special A [--other O] [--from-month M]\n"
+           "                       [--bonus B] [options]\n"
+           "The income tax withheld from a monthly wage by the cumulative method (累计预扣法), month by\n"
+           "month from the first month of employment to December, and a year-end bonus taxed both ways.\n"
+           "  --salary S          monthly wage before tax (月工资)\n"
+           "  --insurance I       the personal social-insurance and housing-fund shares (专项扣除)\n"
+           "  --special A         the monthly special additional deductions (专项附加扣除)\n"
+           "  --other O           other deductions (其他扣除), default 0\n"
+           "  --from-month M      the first month of employment in the year, 1 to 12, default 1\n"
+           "  --bonus B           a year-end bonus (全年一次性奖金), taxed separately and joined to the\n"
+           "                      wages (单独计税, 并入综合所得)\n" +
+        WrapText("text: the month table, tab-separated, and the bonus both ways. csv: a header row, then a "
+                 "row per month with the keys and values json gives for a month. json: one object, "
+                 "{\"months\": [{" +
+                     DataKeys() +
+                     "}, ...], \"total_tax\", \"bonus\": {\"amount\", \"separate_tax\", "
+                     "\"combined_tax\"}}; money as text with two decimals and no separators, month and "
+                     "rate (whole percent) as numbers, bonus only with --bonus. cumulative_deductions is " +
+                     std::to_string(iit::kMonthlyAllowance / 100) +
+                     " a month and the three deductions, summed.",
+                 2, 92);
+}
 
 // An option's amount in exact cents: the grammar's digits go to the withholding's own reader,
 // never through a binary fraction.
@@ -50,27 +67,26 @@ int FirstMonth(const Options& options)
     return static_cast<int>(month.value);
 }
 
-std::string MonthJson(const iit::MonthRow& m)
+// The month's figures in talvex-calc's csv and json: month and rate as whole numbers, money
+// with two decimals.
+std::string DataText(const iit::WithholdingColumn& column, const iit::MonthRow& m)
 {
-    using iit::FormatMoney;
-    auto money = [](const char* key, iit::Cents value) {
-        return std::string(", \"") + key + "\": \"" + FormatMoney(value) + "\"";
-    };
-    return "{\"month\": " + std::to_string(m.month) + money("income", m.wage) +
-        money("cumulative_income", m.cumulativeIncome) +
-        money("cumulative_deductions", m.CumulativeDeductions()) +
-        money("cumulative_taxable", m.cumulativeTaxable) + ", \"rate\": " + std::to_string(m.rate) +
-        money("quick_deduction", m.quickDeduction) + money("cumulative_tax", m.cumulativeTax) +
-        money("tax", m.tax) + money("after_tax", m.afterTax) + "}";
+    const std::int64_t value = column.value(m);
+    return column.kind == iit::CellKind::kMoney ? iit::FormatMoney(value) : std::to_string(value);
 }
 
-std::string MonthCsv(const iit::MonthRow& m)
+std::string MonthJson(const iit::MonthRow& m)
 {
-    using iit::FormatMoney;
-    return std::to_string(m.month) + "," + FormatMoney(m.wage) + "," + FormatMoney(m.cumulativeIncome) + "," +
-        FormatMoney(m.CumulativeDeductions()) + "," + FormatMoney(m.cumulativeTaxable) + "," +
-        std::to_string(m.rate) + "," + FormatMoney(m.quickDeduction) + "," + FormatMoney(m.cumulativeTax) +
-        "," + FormatMoney(m.tax) + "," + FormatMoney(m.afterTax) + "\n";
+    JsonObject object;
+    for (const iit::WithholdingColumn& column : iit::kWithholdingColumns) {
+        if (!column.inData)
+            continue;
+        if (column.kind == iit::CellKind::kMoney)
+            object.Add(column.key, DataText(column, m));
+        else
+            object.AddNumber(column.key, column.value(m));
+    }
+    return object.Text();
 }
 
 std::string BonusText(const iit::BonusTax& b)
@@ -104,24 +120,38 @@ int Withholding(const Options& options, Format format)
         if (year.bonus)
             out += "\n" + BonusText(*year.bonus);
         break;
-    case Format::kCsv:
-        out = "month,income,cumulative_income,cumulative_deductions,cumulative_taxable,rate,quick_deduction,"
-              "cumulative_tax,tax,after_tax\n";
-        for (const iit::MonthRow& m : year.months)
-            out += MonthCsv(m);
-        break;
-    case Format::kJson:
-        out = "{\"months\": [";
-        for (std::size_t i = 0; i < year.months.size(); ++i)
-            out += (i ? ", " : "") + MonthJson(year.months[i]);
-        out += "], \"total_tax\": \"" + iit::FormatMoney(year.totalTax) + "\"";
-        if (year.bonus) {
-            out += ", \"bonus\": {\"amount\": \"" + iit::FormatMoney(year.bonus->amount) +
-                "\", \"separate_tax\": \"" + iit::FormatMoney(year.bonus->separateTax) +
-                "\", \"combined_tax\": \"" + iit::FormatMoney(year.bonus->combinedTax) + "\"}";
+    case Format::kCsv: {
+        std::vector<std::string> keys;
+        for (const iit::WithholdingColumn& column : iit::kWithholdingColumns)
+            if (column.inData)
+                keys.emplace_back(column.key);
+        out = CsvRow(keys);
+        for (const iit::MonthRow& m : year.months) {
+            std::vector<std::string> cells;
+            for (const iit::WithholdingColumn& column : iit::kWithholdingColumns)
+                if (column.inData)
+                    cells.push_back(DataText(column, m));
+            out += CsvRow(cells);
         }
-        out += "}\n";
         break;
+    }
+    case Format::kJson: {
+        std::vector<std::string> months;
+        for (const iit::MonthRow& m : year.months)
+            months.push_back(MonthJson(m));
+        JsonObject object;
+        object.AddJson("months", JsonArray(months)).Add("total_tax", iit::FormatMoney(year.totalTax));
+        if (year.bonus) {
+            object.AddJson("bonus",
+                           JsonObject()
+                               .Add("amount", iit::FormatMoney(year.bonus->amount))
+                               .Add("separate_tax", iit::FormatMoney(year.bonus->separateTax))
+                               .Add("combined_tax", iit::FormatMoney(year.bonus->combinedTax))
+                               .Text());
+        }
+        out = object.Text() + "\n";
+        break;
+    }
     }
     Write(out);
     return kExitOk;
@@ -130,7 +160,7 @@ int Withholding(const Options& options, Format format)
 const bool registered = RegisterCommand({
     .name = "iit",
     .summary = "income tax withheld on wages under the current law, and a year-end bonus (累计预扣)",
-    .usage = kUsage,
+    .usage = Usage(),
     .valued = {"salary", "insurance", "special", "other", "from-month", "bonus"},
     .run = &Withholding,
 });

@@ -152,9 +152,77 @@ std::string CsvCell(std::string_view utf8)
     return out + "\"";
 }
 
+std::string WrapText(std::string_view text, std::size_t indent, std::size_t width)
+{
+    std::string out, line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+            out.append(indent, ' ').append(line).append("\n");
+            line.clear();
+        }
+        line.append(line.empty() ? "" : " ").append(word);
+        start = end + 1;
+    }
+    if (!line.empty())
+        out.append(indent, ' ').append(line).append("\n");
+    return out;
+}
+
+std::string CsvRow(const std::vector<std::string>& cells)
+{
+    std::string out;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += CsvCell(cells[i]);
+    }
+    return out + "\n";
+}
+
+JsonObject& JsonObject::Add(std::string_view key, std::string_view text)
+{
+    return AddJson(key, JsonString(text));
+}
+
+JsonObject& JsonObject::AddNumber(std::string_view key, std::int64_t number)
+{
+    return AddJson(key, std::to_string(number));
+}
+
+JsonObject& JsonObject::AddBool(std::string_view key, bool value)
+{
+    return AddJson(key, value ? "true" : "false");
+}
+
+JsonObject& JsonObject::AddJson(std::string_view key, std::string_view json)
+{
+    if (FMembers.size() > 1)
+        FMembers += ", ";
+    FMembers.append(JsonString(key)).append(": ").append(json);
+    return *this;
+}
+
+std::string JsonArray(const std::vector<std::string>& items)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out.append(i > 0 ? ", " : "").append(items[i]);
+    return out + "]";
+}
+
 void Record::Add(std::string key, std::string label, std::string shown, std::string value)
 {
     FFields.push_back({std::move(key), std::move(label), std::move(shown), std::move(value)});
+}
+
+void Record::AddInteger(std::string key, std::string label, std::string shown, std::int64_t value)
+{
+    FFields.push_back({std::move(key), std::move(label), std::move(shown), std::to_string(value), true});
 }
 
 void Record::AddNumber(std::string key, std::string label, long double written, const TNumberLook& look)
@@ -176,25 +244,26 @@ void Record::Print() const
             out += '\n';
         }
         break;
-    case Format::kCsv:
-        for (const bool header : {true, false}) {
-            for (std::size_t i = 0; i < FFields.size(); ++i) {
-                if (i > 0)
-                    out += ',';
-                out += CsvCell(header ? FFields[i].key : FFields[i].value);
-            }
-            out += '\n';
+    case Format::kCsv: {
+        std::vector<std::string> keys, values;
+        for (const Field& f : FFields) {
+            keys.push_back(f.key);
+            values.push_back(f.value);
         }
+        out = CsvRow(keys) + CsvRow(values);
         break;
-    case Format::kJson:
-        out += '{';
-        for (std::size_t i = 0; i < FFields.size(); ++i) {
-            if (i > 0)
-                out += ", ";
-            out.append(JsonString(FFields[i].key)).append(": ").append(JsonString(FFields[i].value));
+    }
+    case Format::kJson: {
+        JsonObject object;
+        for (const Field& f : FFields) {
+            if (f.number)
+                object.AddJson(f.key, f.value);
+            else
+                object.Add(f.key, f.value);
         }
-        out += "}\n";
+        out = object.Text() + "\n";
         break;
+    }
     }
     Write(out);
 }

@@ -222,25 +222,76 @@ Cents SumAdditionalDeductions(const AdditionalDeductionChoice& choice)
     return sum;
 }
 
+const std::array<WithholdingColumn, 14> kWithholdingColumns{{
+    {"month", "月份", CellKind::kMonth, [](const MonthRow& m) -> std::int64_t { return m.month; }, nullptr,
+     true, true},
+    {"income", "月工资", CellKind::kMoney, [](const MonthRow& m) { return m.wage; }, nullptr, false, true},
+    {"cumulative_income", "累计收入", CellKind::kMoney, [](const MonthRow& m) { return m.cumulativeIncome; },
+     nullptr, true, true},
+    {"cumulative_allowance", "累计减除费用", CellKind::kMoney,
+     [](const MonthRow& m) { return m.cumulativeAllowance; }, nullptr, true, false},
+    {"cumulative_special", "累计专项扣除", CellKind::kMoney,
+     [](const MonthRow& m) { return m.cumulativeSpecial; }, nullptr, true, false},
+    {"cumulative_additional", "累计专项附加扣除", CellKind::kMoney,
+     [](const MonthRow& m) { return m.cumulativeAdditional; }, nullptr, true, false},
+    {"cumulative_other", "累计其他扣除", CellKind::kMoney,
+     [](const MonthRow& m) { return m.cumulativeOther; }, nullptr, true, false},
+    {"cumulative_deductions", "累计扣除合计", CellKind::kMoney,
+     [](const MonthRow& m) { return m.CumulativeDeductions(); }, nullptr, false, true},
+    {"cumulative_taxable", "累计应纳税所得额", CellKind::kMoney,
+     [](const MonthRow& m) { return m.cumulativeTaxable; }, nullptr, true, true},
+    {"rate", "税率", CellKind::kRate, [](const MonthRow& m) -> std::int64_t { return m.rate; }, nullptr, true,
+     true},
+    {"quick_deduction", "速算扣除数", CellKind::kMoney, [](const MonthRow& m) { return m.quickDeduction; },
+     nullptr, true, true},
+    {"cumulative_tax", "累计应纳税额", CellKind::kMoney, [](const MonthRow& m) { return m.cumulativeTax; },
+     nullptr, true, true},
+    {"tax", "本月预扣税额", CellKind::kMoney, [](const MonthRow& m) { return m.tax; },
+     &WithholdingYear::totalTax, true, true},
+    {"after_tax", "税后收入", CellKind::kMoney, [](const MonthRow& m) { return m.afterTax; },
+     &WithholdingYear::totalAfterTax, true, true},
+}};
+
+const WithholdingColumn* FindWithholdingColumn(std::string_view key)
+{
+    for (const WithholdingColumn& column : kWithholdingColumns)
+        if (column.key == key)
+            return &column;
+    return nullptr;
+}
+
+std::string CellText(const WithholdingColumn& column, const MonthRow& row, bool thousands)
+{
+    const std::int64_t value = column.value(row);
+    switch (column.kind) {
+    case CellKind::kMonth:
+        return std::to_string(value) + "月";
+    case CellKind::kRate:
+        return std::to_string(value) + "%";
+    case CellKind::kMoney:
+        break;
+    }
+    return FormatMoney(value, thousands);
+}
+
+std::string TotalCellText(const WithholdingColumn& column, const WithholdingYear& year, bool thousands)
+{
+    if (column.kind == CellKind::kMonth)
+        return "合计";
+    return column.total ? FormatMoney(year.*column.total, thousands) : std::string();
+}
+
 std::vector<std::vector<std::string>> WithholdingTableCells(const WithholdingYear& year)
 {
-    std::vector<std::vector<std::string>> cells;
-    cells.reserve(year.months.size() + 2);
-    cells.push_back({"月份", "累计收入", "累计减除费用", "累计专项扣除", "累计专项附加扣除", "累计其他扣除",
-                     "累计应纳税所得额", "税率", "速算扣除数", "累计应纳税额", "本月预扣税额", "税后收入"});
-    for (const MonthRow& m : year.months) {
-        cells.push_back({std::to_string(m.month) + "月", FormatMoney(m.cumulativeIncome),
-                         FormatMoney(m.cumulativeAllowance), FormatMoney(m.cumulativeSpecial),
-                         FormatMoney(m.cumulativeAdditional), FormatMoney(m.cumulativeOther),
-                         FormatMoney(m.cumulativeTaxable), std::to_string(m.rate) + "%",
-                         FormatMoney(m.quickDeduction), FormatMoney(m.cumulativeTax), FormatMoney(m.tax),
-                         FormatMoney(m.afterTax)});
+    std::vector<std::vector<std::string>> cells(year.months.size() + 2);
+    for (const WithholdingColumn& column : kWithholdingColumns) {
+        if (!column.inTable)
+            continue;
+        cells.front().emplace_back(column.heading);
+        for (std::size_t i = 0; i < year.months.size(); ++i)
+            cells[i + 1].push_back(CellText(column, year.months[i]));
+        cells.back().push_back(TotalCellText(column, year));
     }
-    std::vector<std::string> total(cells.front().size());
-    total.front() = "合计";
-    total[total.size() - 2] = FormatMoney(year.totalTax);
-    total.back() = FormatMoney(year.totalAfterTax);
-    cells.push_back(std::move(total));
     return cells;
 }
 

@@ -5,6 +5,7 @@
 //
 // Money is exact: whole cents in a 64-bit integer, read from and written as decimal text.
 // Nothing in this chain goes through a binary floating-point value.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -160,10 +161,41 @@ struct AdditionalDeductionChoice {
 // The monthly 专项附加扣除 of a choice; a negative count counts as none.
 Cents SumAdditionalDeductions(const AdditionalDeductionChoice& choice);
 
-// The month table as cells: a header row (月份, 累计收入, 累计减除费用, 累计专项扣除,
-// 累计专项附加扣除, 累计其他扣除, 累计应纳税所得额, 税率, 速算扣除数, 累计应纳税额, 本月预扣税额,
-// 税后收入), a row per month ("1月", money as FormatMoney, rate as "3%"), and a 合计 row with
-// the year's withholding and income after tax. UTF-8.
+// How a column's values read.
+enum class CellKind {
+    kMonth, // the month, 1..12: "3月" in the table
+    kRate, // whole percent: "10%" in the table
+    kMoney, // cents
+};
+
+// One column of the month's figures. The month table (the withholding page and its detail
+// window, the clipboard, the csv file, talvex-calc's text) shows the columns inTable under their
+// heading; talvex-calc's csv and json give the columns inData under their key.
+struct WithholdingColumn {
+    std::string_view key; // "cumulative_income"
+    std::string_view heading; // "累计收入"
+    CellKind kind;
+    std::int64_t (*value)(const MonthRow&); // the month, the rate or the cents
+    Cents WithholdingYear::*total; // the table's 合计 row, or nullptr for an empty cell there
+    bool inTable;
+    bool inData;
+};
+
+// Every column, in the order both views show them.
+extern const std::array<WithholdingColumn, 14> kWithholdingColumns;
+
+// The column of that key, or nullptr.
+const WithholdingColumn* FindWithholdingColumn(std::string_view key);
+
+// A month's cell as the table shows it: "3月", "10%", money as FormatMoney (grouped with
+// thousands).
+std::string CellText(const WithholdingColumn& column, const MonthRow& row, bool thousands = false);
+// The 合计 row's cell: "合计" under the month, the year's sum where the column has one, else "".
+std::string TotalCellText(const WithholdingColumn& column, const WithholdingYear& year,
+                          bool thousands = false);
+
+// The month table as cells: a header row of the headings, a row per month and the 合计 row,
+// each as CellText and TotalCellText give them without thousands. UTF-8.
 std::vector<std::vector<std::string>> WithholdingTableCells(const WithholdingYear& year);
 
 // Tab-separated rows ending in "\n", for the clipboard: spreadsheets paste it into cells.

@@ -277,6 +277,36 @@ TEST(AdditionalDeductions, SumOfAChoice)
         EXPECT_EQ(SumAdditionalDeductions(cases[i].choice), cases[i].sum) << i;
 }
 
+TEST(WithholdingTable, ColumnsByKeyWithTheirCellsAndTotals)
+{
+    const WithholdingYear year = ComputeWithholding(1, MonthInput{Yuan(300000), 0, 0, 0});
+    const MonthRow& dec = year.months.back();
+    const struct {
+        const char* key;
+        const char* heading;
+        std::int64_t value;
+        const char* cell;
+        const char* total;
+    } cases[] = {
+        {"month", "月份", 12, "12月", "合计"},
+        {"income", "月工资", Yuan(300000), "300,000.00", ""},
+        {"cumulative_allowance", "累计减除费用", Yuan(60000), "60,000.00", ""},
+        {"cumulative_deductions", "累计扣除合计", Yuan(60000), "60,000.00", ""},
+        {"rate", "税率", 45, "45%", ""},
+        {"tax", "本月预扣税额", Yuan(132750), "132,750.00", "1,411,080.00"},
+        {"after_tax", "税后收入", Yuan(167250), "167,250.00", "2,188,920.00"},
+    };
+    for (const auto& c : cases) {
+        const WithholdingColumn* column = FindWithholdingColumn(c.key);
+        ASSERT_NE(column, nullptr) << c.key;
+        EXPECT_EQ(column->heading, c.heading);
+        EXPECT_EQ(column->value(dec), c.value) << c.key;
+        EXPECT_EQ(CellText(*column, dec, true), c.cell) << c.key;
+        EXPECT_EQ(TotalCellText(*column, year, true), c.total) << c.key;
+    }
+    EXPECT_EQ(FindWithholdingColumn("nonesuch"), nullptr);
+}
+
 TEST(WithholdingTable, TsvAndCsv)
 {
     const WithholdingYear year = ComputeWithholding(11, kWorkedMonth);
