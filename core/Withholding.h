@@ -172,8 +172,8 @@ enum class CellKind {
 // window, the clipboard, the csv file, talvex-calc's text) shows the columns inTable under their
 // heading; talvex-calc's csv and json give the columns inData under their key.
 struct WithholdingColumn {
-    std::string_view key; // "cumulative_income"
-    std::string_view heading; // "累计收入"
+    std::string_view key; // in talvex-calc's csv and json
+    std::string_view heading; // in the month table
     CellKind kind;
     std::int64_t (*value)(const MonthRow&); // the month, the rate or the cents
     Cents WithholdingYear::*total; // the table's 合计 row, or nullptr for an empty cell there
