@@ -13,8 +13,7 @@ namespace {
 using calc::FieldText;
 using calc::kFundCount;
 
-// A field's value as the page reads it from its text.
-long double Field(const char* text) { return ParseValueText(std::string_view(text), true); }
+using calctables::Field;
 
 constexpr std::array<bool, kFundCount> kAllCharged{true, true, true, true};
 constexpr std::array<bool, kFundCount> kNoneCharged{false, false, false, false};

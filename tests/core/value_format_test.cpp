@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/NumberFormat.h"
+#include "tests/core/decimal18_reference.h"
 
 namespace {
 
@@ -159,32 +160,8 @@ TEST(GeneralFormat, Table)
         EXPECT_EQ(General(c.x), c.text) << static_cast<double>(c.x);
 }
 
-// The C library's %.17Le is correctly rounded (ties to even); away from exact ties it must give
-// the same 18 digits as our own digit generation.
-TDecimal18 Reference(long double ax)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17Le", ax);
-    TDecimal18 d;
-    const char* p = buf;
-    for (; *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            d.digits = d.digits * 10 + static_cast<unsigned>(*p - '0');
-    d.decimals = 17 - std::atoi(p + 1);
-    return d;
-}
-
-// True when the digits after the 18th are exactly 5000…: the library rounds such a tie to even.
-bool IsTie(long double ax)
-{
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%.60Le", ax);
-    std::string digits;
-    for (const char* p = buf; *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            digits += *p;
-    return digits[18] == '5' && digits.find_first_not_of('0', 19) == std::string::npos;
-}
+using decimal18::IsTie;
+using decimal18::Reference;
 
 TEST(Decimal18, MatchesCorrectlyRoundedLibraryDigits)
 {
