@@ -55,6 +55,8 @@ const TaxRow* RowFor(const TaxTable& table, Cents amount, Cents scale)
 const TaxTable kAnnualTaxTable{"2019-01-01", kAnnualRows};
 const TaxTable kMonthlyTaxTable{"2019-01-01", kMonthlyRows};
 
+const BasicDeductionRules kBasicDeductionRules{"2020-07-01", "2021-01-01", Yuan(60000)};
+
 const AdditionalDeductionAmounts kAdditionalDeductions{
     "2023-01-01", Yuan(2000), Yuan(2000), Yuan(400), Yuan(1000), {Yuan(1500), Yuan(1100), Yuan(800)},
     Yuan(3000),   Yuan(1500),
@@ -112,29 +114,119 @@ Cents TaxOn(const TaxTable& table, Cents taxable)
     return row ? PercentOf(taxable, row->rate) - row->quickDeduction : 0;
 }
 
+namespace {
+
+// The bonus's separate tax: the monthly table's row for bonus ÷ 12, applied to the whole bonus.
+// bonus ÷ 12 ≤ upper exactly when bonus ≤ 12 × upper, which needs no division.
+Cents SeparateBonusTax(Cents bonus, const TaxRow** row = nullptr)
+{
+    const TaxRow* r = RowFor(kMonthlyTaxTable, bonus, 12);
+    if (row)
+        *row = r;
+    return r ? PercentOf(bonus, r->rate) - r->quickDeduction : 0;
+}
+
+Cents KeptOfBonus(Cents bonus) { return bonus - SeparateBonusTax(bonus); }
+
+// The smallest bonus in lo..hi that keeps at least `target`; KeptOfBonus does not fall within
+// one row, since no rate reaches 100 %. Nothing when even hi keeps less.
+std::optional<Cents> FirstKeeping(Cents target, Cents lo, Cents hi)
+{
+    if (KeptOfBonus(hi) < target)
+        return std::nullopt;
+    while (lo < hi) {
+        const Cents mid = lo + (hi - lo) / 2;
+        if (KeptOfBonus(mid) >= target)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+} // namespace
+
+std::optional<BonusDeadZone> FindBonusDeadZone(Cents bonus)
+{
+    CheckAmount(bonus);
+    // The best a smaller bonus can do: within a row what is kept only grows, so it is at one of
+    // the edges below.
+    std::optional<BonusDeadZone> zone;
+    for (const TaxRow& row : kMonthlyTaxTable.rows) {
+        if (row.upper == kNoUpper || row.upper * 12 >= bonus)
+            break;
+        const Cents edge = row.upper * 12;
+        if (!zone || KeptOfBonus(edge) > zone->keptAtEdge)
+            zone = BonusDeadZone{edge, KeptOfBonus(edge), 0, 0, 0};
+    }
+    const Cents kept = KeptOfBonus(bonus);
+    if (!zone || kept >= zone->keptAtEdge)
+        return std::nullopt;
+    zone->kept = kept;
+    zone->shortfall = zone->keptAtEdge - kept;
+    // The first bonus past the edge that keeps as much again, row by row upwards.
+    Cents lo = zone->edge + 1;
+    for (const TaxRow& row : kMonthlyTaxTable.rows) {
+        if (row.upper != kNoUpper && row.upper * 12 < lo)
+            continue;
+        // In the top row a bonus keeps at least 55 % of what it adds, so twice the gap is enough.
+        const Cents hi =
+            row.upper == kNoUpper ? lo + 2 * (zone->keptAtEdge - KeptOfBonus(lo)) + 100 : row.upper * 12;
+        if (const std::optional<Cents> first = FirstKeeping(zone->keptAtEdge, lo, hi)) {
+            zone->last = *first - 1;
+            break;
+        }
+        lo = hi + 1;
+    }
+    return zone;
+}
+
+std::string DeadZoneText(const BonusDeadZone& zone, bool thousands)
+{
+    return "奖金处于多发少得区间（" + FormatMoney(zone.edge + 1, thousands) + "至" +
+        FormatMoney(zone.last, thousands) + "）：税后比发" + FormatMoney(zone.edge, thousands) + "少" +
+        FormatMoney(zone.shortfall, thousands);
+}
+
 BonusTax ComputeBonusTax(Cents bonus, Cents decemberTaxable)
 {
     CheckAmount(bonus);
     BonusTax b;
     b.amount = bonus;
-    // bonus ÷ 12 ≤ upper exactly when bonus ≤ 12 × upper, which needs no division.
-    if (const TaxRow* row = RowFor(kMonthlyTaxTable, bonus, 12)) {
+    const TaxRow* row = nullptr;
+    b.separateTax = SeparateBonusTax(bonus, &row);
+    if (row) {
         b.separateRate = row->rate;
         b.separateQuickDeduction = row->quickDeduction;
-        b.separateTax = PercentOf(bonus, row->rate) - row->quickDeduction;
     }
     b.combinedTax = TaxOn(kAnnualTaxTable, decemberTaxable + bonus) - TaxOn(kAnnualTaxTable, decemberTaxable);
     b.lower = b.separateTax < b.combinedTax ? LowerBonusTax::kSeparate
         : b.combinedTax < b.separateTax     ? LowerBonusTax::kCombined
                                             : LowerBonusTax::kEqual;
+    b.deadZone = FindBonusDeadZone(bonus);
     return b;
 }
 
+Cents CumulativeBasicDeduction(BasicDeduction deduction, int firstMonth, int month)
+{
+    switch (deduction) {
+    case BasicDeduction::kMonthsEmployed:
+        break;
+    case BasicDeduction::kFirstWages:
+        return kMonthlyAllowance * month;
+    case BasicDeduction::kLowIncome:
+        return kBasicDeductionRules.lowIncomeYear;
+    }
+    return kMonthlyAllowance * (month - firstMonth + 1);
+}
+
 WithholdingYear ComputeWithholding(int firstMonth, std::span<const MonthInput> months,
-                                   std::optional<Cents> bonus)
+                                   std::optional<Cents> bonus, BasicDeduction deduction)
 {
     if (firstMonth < 1 || firstMonth > 12)
         throw std::invalid_argument("first month out of range");
+    if (deduction == BasicDeduction::kLowIncome && firstMonth != 1)
+        throw std::invalid_argument("the 60,000 rule is for a year from January");
     if (months.size() != static_cast<std::size_t>(13 - firstMonth))
         throw std::invalid_argument("one input per month to December");
     for (const MonthInput& m : months) {
@@ -151,7 +243,8 @@ WithholdingYear ComputeWithholding(int firstMonth, std::span<const MonthInput> m
     for (std::size_t i = 0; i < months.size(); ++i) {
         const MonthInput& in = months[i];
         sums.cumulativeIncome += in.wage;
-        sums.cumulativeAllowance += kMonthlyAllowance;
+        sums.cumulativeAllowance =
+            CumulativeBasicDeduction(deduction, firstMonth, firstMonth + static_cast<int>(i));
         sums.cumulativeSpecial += in.special;
         sums.cumulativeAdditional += in.additional;
         sums.cumulativeOther += in.other;
@@ -179,12 +272,13 @@ WithholdingYear ComputeWithholding(int firstMonth, std::span<const MonthInput> m
     return year;
 }
 
-WithholdingYear ComputeWithholding(int firstMonth, const MonthInput& everyMonth, std::optional<Cents> bonus)
+WithholdingYear ComputeWithholding(int firstMonth, const MonthInput& everyMonth, std::optional<Cents> bonus,
+                                   BasicDeduction deduction)
 {
     if (firstMonth < 1 || firstMonth > 12)
         throw std::invalid_argument("first month out of range");
     const std::vector<MonthInput> months(static_cast<std::size_t>(13 - firstMonth), everyMonth);
-    return ComputeWithholding(firstMonth, months, bonus);
+    return ComputeWithholding(firstMonth, months, bonus, deduction);
 }
 
 Cents SumAdditionalDeductions(const AdditionalDeductionChoice& choice)

@@ -59,6 +59,26 @@ Cents TaxOn(const TaxTable& table, Cents taxable);
 // The basic deduction (减除费用), per month of employment in the year.
 inline constexpr Cents kMonthlyAllowance = Yuan(5000);
 
+// How the cumulative basic deduction (累计减除费用) of month m grows.
+enum class BasicDeduction {
+    kMonthsEmployed, // 5,000 for each month employed here this year
+    // First wages of the year, and from this employer (国家税务总局公告2020年第13号): 5,000 × m,
+    // the months counted from January.
+    kFirstWages,
+    // The 60,000 rule (国家税务总局公告2020年第19号), for an employee this employer withheld for
+    // in every month of last year, on wages of at most 60,000 then: 60,000 from January on. Only
+    // for a year that starts in January.
+    kLowIncome,
+};
+
+// The day each way applies from, and the 60,000 rule's deduction.
+struct BasicDeductionRules {
+    std::string_view firstWagesFrom;
+    std::string_view lowIncomeFrom;
+    Cents lowIncomeYear;
+};
+extern const BasicDeductionRules kBasicDeductionRules;
+
 // One month's figures as the payroll pays them.
 struct MonthInput {
     Cents wage = 0; // 月工资, before tax
@@ -91,6 +111,24 @@ struct MonthRow {
 
 enum class LowerBonusTax { kSeparate, kCombined, kEqual };
 
+// A bonus in a dead zone (多发少得): just above a bracket edge of the separate tax, where some
+// smaller bonus leaves more after its tax. The zone runs from the edge + 0.01 to `last`; from
+// last + 0.01 on a bonus leaves at least what the edge leaves.
+struct BonusDeadZone {
+    Cents edge; // 12 × a row's upper bound of the monthly table: 36,000, 144,000, ...
+    Cents keptAtEdge; // what a bonus of `edge` leaves after its separate tax
+    Cents kept; // what this bonus leaves
+    Cents shortfall; // keptAtEdge − kept, above 0
+    Cents last; // the zone's last bonus
+};
+
+// The dead zone `bonus` is in, or nothing. bonus is 0..kMaxMoney.
+std::optional<BonusDeadZone> FindBonusDeadZone(Cents bonus);
+
+// Says it plainly, for the page and talvex-calc (money grouped with thousands or not):
+// "奖金处于多发少得区间（36000.01至38566.66）：税后比发36000.00少510.00".
+std::string DeadZoneText(const BonusDeadZone& zone, bool thousands = false);
+
 struct BonusTax {
     Cents amount = 0;
     // 单独计税: the monthly table's row for amount ÷ 12, applied to the whole amount.
@@ -100,6 +138,7 @@ struct BonusTax {
     // 并入综合所得: what the bonus adds to December's cumulative tax.
     Cents combinedTax = 0;
     LowerBonusTax lower = LowerBonusTax::kEqual;
+    std::optional<BonusDeadZone> deadZone; // of the separate tax
 };
 
 struct WithholdingYear {
@@ -118,13 +157,18 @@ struct WithholdingYear {
 // exceed December's cumulative tax (the difference is settled in the annual return).
 //
 // Throws std::invalid_argument for a first month outside 1..12, the wrong number of months,
-// or an amount outside 0..kMaxMoney.
+// an amount outside 0..kMaxMoney, or the 60,000 rule in a year that does not start in January.
 WithholdingYear ComputeWithholding(int firstMonth, std::span<const MonthInput> months,
-                                   std::optional<Cents> bonus = std::nullopt);
+                                   std::optional<Cents> bonus = std::nullopt,
+                                   BasicDeduction deduction = BasicDeduction::kMonthsEmployed);
 
 // The same month every month from `firstMonth`.
 WithholdingYear ComputeWithholding(int firstMonth, const MonthInput& everyMonth,
-                                   std::optional<Cents> bonus = std::nullopt);
+                                   std::optional<Cents> bonus = std::nullopt,
+                                   BasicDeduction deduction = BasicDeduction::kMonthsEmployed);
+
+// The cumulative basic deduction of `month` (1..12) in a year from `firstMonth`.
+Cents CumulativeBasicDeduction(BasicDeduction deduction, int firstMonth, int month);
 
 // The bonus both ways beside a year whose December has `decemberTaxable`, the cumulative
 // taxable income before the bonus (below 0 when the deductions exceed the income) as
