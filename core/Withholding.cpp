@@ -31,24 +31,8 @@ constexpr std::array<TaxRow, 7> kMonthlyRows{{
     {kNoUpper, 45, Yuan(15160)},
 }};
 
-void CheckAmount(Cents amount)
-{
-    if (amount < 0 || amount > kMaxMoney)
-        throw std::invalid_argument("amount out of range");
-}
-
 // amount × rate %, half up to the cent; amount is not negative.
 Cents PercentOf(Cents amount, int rate) { return (amount * rate + 50) / 100; }
-
-const TaxRow* RowFor(const TaxTable& table, Cents amount, Cents scale)
-{
-    if (amount <= 0)
-        return nullptr;
-    for (const TaxRow& row : table.rows)
-        if (row.upper == kNoUpper || amount <= row.upper * scale)
-            return &row;
-    return nullptr;
-}
 
 } // namespace
 
@@ -106,7 +90,21 @@ std::string FormatMoney(Cents amount, bool thousands)
     return thousands ? GroupThousands(text) : text;
 }
 
-const TaxRow* FindTaxRow(const TaxTable& table, Cents amount) { return RowFor(table, amount, 1); }
+void CheckAmount(Cents amount)
+{
+    if (amount < 0 || amount > kMaxMoney)
+        throw std::invalid_argument("amount out of range");
+}
+
+const TaxRow* FindTaxRow(const TaxTable& table, Cents amount, std::int64_t per)
+{
+    if (amount <= 0)
+        return nullptr;
+    for (const TaxRow& row : table.rows)
+        if (row.upper == kNoUpper || amount <= row.upper * per)
+            return &row;
+    return nullptr;
+}
 
 Cents TaxOn(const TaxTable& table, Cents taxable)
 {
@@ -120,7 +118,7 @@ namespace {
 // bonus ÷ 12 ≤ upper exactly when bonus ≤ 12 × upper, which needs no division.
 Cents SeparateBonusTax(Cents bonus, const TaxRow** row = nullptr)
 {
-    const TaxRow* r = RowFor(kMonthlyTaxTable, bonus, 12);
+    const TaxRow* r = FindTaxRow(kMonthlyTaxTable, bonus, 12);
     if (row)
         *row = r;
     return r ? PercentOf(bonus, r->rate) - r->quickDeduction : 0;

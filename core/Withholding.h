@@ -23,6 +23,9 @@ constexpr Cents Yuan(std::int64_t yuan) { return yuan * 100; }
 // widest money field. Thirteen of them summed and taken at 45 % still fit in 64 bits.
 inline constexpr Cents kMaxMoney = Yuan(100000000000000) - 1;
 
+// Throws std::invalid_argument for an amount outside 0..kMaxMoney.
+void CheckAmount(Cents amount);
+
 // "1234.56", "1234.5", "1234", "-0.50": digits, at most two decimals, no separators, no
 // spaces. Empty for anything else or for more than kMaxMoney either way.
 std::optional<Cents> ParseMoney(std::string_view text);
@@ -49,8 +52,10 @@ struct TaxTable {
 extern const TaxTable kAnnualTaxTable;
 extern const TaxTable kMonthlyTaxTable;
 
-// The table's row for `amount`, or nullptr when it is 0 or less.
-const TaxRow* FindTaxRow(const TaxTable& table, Cents amount);
+// The table's row for amount ÷ per, or nullptr when it is 0 or less. Compared exactly, as
+// amount ≤ upper × per: the bonus is looked up by a twelfth, an amount held in hundredths of a
+// cent by a hundredth.
+const TaxRow* FindTaxRow(const TaxTable& table, Cents amount, std::int64_t per = 1);
 
 // Tax on `taxable` by a row: taxable × rate − quick deduction, rounded half up to the cent.
 // 0 when taxable is 0 or less. taxable is at most 13 × kMaxMoney, a year of inputs in range.
