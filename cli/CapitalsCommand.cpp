@@ -1,5 +1,4 @@
 // talvex-calc capitals: amounts in figures to capital-numeral money texts, one a line.
-#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -46,11 +45,6 @@ public:
     // Converts one amount, or reports it; false when it cannot be taken.
     bool Line(std::string_view text, long lineNumber)
     {
-        auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-        while (!text.empty() && blank(text.front()))
-            text.remove_prefix(1);
-        while (!text.empty() && blank(text.back()))
-            text.remove_suffix(1);
         TTypedNumber amount;
         const TNumberFit fit = ReadTypedNumber(text, kAmountField, amount);
         if (fit != TNumberFit::kOk) {
@@ -98,24 +92,10 @@ private:
 int Convert(const Options& options, Format format)
 {
     Converter convert(format, options.Has("cheque"));
-    bool failed = false;
-    const auto& amounts = options.Arguments();
-    if (!amounts.empty()) {
-        for (std::size_t i = 0; i < amounts.size() && !WriteFailed(); ++i)
-            failed |= !convert.Line(amounts[i], static_cast<long>(i + 1));
-    } else {
-        std::string line;
-        long number = 0;
-        while (!WriteFailed() && std::getline(std::cin, line)) {
-            ++number;
-            std::string_view text(line);
-            if (number == 1 && text.substr(0, 3) == "\xEF\xBB\xBF")
-                text.remove_prefix(3);
-            failed |= !convert.Line(text, number);
-        }
-    }
+    const int status =
+        ForEachInput(options, [&](std::string_view text, long number) { return convert.Line(text, number); });
     convert.Finish();
-    return failed ? kExitFailed : kExitOk;
+    return status;
 }
 
 const bool registered = RegisterCommand({

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iostream>
 
 #include "cli/Output.h"
 #include "core/CalcField.h"
@@ -261,6 +262,45 @@ TTypedNumber OptionNumber(const Options& options, std::string_view name, const T
     if (fit != TNumberFit::kOk)
         throw UsageError{"--" + std::string(name) + " '" + Quoted(text) + "': " + NumberFitText(fit, look)};
     return number;
+}
+
+iit::Cents OptionMoney(const Options& options, std::string_view name,
+                       std::optional<std::string_view> fallback)
+{
+    const std::string plain = OptionNumber(options, name, kWithholdingField, fallback).plain;
+    const std::optional<iit::Cents> cents = iit::ParseMoney(plain);
+    if (!cents)
+        throw UsageError{"--" + std::string(name) + " '" + plain + "': too large"};
+    return *cents;
+}
+
+int ForEachInput(const Options& options, const std::function<bool(std::string_view text, long number)>& line)
+{
+    const auto trimmed = [](std::string_view text) {
+        const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (!text.empty() && blank(text.front()))
+            text.remove_prefix(1);
+        while (!text.empty() && blank(text.back()))
+            text.remove_suffix(1);
+        return text;
+    };
+    bool failed = false;
+    const auto& arguments = options.Arguments();
+    if (!arguments.empty()) {
+        for (std::size_t i = 0; i < arguments.size() && !WriteFailed(); ++i)
+            failed |= !line(trimmed(arguments[i]), static_cast<long>(i + 1));
+    } else {
+        std::string text;
+        long number = 0;
+        while (!WriteFailed() && std::getline(std::cin, text)) {
+            ++number;
+            std::string_view view(text);
+            if (number == 1 && view.substr(0, 3) == "\xEF\xBB\xBF")
+                view.remove_prefix(3);
+            failed |= !line(trimmed(view), number);
+        }
+    }
+    return failed ? kExitFailed : kExitOk;
 }
 
 TCalcParams LoadRates(const Options& options)

@@ -3,6 +3,7 @@
 // rates they read, and the one way a run ends (its exit status). Each *Command.cpp registers
 // its command with a static registrar:
 //   namespace { const bool registered = RegisterCommand({...}); }
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "core/CalcParams.h"
 #include "core/NumberText.h"
+#include "core/Withholding.h"
 
 namespace cli {
 
@@ -78,6 +80,18 @@ std::string NumberFitText(TNumberFit fit, const TNumberLook& look);
 // absent (nullopt: the option is required). Throws UsageError.
 TTypedNumber OptionNumber(const Options& options, std::string_view name, const TNumberLook& look,
                           std::optional<std::string_view> fallback = std::nullopt);
+
+// An option's amount of money in exact cents, as typed into the withholding page (kWithholdingField);
+// `fallback` when the option is absent (nullopt: the option is required). The digits go to the
+// exact reader, never through a binary fraction. Throws UsageError.
+iit::Cents OptionMoney(const Options& options, std::string_view name,
+                       std::optional<std::string_view> fallback);
+
+// The command's plain arguments, each trimmed of blanks, or with none the lines of standard input
+// (a UTF-8 byte-order mark before the first is dropped); `line` gets each with its number from 1
+// and says whether it could be taken. Stops once a write failed. kExitFailed when a line could
+// not be taken, else kExitOk.
+int ForEachInput(const Options& options, const std::function<bool(std::string_view text, long number)>& line);
 
 // The rates: the user's stored ones unless --default-rates, then each --rate NAME=VALUE.
 TCalcParams LoadRates(const Options& options);

@@ -25,38 +25,40 @@ std::string DataKeys()
 
 std::string Usage()
 {
+    const std::string monthly = std::to_string(iit::kMonthlyAllowance / 100);
+    const std::string lowIncomeYear = std::to_string(iit::kBasicDeductionRules.lowIncomeYear / 100);
     return "Usage: talvex-calc iit --salary S --insurance I --special A [--other O] [--from-month M]\n"
-           "                       [--bonus B] [options]\n"
+           "                       [--low-income | --first-wages] [--bonus B] [options]\n"
            "The income tax withheld from a monthly wage by the cumulative method (累计预扣法), month by\n"
            "month from the first month of employment to December, and a year-end bonus taxed both ways.\n"
            "  --salary S          monthly wage before tax (月工资)\n"
            "  --insurance I       the personal social-insurance and housing-fund shares (专项扣除)\n"
            "  --special A         the monthly special additional deductions (专项附加扣除)\n"
            "  --other O           other deductions (其他扣除), default 0\n"
-           "  --from-month M      the first month of employment in the year, 1 to 12, default 1\n"
-           "  --bonus B           a year-end bonus (全年一次性奖金), taxed separately and joined to the\n"
-           "                      wages (单独计税, 并入综合所得)\n" +
-        WrapText("text: the month table, tab-separated, and the bonus both ways. csv: a header row, then a "
-                 "row per month with the keys and values json gives for a month. json: one object, "
-                 "{\"months\": [{" +
+           "  --from-month M      the first month of employment in the year, 1 to 12, default 1\n" +
+        OptionHelp("--low-income",
+                   "the " + lowIncomeYear + " rule: " + lowIncomeYear +
+                       " deducted from January on, for an employee this employer withheld "
+                       "for in every month of last year, on wages of at most " +
+                       lowIncomeYear + " then; only with --from-month 1") +
+        OptionHelp("--first-wages",
+                   "the first wages of the year come from this employer: " + monthly +
+                       " deducted for every month since January, not only the months "
+                       "employed here") +
+        OptionHelp("--bonus B",
+                   "a year-end bonus (全年一次性奖金), taxed separately and joined to the "
+                   "wages (单独计税, 并入综合所得); it is in a dead zone (多发少得) when a smaller "
+                   "bonus would leave more after its separate tax") +
+        WrapText("text: the month table, tab-separated, and the bonus both ways, with a line when it is in a "
+                 "dead zone. csv: a header row, then a row per month with the keys and values json gives for "
+                 "a month. json: one object, {\"months\": [{" +
                      DataKeys() +
                      "}, ...], \"total_tax\", \"bonus\": {\"amount\", \"separate_tax\", "
-                     "\"combined_tax\"}}; money as text with two decimals and no separators, month and "
-                     "rate (whole percent) as numbers, bonus only with --bonus. cumulative_deductions is " +
-                     std::to_string(iit::kMonthlyAllowance / 100) +
-                     " a month and the three deductions, summed.",
+                     "\"combined_tax\", \"dead_zone\"}}; money as text with two decimals and no separators, "
+                     "month and rate (whole percent) as numbers, dead_zone true or false, bonus only with "
+                     "--bonus. cumulative_deductions is the basic deduction (" +
+                     monthly + " a month, or as the two options above say) and the three deductions, summed.",
                  2, 92);
-}
-
-// An option's amount in exact cents: the grammar's digits go to the withholding's own reader,
-// never through a binary fraction.
-iit::Cents Money(const Options& options, std::string_view name, std::optional<std::string_view> fallback)
-{
-    const std::string plain = OptionNumber(options, name, kWithholdingField, fallback).plain;
-    const std::optional<iit::Cents> cents = iit::ParseMoney(plain);
-    if (!cents)
-        throw UsageError{"--" + std::string(name) + " '" + plain + "': too large"};
-    return *cents;
 }
 
 int FirstMonth(const Options& options)
@@ -97,22 +99,31 @@ std::string BonusText(const iit::BonusTax& b)
                                                                  : "两者相同";
     return "全年一次性奖金: " + FormatMoney(b.amount) + "\n单独计税: " + FormatMoney(b.separateTax) + " (" +
         std::to_string(b.separateRate) + "%, 速算扣除数 " + FormatMoney(b.separateQuickDeduction) +
-        ")\n并入综合所得: " + FormatMoney(b.combinedTax) + "\n税负较低: " + lower + "\n";
+        ")\n并入综合所得: " + FormatMoney(b.combinedTax) + "\n税负较低: " + lower + "\n" +
+        (b.deadZone ? iit::DeadZoneText(*b.deadZone) + "\n" : "");
 }
 
 int Withholding(const Options& options, Format format)
 {
     iit::MonthInput month;
-    month.wage = Money(options, "salary", std::nullopt);
-    month.special = Money(options, "insurance", std::nullopt);
-    month.additional = Money(options, "special", std::nullopt);
-    month.other = Money(options, "other", "0");
+    month.wage = OptionMoney(options, "salary", std::nullopt);
+    month.special = OptionMoney(options, "insurance", std::nullopt);
+    month.additional = OptionMoney(options, "special", std::nullopt);
+    month.other = OptionMoney(options, "other", "0");
     const int first = FirstMonth(options);
+    iit::BasicDeduction deduction = iit::BasicDeduction::kMonthsEmployed;
+    if (options.Has("low-income")) {
+        if (first != 1)
+            throw UsageError{"--low-income goes with --from-month 1: the rule is for a year from January"};
+        deduction = iit::BasicDeduction::kLowIncome; // from January it deducts more than --first-wages
+    } else if (options.Has("first-wages")) {
+        deduction = iit::BasicDeduction::kFirstWages;
+    }
     std::optional<iit::Cents> bonus;
     if (options.Has("bonus"))
-        bonus = Money(options, "bonus", std::nullopt);
+        bonus = OptionMoney(options, "bonus", std::nullopt);
 
-    const iit::WithholdingYear year = iit::ComputeWithholding(first, month, bonus);
+    const iit::WithholdingYear year = iit::ComputeWithholding(first, month, bonus, deduction);
     std::string out;
     switch (format) {
     case Format::kText:
@@ -147,6 +158,7 @@ int Withholding(const Options& options, Format format)
                                .Add("amount", iit::FormatMoney(year.bonus->amount))
                                .Add("separate_tax", iit::FormatMoney(year.bonus->separateTax))
                                .Add("combined_tax", iit::FormatMoney(year.bonus->combinedTax))
+                               .AddBool("dead_zone", year.bonus->deadZone.has_value())
                                .Text());
         }
         out = object.Text() + "\n";
@@ -162,6 +174,7 @@ const bool registered = RegisterCommand({
     .summary = "income tax withheld on wages under the current law, and a year-end bonus (累计预扣)",
     .usage = Usage(),
     .valued = {"salary", "insurance", "special", "other", "from-month", "bonus"},
+    .flags = {"low-income", "first-wages"},
     .run = &Withholding,
 });
 

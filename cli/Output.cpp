@@ -154,23 +154,53 @@ std::string CsvCell(std::string_view utf8)
 
 std::string WrapText(std::string_view text, std::size_t indent, std::size_t width)
 {
+    // Columns on a terminal: two for the CJK ranges and full-width forms, one for the rest.
+    const auto columns = [](std::string_view s) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < s.size();) {
+            char32_t c = 0;
+            const std::size_t length = DecodeUtf8(s, i, c);
+            n += length != 0 && c >= 0x2E80 && c <= 0xFFEF ? 2 : 1;
+            i += length != 0 ? length : 1;
+        }
+        return n;
+    };
     std::string out, line;
+    std::size_t lineColumns = 0;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find(' ', start);
         if (end == std::string_view::npos)
             end = text.size();
         const std::string_view word = text.substr(start, end - start);
-        if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+        const std::size_t wordColumns = columns(word);
+        if (!line.empty() && indent + lineColumns + 1 + wordColumns > width) {
             out.append(indent, ' ').append(line).append("\n");
             line.clear();
+            lineColumns = 0;
         }
-        line.append(line.empty() ? "" : " ").append(word);
+        if (!line.empty()) {
+            line += ' ';
+            ++lineColumns;
+        }
+        line += word;
+        lineColumns += wordColumns;
         start = end + 1;
     }
     if (!line.empty())
         out.append(indent, ' ').append(line).append("\n");
     return out;
+}
+
+std::string OptionHelp(std::string_view option, std::string_view text)
+{
+    constexpr std::size_t kColumn = 22, kWidth = 92;
+    std::string help = WrapText(text, kColumn, kWidth);
+    std::string head = "  " + std::string(option);
+    if (head.size() + 1 > kColumn)
+        return head + "\n" + help;
+    head.resize(kColumn, ' ');
+    return head + help.substr(kColumn);
 }
 
 std::string CsvRow(const std::vector<std::string>& cells)

@@ -49,8 +49,10 @@ private:
 std::string JsonArray(const std::vector<std::string>& items);
 
 // Help text: `text` broken into lines of at most `width` columns at its spaces, each line after
-// `indent` spaces and ending in "\n". A column is a byte; help texts wrapped this way are ASCII.
+// `indent` spaces and ending in "\n". A Chinese character takes two columns, as terminals show it.
 std::string WrapText(std::string_view text, std::size_t indent, std::size_t width);
+// One option in a command's help: "  --name VALUE" and its description wrapped beside it.
+std::string OptionHelp(std::string_view option, std::string_view text);
 
 // One result as fields: text "label: shown" (or "key=shown" with --keys), CSV a header row of
 // the keys and a row of the values, JSON one object of the values. A value is the number

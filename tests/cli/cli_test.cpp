@@ -276,7 +276,7 @@ TEST(TalvexCalcIit, WorkedExampleAsJson)
     EXPECT_EQ(
         r.out.substr(r.out.find("], ") + 3),
         "\"total_tax\": \"27480.00\", \"bonus\": {\"amount\": \"36000.00\", \"separate_tax\": \"1080.00\", "
-        "\"combined_tax\": \"7200.00\"}}\n");
+        "\"combined_tax\": \"7200.00\", \"dead_zone\": false}}\n");
 
     // No bonus asked, none given; a year from September has four months.
     const Result late = RunCalc(With(kExampleArgs, {"--from-month", "9", "--format", "json"}));
@@ -313,6 +313,48 @@ TEST(TalvexCalcIit, TheBonusIsReadInExactCents)
     EXPECT_NE(r.out.find("\"separate_tax\": \"3390.10\""), std::string::npos) << r.out;
 }
 
+TEST(TalvexCalcIit, TheBonusDeadZone)
+{
+    Result r = RunCalc(With(kExampleArgs, {"--bonus", "38000", "--format", "json"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"combined_tax\": \"7600.00\", \"dead_zone\": true}}\n"), std::string::npos)
+        << r.out;
+    // The text says it plainly: how much less is kept than at the edge, and where the zone ends.
+    r = RunCalc(With(kExampleArgs, {"--bonus", "38,000"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(
+        r.out.find(
+            "\n税负较低: 单独计税\n奖金处于多发少得区间（36000.01至38566.66）：税后比发36000.00少510.00\n"),
+        std::string::npos)
+        << r.out;
+    r = RunCalc(With(kExampleArgs, {"--bonus", "38566.67"}));
+    EXPECT_EQ(r.out.find("多发少得"), std::string::npos) << r.out;
+}
+
+TEST(TalvexCalcIit, TheBasicDeductionRules)
+{
+    // The 60,000 rule: nothing withheld until the year's income passes 60,000 (in September).
+    Result r = RunCalc({"iit", "--salary", "7000", "--insurance", "0", "--special", "0", "--low-income",
+                        "--format", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(All(r.out, "\"cumulative_deductions\": \"([0-9.]+)\""),
+              std::vector<std::string>(12, "60000.00"));
+    EXPECT_EQ(All(r.out, "\"tax\": \"([0-9.]+)\""),
+              (std::vector<std::string>{"0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00",
+                                        "90.00", "210.00", "210.00", "210.00"}));
+    // First wages in July: the table's 累计减除费用 counts from January.
+    r = RunCalc(With(kExampleArgs, {"--from-month", "7", "--first-wages"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        All(r.out, "\n[0-9]+月\t[^\t]*\t([0-9.]+)\t"),
+        (std::vector<std::string>{"35000.00", "40000.00", "45000.00", "50000.00", "55000.00", "60000.00"}));
+    // Misuse: the 60,000 rule is for a year from January.
+    r = RunCalc(With(kExampleArgs, {"--from-month", "2", "--low-income"}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--low-income goes with --from-month 1"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
 TEST(TalvexCalcIit, BadOptionsAreUsageErrors)
 {
     struct Case {
@@ -325,7 +367,8 @@ TEST(TalvexCalcIit, BadOptionsAreUsageErrors)
           Case{{"--from-month", "1.5"}, "whole numbers only"},
           Case{{"--bonus", "36,00"}, "--bonus '36,00': not a number"}, Case{{"--other", "-1"}, "no sign"},
           Case{{"--other", "0.001"}, "at most 2 decimals"},
-          Case{{"--rate", "CZL=1"}, "unknown option --rate"}}) {
+          Case{{"--rate", "CZL=1"}, "unknown option --rate"},
+          Case{{"--low-income=yes"}, "--low-income takes no value"}}) {
         const Result r = RunCalc(With(kExampleArgs, c.more));
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
