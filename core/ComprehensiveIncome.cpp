@@ -93,6 +93,21 @@ PaymentTax ComputePaymentTax(PaymentKind kind, Cents amount)
     return t;
 }
 
+std::string_view FilingText(Filing filing)
+{
+    switch (filing) {
+    case Filing::kRefund:
+        return "申请退税";
+    case Filing::kPay:
+        return "补缴税款";
+    case Filing::kExempt:
+        return "免于汇算";
+    case Filing::kNone:
+        break;
+    }
+    return "无需补退";
+}
+
 AnnualSettlement ComputeAnnualSettlement(const AnnualInput& in)
 {
     for (const Cents amount : {in.wages, in.labour, in.author, in.royalty, in.bonus, in.special,

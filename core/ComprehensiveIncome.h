@@ -75,6 +75,9 @@ struct AnnualInput {
 // What the person has to do: get money back, pay, nothing (免于汇算), or nothing owed either way.
 enum class Filing { kRefund, kPay, kExempt, kNone };
 
+// What the person has to do, as the page and talvex-calc say it: "申请退税", ... (UTF-8).
+std::string_view FilingText(Filing filing);
+
 struct AnnualSettlement {
     Cents income = 0; // gross comprehensive income, a joined bonus included, before any expense
     // The three payments' kinds as they count (shown): 80 %, 80 % × 70 %, 80 %.

@@ -51,6 +51,8 @@ struct TaxTable {
 // taxed bonus uses (looked up with bonus ÷ 12).
 extern const TaxTable kAnnualTaxTable;
 extern const TaxTable kMonthlyTaxTable;
+// The year-end bonus may be taxed on its own up to this day (财政部 税务总局公告2023年第30号).
+inline constexpr std::string_view kSeparateBonusUntil = "2027-12-31";
 
 // The table's row for amount ÷ per, or nullptr when it is 0 or less. Compared exactly, as
 // amount ≤ upper × per: the bonus is looked up by a twelfth, an amount held in hundredths of a

@@ -264,6 +264,8 @@ TEST(AnnualSettlement, Cases)
     EXPECT_EQ(all.pensionDeduction, Yuan(12000));
     EXPECT_EQ(all.quickDeduction, Yuan(2520));
     EXPECT_EQ(ComputeAnnualSettlement(cases[11].in).income, Yuan(236000)); // the joined bonus
+    EXPECT_EQ(FilingText(Filing::kRefund), "申请退税");
+    EXPECT_EQ(FilingText(Filing::kExempt), "免于汇算");
 }
 
 // The annual table at every edge: taxable exactly at an edge takes the lower row.
