@@ -40,7 +40,8 @@ std::string Usage()
                    "the " + lowIncomeYear + " rule: " + lowIncomeYear +
                        " deducted from January on, for an employee this employer withheld "
                        "for in every month of last year, on wages of at most " +
-                       lowIncomeYear + " then; only with --from-month 1") +
+                       lowIncomeYear +
+                       " then; only with --from-month 1, and with it --first-wages changes nothing") +
         OptionHelp("--first-wages",
                    "the first wages of the year come from this employer: " + monthly +
                        " deducted for every month since January, not only the months "
