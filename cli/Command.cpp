@@ -1,9 +1,9 @@
 #include "cli/Command.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <exception>
+#include <iostream>
 
 #include "cli/Output.h"
 #include "core/CalcField.h"
@@ -28,24 +28,29 @@ bool Contains(const Names& names, std::string_view name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// "GrYangLao GrYiLiao … CZL", wrapped to lines of `width` after `indent`.
-std::string RateNames(std::size_t indent, std::size_t width)
+// "pension medical … salvage" (readable) or "GrYangLao GrYiLiao … CZL" (the members' names).
+std::string RateNames(bool readable)
 {
     std::string out;
-    std::size_t column = indent;
+    for (const TRateInfo& rate : kRates)
+        out.append(out.empty() ? "" : " ").append(readable ? rate.readableName : rate.name);
+    return out;
+}
+
+// One line of --help per rate: its readable name, its member's name and what it is.
+std::string RateTable(std::size_t indent)
+{
+    std::string out;
     for (const TRateInfo& rate : kRates) {
-        const std::size_t n = std::strlen(rate.name);
-        if (!out.empty()) {
-            if (column + 1 + n > width) {
-                out.append("\n").append(indent, ' ');
-                column = indent;
-            } else {
-                out += ' ';
-                ++column;
-            }
-        }
-        out += rate.name;
-        column += n;
+        std::string line(indent, ' ');
+        line.append(rate.readableName).resize(indent + 22, ' ');
+        line.append(rate.name).resize(indent + 34, ' ');
+        line += rate.caption;
+        if (rate.share != TRateShare::Single)
+            line += rate.share == TRateShare::Personal ? ", personal share" : ", company share";
+        else if (&rate == &kLateFeeRate)
+            line += ", percent of the amount per day";
+        out += line + "\n";
     }
     return out;
 }
@@ -65,20 +70,21 @@ void ApplyRate(TCalcParams& params, std::string_view assignment)
         throw UsageError{"--rate wants NAME=VALUE, got '" + Quoted(assignment) + "'"};
     const std::string_view name = assignment.substr(0, eq);
     const std::string_view text = assignment.substr(eq + 1);
-    for (const TRateInfo& rate : kRates) {
-        if (!EqualsAsciiNoCase(name, rate.name))
-            continue;
-        TTypedNumber number;
-        const TNumberFit fit = ReadTypedNumber(text, kRateField, number);
-        if (fit != TNumberFit::kOk) {
-            throw UsageError{"rate " + std::string(rate.name) + " '" + Quoted(text) + "': " +
-                             NumberFitText(fit, kRateField) + " (a percentage from " + RateRange() + ")"};
-        }
-        // Stored as the settings page stores it: the nearest 32-bit float.
-        params.*rate.field = static_cast<float>(number.value);
-        return;
+    const TRateInfo* rate = FindRate(name);
+    if (!rate) {
+        throw UsageError{"unknown rate '" + Quoted(name) + "' (" + RateNames(true) + "; or " +
+                         RateNames(false) + ")"};
     }
-    throw UsageError{"unknown rate '" + Quoted(name) + "' (" + RateNames(0, SIZE_MAX) + ")"};
+    TTypedNumber number;
+    const TNumberFit fit = ReadTypedNumber(text, kRateField, number);
+    if (fit != TNumberFit::kOk) {
+        // Named as the user named it, in the table's spelling.
+        const char* shown = EqualsAsciiNoCase(name, rate->name) ? rate->name : rate->readableName;
+        throw UsageError{"rate " + std::string(shown) + " '" + Quoted(text) +
+                         "': " + NumberFitText(fit, kRateField) + " (a percentage from " + RateRange() + ")"};
+    }
+    // Stored as the settings page stores it: the nearest 32-bit float.
+    params.*rate->field = static_cast<float>(number.value);
 }
 
 Format ParseFormat(const std::optional<std::string>& text)
@@ -98,8 +104,10 @@ std::string Help(const Command& c)
     help += "  --format F          text (the default), csv (a header row, then the values) or json\n"
             "                      (one object)\n";
     if (c.rates) {
-        help += "  --rate NAME=VALUE   use VALUE (percent, " + RateRange() + ") for one rate:\n" +
-            std::string(22, ' ') + RateNames(22, 92) + "\n";
+        help += "  --rate NAME=VALUE   use VALUE (percent, " + RateRange() +
+            ") for one rate; NAME is from the first column\n"
+            "                      or the older name beside it, in either case:\n" +
+            RateTable(24);
         help +=
             "  --default-rates     start from the built-in rates instead of the saved ones\n"
             "  --keys              with text: key=value lines with English keys, as csv and json name them\n";

@@ -3,6 +3,7 @@
 // rates they read, and the one way a run ends (its exit status). Each *Command.cpp registers
 // its command with a static registrar:
 //   namespace { const bool registered = RegisterCommand({...}); }
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -11,19 +11,23 @@ namespace {
 
 using namespace cli;
 
-constexpr const char* kUsage =
-    "Usage: talvex-calc depreciation --cost AMOUNT --life N [options]\n"
-    "       talvex-calc depreciation --schedule --cost AMOUNT --salvage AMOUNT --life YEARS\n"
-    "                                [--method M] [--format F]\n"
-    "The depreciation per period (or per unit of work) as the \"固定资产折旧计算\" page shows it.\n"
-    "  --method M          0 or straight-line (平均年限法, the default), 1 or units-of-work\n"
-    "                      (工作量法), 2 or double-declining (双倍余额递减法)\n"
-    "  --cost AMOUNT       cost (固定资产原值)\n"
-    "  --accumulated AMOUNT  depreciation booked so far (累计折旧), default 0\n"
-    "  --salvage AMOUNT    expected net salvage (预计净残值) typed after the cost; default:\n"
-    "                      proposed from the cost and the salvage rate CZL\n"
-    "  --life N            expected life in periods or amount of work (预计使用期间数/工作量)\n"
-    "  --used N            life already depreciated (已提折旧期间数/工作量), default 0\n";
+std::string Usage()
+{
+    return "Usage: talvex-calc depreciation --cost AMOUNT --life N [options]\n"
+           "       talvex-calc depreciation --schedule --cost AMOUNT --salvage AMOUNT --life YEARS\n"
+           "                                [--method M] [--format F]\n"
+           "The depreciation per period (or per unit of work) as the \"固定资产折旧计算\" page shows it.\n"
+           "  --method M          0 or straight-line (平均年限法, the default), 1 or units-of-work\n"
+           "                      (工作量法), 2 or double-declining (双倍余额递减法)\n"
+           "  --cost AMOUNT       cost (固定资产原值)\n"
+           "  --accumulated AMOUNT  depreciation booked so far (累计折旧), default 0\n"
+           "  --salvage AMOUNT    expected net salvage (预计净残值) typed after the cost; default:\n"
+           "                      proposed from the cost and the salvage rate (--rate " +
+        std::string(kSalvageRate.readableName) +
+        ")\n"
+        "  --life N            expected life in periods or amount of work (预计使用期间数/工作量)\n"
+        "  --used N            life already depreciated (已提折旧期间数/工作量), default 0\n";
+}
 
 int ParseMethod(const std::string& text)
 {
@@ -81,7 +85,7 @@ int Depreciation(const Options& options, Format format)
 const bool registered = RegisterCommand({
     .name = "depreciation",
     .summary = "fixed-asset depreciation per period or unit of work (固定资产折旧)",
-    .usage = std::string(kUsage) + kDepreciationScheduleUsage,
+    .usage = Usage() + kDepreciationScheduleUsage,
     .valued = {"method", "cost", "accumulated", "salvage", "life", "used"},
     .flags = {"schedule"},
     .rates = true,

@@ -1,6 +1,8 @@
 // talvex-calc iit: the income tax withheld month by month under the 2019 law (累计预扣法), and a
 // year-end bonus taxed both ways.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cli/Command.h"
 #include "cli/Output.h"
@@ -11,35 +13,53 @@ namespace {
 
 using namespace cli;
 
-constexpr const char* kUsage =
-    "Usage: talvex-calc iit --salary S --insurance I --special A [--other O] [--from-month M]\n"
-    "                       [--bonus B] [options]\n"
-    "The income tax withheld from a monthly wage by the cumulative method (累计预扣法), month by\n"
-    "month from the first month of employment to December, and a year-end bonus taxed both ways.\n"
-    "  --salary S          monthly wage before tax (月工资)\n"
-    "  --insurance I       the personal social-insurance and housing-fund shares (专项扣除)\n"
-    "  --special A         the monthly special additional deductions (专项附加扣除)\n"
-    "  --other O           other deductions (其他扣除), default 0\n"
-    "  --from-month M      the first month of employment in the year, 1 to 12, default 1\n"
-    "  --bonus B           a year-end bonus (全年一次性奖金), taxed separately and joined to the\n"
-    "                      wages (单独计税, 并入综合所得)\n"
-    "  text: the month table, tab-separated, and the bonus both ways. csv: a header row, then a\n"
-    "  row per month with the keys and values json gives for a month. json: one object,\n"
-    "  {\"months\": [{\"month\", \"income\", \"cumulative_income\", \"cumulative_deductions\",\n"
-    "  \"cumulative_taxable\", \"rate\", \"quick_deduction\", \"cumulative_tax\", \"tax\", \"after_tax\"},\n"
-    "  ...], \"total_tax\", \"bonus\": {\"amount\", \"separate_tax\", \"combined_tax\"}}; money as text\n"
-    "  with two decimals and no separators, month and rate (whole percent) as numbers, bonus\n"
-    "  only with --bonus. cumulative_deductions is 5000 a month and the three deductions, summed.\n";
-
-// An option's amount in exact cents: the grammar's digits go to the withholding's own reader,
-// never through a binary fraction.
-iit::Cents Money(const Options& options, std::string_view name, std::optional<std::string_view> fallback)
+// The columns' keys as the help lists them: "month", "income", ...
+std::string DataKeys()
 {
-    const std::string plain = OptionNumber(options, name, kWithholdingField, fallback).plain;
-    const std::optional<iit::Cents> cents = iit::ParseMoney(plain);
-    if (!cents)
-        throw UsageError{"--" + std::string(name) + " '" + plain + "': too large"};
-    return *cents;
+    std::string out;
+    for (const iit::WithholdingColumn& column : iit::kWithholdingColumns)
+        if (column.inData)
+            out.append(out.empty() ? "" : ", ").append("\"").append(column.key).append("\"");
+    return out;
+}
+
+std::string Usage()
+{
+    const std::string monthly = std::to_string(iit::kMonthlyAllowance / 100);
+    const std::string lowIncomeYear = std::to_string(iit::kBasicDeductionRules.lowIncomeYear / 100);
+    return "Usage: talvex-calc iit --salary S --insurance I --special A [--other O] [--from-month M]\n"
+           "                       [--low-income | --first-wages] [--bonus B] [options]\n"
+           "The income tax withheld from a monthly wage by the cumulative method (累计预扣法), month by\n"
+           "month from the first month of employment to December, and a year-end bonus taxed both ways.\n"
+           "  --salary S          monthly wage before tax (月工资)\n"
+           "  --insurance I       the personal social-insurance and housing-fund shares (专项扣除)\n"
+           "  --special A         the monthly special additional deductions (专项附加扣除)\n"
+           "  --other O           other deductions (其他扣除), default 0\n"
+           "  --from-month M      the first month of employment in the year, 1 to 12, default 1\n" +
+        OptionHelp("--low-income",
+                   "the " + lowIncomeYear + " rule: " + lowIncomeYear +
+                       " deducted from January on, for an employee this employer withheld "
+                       "for in every month of last year, on wages of at most " +
+                       lowIncomeYear +
+                       " then; only with --from-month 1, and with it --first-wages changes nothing") +
+        OptionHelp("--first-wages",
+                   "the first wages of the year come from this employer: " + monthly +
+                       " deducted for every month since January, not only the months "
+                       "employed here") +
+        OptionHelp("--bonus B",
+                   "a year-end bonus (全年一次性奖金), taxed separately and joined to the "
+                   "wages (单独计税, 并入综合所得); it is in a dead zone (多发少得) when a smaller "
+                   "bonus would leave more after its separate tax") +
+        WrapText("text: the month table, tab-separated, and the bonus both ways, with a line when it is in a "
+                 "dead zone. csv: a header row, then a row per month with the keys and values json gives for "
+                 "a month. json: one object, {\"months\": [{" +
+                     DataKeys() +
+                     "}, ...], \"total_tax\", \"bonus\": {\"amount\", \"separate_tax\", "
+                     "\"combined_tax\", \"dead_zone\"}}; money as text with two decimals and no separators, "
+                     "month and rate (whole percent) as numbers, dead_zone true or false, bonus only with "
+                     "--bonus. cumulative_deductions is the basic deduction (" +
+                     monthly + " a month, or as the two options above say) and the three deductions, summed.",
+                 2, 92);
 }
 
 int FirstMonth(const Options& options)
@@ -50,27 +70,26 @@ int FirstMonth(const Options& options)
     return static_cast<int>(month.value);
 }
 
-std::string MonthJson(const iit::MonthRow& m)
+// The month's figures in talvex-calc's csv and json: month and rate as whole numbers, money
+// with two decimals.
+std::string DataText(const iit::WithholdingColumn& column, const iit::MonthRow& m)
 {
-    using iit::FormatMoney;
-    auto money = [](const char* key, iit::Cents value) {
-        return std::string(", \"") + key + "\": \"" + FormatMoney(value) + "\"";
-    };
-    return "{\"month\": " + std::to_string(m.month) + money("income", m.wage) +
-        money("cumulative_income", m.cumulativeIncome) +
-        money("cumulative_deductions", m.CumulativeDeductions()) +
-        money("cumulative_taxable", m.cumulativeTaxable) + ", \"rate\": " + std::to_string(m.rate) +
-        money("quick_deduction", m.quickDeduction) + money("cumulative_tax", m.cumulativeTax) +
-        money("tax", m.tax) + money("after_tax", m.afterTax) + "}";
+    const std::int64_t value = column.value(m);
+    return column.kind == iit::CellKind::kMoney ? iit::FormatMoney(value) : std::to_string(value);
 }
 
-std::string MonthCsv(const iit::MonthRow& m)
+std::string MonthJson(const iit::MonthRow& m)
 {
-    using iit::FormatMoney;
-    return std::to_string(m.month) + "," + FormatMoney(m.wage) + "," + FormatMoney(m.cumulativeIncome) + "," +
-        FormatMoney(m.CumulativeDeductions()) + "," + FormatMoney(m.cumulativeTaxable) + "," +
-        std::to_string(m.rate) + "," + FormatMoney(m.quickDeduction) + "," + FormatMoney(m.cumulativeTax) +
-        "," + FormatMoney(m.tax) + "," + FormatMoney(m.afterTax) + "\n";
+    JsonObject object;
+    for (const iit::WithholdingColumn& column : iit::kWithholdingColumns) {
+        if (!column.inData)
+            continue;
+        if (column.kind == iit::CellKind::kMoney)
+            object.Add(column.key, DataText(column, m));
+        else
+            object.AddNumber(column.key, column.value(m));
+    }
+    return object.Text();
 }
 
 std::string BonusText(const iit::BonusTax& b)
@@ -81,22 +100,31 @@ std::string BonusText(const iit::BonusTax& b)
                                                                  : "两者相同";
     return "全年一次性奖金: " + FormatMoney(b.amount) + "\n单独计税: " + FormatMoney(b.separateTax) + " (" +
         std::to_string(b.separateRate) + "%, 速算扣除数 " + FormatMoney(b.separateQuickDeduction) +
-        ")\n并入综合所得: " + FormatMoney(b.combinedTax) + "\n税负较低: " + lower + "\n";
+        ")\n并入综合所得: " + FormatMoney(b.combinedTax) + "\n税负较低: " + lower + "\n" +
+        (b.deadZone ? iit::DeadZoneText(*b.deadZone) + "\n" : "");
 }
 
 int Withholding(const Options& options, Format format)
 {
     iit::MonthInput month;
-    month.wage = Money(options, "salary", std::nullopt);
-    month.special = Money(options, "insurance", std::nullopt);
-    month.additional = Money(options, "special", std::nullopt);
-    month.other = Money(options, "other", "0");
+    month.wage = OptionCents(options, "salary", kWithholdingField, std::nullopt);
+    month.special = OptionCents(options, "insurance", kWithholdingField, std::nullopt);
+    month.additional = OptionCents(options, "special", kWithholdingField, std::nullopt);
+    month.other = OptionCents(options, "other", kWithholdingField, "0");
     const int first = FirstMonth(options);
+    iit::BasicDeduction deduction = iit::BasicDeduction::kMonthsEmployed;
+    if (options.Has("low-income")) {
+        if (first != 1)
+            throw UsageError{"--low-income goes with --from-month 1: the rule is for a year from January"};
+        deduction = iit::BasicDeduction::kLowIncome; // from January it deducts more than --first-wages
+    } else if (options.Has("first-wages")) {
+        deduction = iit::BasicDeduction::kFirstWages;
+    }
     std::optional<iit::Cents> bonus;
     if (options.Has("bonus"))
-        bonus = Money(options, "bonus", std::nullopt);
+        bonus = OptionCents(options, "bonus", kWithholdingField, std::nullopt);
 
-    const iit::WithholdingYear year = iit::ComputeWithholding(first, month, bonus);
+    const iit::WithholdingYear year = iit::ComputeWithholding(first, month, bonus, deduction);
     std::string out;
     switch (format) {
     case Format::kText:
@@ -104,24 +132,39 @@ int Withholding(const Options& options, Format format)
         if (year.bonus)
             out += "\n" + BonusText(*year.bonus);
         break;
-    case Format::kCsv:
-        out = "month,income,cumulative_income,cumulative_deductions,cumulative_taxable,rate,quick_deduction,"
-              "cumulative_tax,tax,after_tax\n";
-        for (const iit::MonthRow& m : year.months)
-            out += MonthCsv(m);
-        break;
-    case Format::kJson:
-        out = "{\"months\": [";
-        for (std::size_t i = 0; i < year.months.size(); ++i)
-            out += (i ? ", " : "") + MonthJson(year.months[i]);
-        out += "], \"total_tax\": \"" + iit::FormatMoney(year.totalTax) + "\"";
-        if (year.bonus) {
-            out += ", \"bonus\": {\"amount\": \"" + iit::FormatMoney(year.bonus->amount) +
-                "\", \"separate_tax\": \"" + iit::FormatMoney(year.bonus->separateTax) +
-                "\", \"combined_tax\": \"" + iit::FormatMoney(year.bonus->combinedTax) + "\"}";
+    case Format::kCsv: {
+        std::vector<std::string> keys;
+        for (const iit::WithholdingColumn& column : iit::kWithholdingColumns)
+            if (column.inData)
+                keys.emplace_back(column.key);
+        out = CsvRow(keys);
+        for (const iit::MonthRow& m : year.months) {
+            std::vector<std::string> cells;
+            for (const iit::WithholdingColumn& column : iit::kWithholdingColumns)
+                if (column.inData)
+                    cells.push_back(DataText(column, m));
+            out += CsvRow(cells);
         }
-        out += "}\n";
         break;
+    }
+    case Format::kJson: {
+        std::vector<std::string> months;
+        for (const iit::MonthRow& m : year.months)
+            months.push_back(MonthJson(m));
+        JsonObject object;
+        object.AddJson("months", JsonArray(months)).Add("total_tax", iit::FormatMoney(year.totalTax));
+        if (year.bonus) {
+            object.AddJson("bonus",
+                           JsonObject()
+                               .Add("amount", iit::FormatMoney(year.bonus->amount))
+                               .Add("separate_tax", iit::FormatMoney(year.bonus->separateTax))
+                               .Add("combined_tax", iit::FormatMoney(year.bonus->combinedTax))
+                               .AddBool("dead_zone", year.bonus->deadZone.has_value())
+                               .Text());
+        }
+        out = object.Text() + "\n";
+        break;
+    }
     }
     Write(out);
     return kExitOk;
@@ -130,8 +173,9 @@ int Withholding(const Options& options, Format format)
 const bool registered = RegisterCommand({
     .name = "iit",
     .summary = "income tax withheld on wages under the current law, and a year-end bonus (累计预扣)",
-    .usage = kUsage,
+    .usage = Usage(),
     .valued = {"salary", "insurance", "special", "other", "from-month", "bonus"},
+    .flags = {"low-income", "first-wages"},
     .run = &Withholding,
 });
 

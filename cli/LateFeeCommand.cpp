@@ -10,14 +10,18 @@ namespace {
 
 using namespace cli;
 
-constexpr const char* kUsage =
-    "Usage: talvex-calc latefee --amount AMOUNT (--due DATE --paid DATE | --days N) [options]\n"
-    "The late fee at the daily rate ZLJE (percent of the amount per day) and the total to pay,\n"
-    "as the \"滞纳金计算\" page shows them.\n"
-    "  --amount AMOUNT     amount due (应交金额)\n"
-    "  --due DATE          due date (应交日期), YYYY-MM-DD\n"
-    "  --paid DATE         date paid (实交日期), YYYY-MM-DD; on or before the due date: 0 days\n"
-    "  --days N            days overdue (滞纳天数) typed instead of the two dates\n";
+std::string Usage()
+{
+    return "Usage: talvex-calc latefee --amount AMOUNT (--due DATE --paid DATE | --days N) [options]\n"
+           "The late fee at the daily rate (--rate " +
+        std::string(kLateFeeRate.readableName) +
+        ", percent of the amount per day) and the total to\n"
+        "pay, as the \"滞纳金计算\" page shows them.\n"
+        "  --amount AMOUNT     amount due (应交金额)\n"
+        "  --due DATE          due date (应交日期), YYYY-MM-DD\n"
+        "  --paid DATE         date paid (实交日期), YYYY-MM-DD; on or before the due date: 0 days\n"
+        "  --days N            days overdue (滞纳天数) typed instead of the two dates\n";
+}
 
 calc::CivilDay ParseDay(const char* option, const std::string& text)
 {
@@ -67,7 +71,7 @@ int LateFee(const Options& options, Format format)
 const bool registered = RegisterCommand({
     .name = "latefee",
     .summary = "late fee and total on an overdue amount (滞纳金)",
-    .usage = kUsage,
+    .usage = Usage(),
     .valued = {"amount", "due", "paid", "days"},
     .rates = true,
     .run = &LateFee,

@@ -6,6 +6,7 @@
 
 #include "core/CalcField.h"
 #include "core/NumberFormat.h"
+#include "core/Text.h"
 
 namespace cli {
 
@@ -20,41 +21,6 @@ void NoteFailure()
         writeFailed = true;
         writeErrno = errno;
     }
-}
-
-// The length of the UTF-8 sequence at s[i] and its code point; 0 when it is not one.
-std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t& c)
-{
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    if (b < 0x80) {
-        c = b;
-        return 1;
-    }
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-        c = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        c = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        c = b & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto t = static_cast<unsigned char>(s[i + k]);
-        if ((t & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (t & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
-    return n;
 }
 
 void AppendHex(std::string& out, unsigned char b)
@@ -115,7 +81,7 @@ std::string Quoted(std::string_view input)
         if (shown == kMaxShown)
             return out + "…";
         char32_t c = 0;
-        const std::size_t n = Utf8Sequence(input, i, c);
+        const std::size_t n = DecodeUtf8(input, i, c);
         if (n == 0) {
             AppendHex(out, static_cast<unsigned char>(input[i]));
             ++i;
@@ -186,9 +152,107 @@ std::string CsvCell(std::string_view utf8)
     return out + "\"";
 }
 
+std::string WrapText(std::string_view text, std::size_t indent, std::size_t width)
+{
+    // Columns on a terminal: two for the CJK ranges and full-width forms, one for the rest.
+    const auto columns = [](std::string_view s) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < s.size();) {
+            char32_t c = 0;
+            const std::size_t length = DecodeUtf8(s, i, c);
+            n += length != 0 && c >= 0x2E80 && c <= 0xFFEF ? 2 : 1;
+            i += length != 0 ? length : 1;
+        }
+        return n;
+    };
+    std::string out, line;
+    std::size_t lineColumns = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        const std::size_t wordColumns = columns(word);
+        if (!line.empty() && indent + lineColumns + 1 + wordColumns > width) {
+            out.append(indent, ' ').append(line).append("\n");
+            line.clear();
+            lineColumns = 0;
+        }
+        if (!line.empty()) {
+            line += ' ';
+            ++lineColumns;
+        }
+        line += word;
+        lineColumns += wordColumns;
+        start = end + 1;
+    }
+    if (!line.empty())
+        out.append(indent, ' ').append(line).append("\n");
+    return out;
+}
+
+std::string OptionHelp(std::string_view option, std::string_view text)
+{
+    constexpr std::size_t kColumn = 22, kWidth = 92;
+    std::string help = WrapText(text, kColumn, kWidth);
+    std::string head = "  " + std::string(option);
+    if (head.size() + 1 > kColumn)
+        return head + "\n" + help;
+    head.resize(kColumn, ' ');
+    return head + help.substr(kColumn);
+}
+
+std::string CsvRow(const std::vector<std::string>& cells)
+{
+    std::string out;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += CsvCell(cells[i]);
+    }
+    return out + "\n";
+}
+
+JsonObject& JsonObject::Add(std::string_view key, std::string_view text)
+{
+    return AddJson(key, JsonString(text));
+}
+
+JsonObject& JsonObject::AddNumber(std::string_view key, std::int64_t number)
+{
+    return AddJson(key, std::to_string(number));
+}
+
+JsonObject& JsonObject::AddBool(std::string_view key, bool value)
+{
+    return AddJson(key, value ? "true" : "false");
+}
+
+JsonObject& JsonObject::AddJson(std::string_view key, std::string_view json)
+{
+    if (FMembers.size() > 1)
+        FMembers += ", ";
+    FMembers.append(JsonString(key)).append(": ").append(json);
+    return *this;
+}
+
+std::string JsonArray(const std::vector<std::string>& items)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out.append(i > 0 ? ", " : "").append(items[i]);
+    return out + "]";
+}
+
 void Record::Add(std::string key, std::string label, std::string shown, std::string value)
 {
     FFields.push_back({std::move(key), std::move(label), std::move(shown), std::move(value)});
+}
+
+void Record::AddInteger(std::string key, std::string label, std::string shown, std::int64_t value)
+{
+    FFields.push_back({std::move(key), std::move(label), std::move(shown), std::to_string(value), true});
 }
 
 void Record::AddNumber(std::string key, std::string label, long double written, const TNumberLook& look)
@@ -210,25 +274,26 @@ void Record::Print() const
             out += '\n';
         }
         break;
-    case Format::kCsv:
-        for (const bool header : {true, false}) {
-            for (std::size_t i = 0; i < FFields.size(); ++i) {
-                if (i > 0)
-                    out += ',';
-                out += CsvCell(header ? FFields[i].key : FFields[i].value);
-            }
-            out += '\n';
+    case Format::kCsv: {
+        std::vector<std::string> keys, values;
+        for (const Field& f : FFields) {
+            keys.push_back(f.key);
+            values.push_back(f.value);
         }
+        out = CsvRow(keys) + CsvRow(values);
         break;
-    case Format::kJson:
-        out += '{';
-        for (std::size_t i = 0; i < FFields.size(); ++i) {
-            if (i > 0)
-                out += ", ";
-            out.append(JsonString(FFields[i].key)).append(": ").append(JsonString(FFields[i].value));
+    }
+    case Format::kJson: {
+        JsonObject object;
+        for (const Field& f : FFields) {
+            if (f.number)
+                object.AddJson(f.key, f.value);
+            else
+                object.Add(f.key, f.value);
         }
-        out += "}\n";
+        out = object.Text() + "\n";
         break;
+    }
     }
     Write(out);
 }

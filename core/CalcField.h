@@ -14,14 +14,14 @@ struct TNumberLook {
     bool minus = false; // a leading "-" may be typed
 };
 
-// The amount in figures on the capitals page (edtXXJE).
+// The amount in figures on the capitals page.
 inline constexpr TNumberLook kAmountField{.integerDigits = 14, .autoCut = true, .minus = true};
 // Money typed into the payroll and depreciation pages.
 inline constexpr TNumberLook kMoneyField{.autoCut = true};
 // Money typed into the withholding page: as on the payroll page (no minus, two decimals,
 // thousands), which the page reads back as exact cents.
 inline constexpr TNumberLook kWithholdingField = kMoneyField;
-// The amount due on the late-fee page (edtYJJE).
+// The amount due on the late-fee page.
 inline constexpr TNumberLook kDueField{};
 // Read-only money results of the payroll and late-fee pages.
 inline constexpr TNumberLook kMoneyResultField{.hideZero = true};

@@ -1,5 +1,7 @@
 #include "core/CalcParams.h"
 
+#include "core/Text.h"
+
 TCalcParams::TCalcParams()
 {
     for (const TRateInfo& rate : kRates)
@@ -9,7 +11,7 @@ TCalcParams::TCalcParams()
 const TRateInfo* FindRate(std::string_view name)
 {
     for (const TRateInfo& rate : kRates)
-        if (name == rate.name)
+        if (EqualsAsciiNoCase(name, rate.name) || EqualsAsciiNoCase(name, rate.readableName))
             return &rate;
     return nullptr;
 }

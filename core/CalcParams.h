@@ -1,7 +1,8 @@
 #pragma once
 // The ten rates the calculators use, each a 32-bit float holding a percentage, and the one table
 // that says everything about them. Every user of a rate (the pages, the settings page, the
-// store, talvex-calc) goes through kRates, in its order.
+// store, talvex-calc) goes through kRates, in its order; the four social funds the first eight
+// belong to are kFunds.
 #include <array>
 #include <string_view>
 
@@ -23,29 +24,58 @@ struct TCalcParams {
 // Which column of the settings page a rate sits in.
 enum class TRateShare { Personal, Company, Single };
 
+struct TRateInfo;
+
+// The four social funds, in the order of every page, table and store: pension, medical
+// insurance, unemployment insurance, housing fund.
+struct TFundInfo {
+    int index; // its place in kFunds
+    const char* name; // talvex-calc's name ("housing-fund"); also the name of its personal rate
+    const char* key; // the stem of its figures' keys in talvex-calc's csv and json ("housing_fund")
+    const char* caption; // its row's caption on the payroll and settings pages
+    constexpr const TRateInfo& PersonalRate() const;
+    constexpr const TRateInfo& CompanyRate() const;
+};
+
+inline constexpr int kFundCount = 4;
+inline constexpr std::array<TFundInfo, kFundCount> kFunds{{
+    {0, "pension", "pension", "养老保险金"},
+    {1, "medical", "medical", "医疗保险金"},
+    {2, "unemployment", "unemployment", "失业保险金"},
+    {3, "housing-fund", "housing_fund", "住房公积金"},
+}};
+
 struct TRateInfo {
     float TCalcParams::*field;
-    const char* name; // the member's name; also talvex-calc's --rate NAME
+    const char* name; // the member's name, which talvex-calc's --rate NAME=VALUE also takes
+    const char* readableName; // the name talvex-calc's --rate and its help give it
     const char* valueName; // the registry value's name
     const char* caption; // the caption of its row on the settings page
     TRateShare share;
     float defaultValue;
 };
 
-// The four funds come first, personal shares then company shares in the same fund order: fund f's
-// rates are kRates[f] and kRates[kFundCount + f].
-inline constexpr int kFundCount = 4;
+// The funds' rates come first, personal shares then company shares, each in the funds' order:
+// fund f's rates are kRates[f] and kRates[kFundCount + f].
 inline constexpr std::array<TRateInfo, 10> kRates{{
-    {&TCalcParams::GrYangLao, "GrYangLao", "GR_YangLao", "养老保险金", TRateShare::Personal, 8.0f},
-    {&TCalcParams::GrYiLiao, "GrYiLiao", "GR_YiLiao", "医疗保险金", TRateShare::Personal, 2.0f},
-    {&TCalcParams::GrShiYe, "GrShiYe", "GR_ShiYe", "失业保险金", TRateShare::Personal, 1.0f},
-    {&TCalcParams::GrZhuFang, "GrZhuFang", "GR_ZhuFang", "住房公积金", TRateShare::Personal, 7.0f},
-    {&TCalcParams::QyYangLao, "QyYangLao", "QY_YangLao", "养老保险金", TRateShare::Company, 22.5f},
-    {&TCalcParams::QyYiLiao, "QyYiLiao", "QY_YiLiao", "医疗保险金", TRateShare::Company, 12.0f},
-    {&TCalcParams::QyShiYe, "QyShiYe", "QY_ShiYe", "失业保险金", TRateShare::Company, 2.0f},
-    {&TCalcParams::QyZhuFang, "QyZhuFang", "QY_ZhuFang", "住房公积金", TRateShare::Company, 7.0f},
-    {&TCalcParams::ZLJE, "ZLJE", "ZLJE", "滞纳金额", TRateShare::Single, 5.0f},
-    {&TCalcParams::CZL, "CZL", "CZL", "残值率", TRateShare::Single, 5.0f},
+    {&TCalcParams::GrYangLao, "GrYangLao", kFunds[0].name, "GR_YangLao", kFunds[0].caption,
+     TRateShare::Personal, 8.0f},
+    {&TCalcParams::GrYiLiao, "GrYiLiao", kFunds[1].name, "GR_YiLiao", kFunds[1].caption, TRateShare::Personal,
+     2.0f},
+    {&TCalcParams::GrShiYe, "GrShiYe", kFunds[2].name, "GR_ShiYe", kFunds[2].caption, TRateShare::Personal,
+     1.0f},
+    {&TCalcParams::GrZhuFang, "GrZhuFang", kFunds[3].name, "GR_ZhuFang", kFunds[3].caption,
+     TRateShare::Personal, 7.0f},
+    {&TCalcParams::QyYangLao, "QyYangLao", "company-pension", "QY_YangLao", kFunds[0].caption,
+     TRateShare::Company, 22.5f},
+    {&TCalcParams::QyYiLiao, "QyYiLiao", "company-medical", "QY_YiLiao", kFunds[1].caption,
+     TRateShare::Company, 12.0f},
+    {&TCalcParams::QyShiYe, "QyShiYe", "company-unemployment", "QY_ShiYe", kFunds[2].caption,
+     TRateShare::Company, 2.0f},
+    {&TCalcParams::QyZhuFang, "QyZhuFang", "company-housing-fund", "QY_ZhuFang", kFunds[3].caption,
+     TRateShare::Company, 7.0f},
+    {&TCalcParams::ZLJE, "ZLJE", "late-fee", "ZLJE", "滞纳金额", TRateShare::Single, 5.0f},
+    {&TCalcParams::CZL, "CZL", "salvage", "CZL", "残值率", TRateShare::Single, 5.0f},
 }};
 
 inline constexpr const TRateInfo& kLateFeeRate = kRates[8];
@@ -55,8 +85,10 @@ inline constexpr const TRateInfo& CompanyRate(int fund)
 {
     return kRates[static_cast<std::size_t>(kFundCount + fund)];
 }
+constexpr const TRateInfo& TFundInfo::PersonalRate() const { return ::PersonalRate(index); }
+constexpr const TRateInfo& TFundInfo::CompanyRate() const { return ::CompanyRate(index); }
 
-// The rate of that member name, or null.
+// The rate of that member name or readable name, ASCII letters in either case; or null.
 const TRateInfo* FindRate(std::string_view name);
 
 // The one process-wide instance, holding the defaults from the start.

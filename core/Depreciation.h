@@ -1,19 +1,12 @@
 #pragma once
-// Page 3, "固定资产折旧计算": depreciation per period or per unit of work.
+// The depreciation page, "固定资产折旧计算": depreciation per period or per unit of work.
 //
-// How the page's handlers use these functions (method = cbGDType's selected index, -1 when
-// none is selected):
-//   UpdateDepreciationLabels    if (auto c = DepreciationLabels(method)) set lblGDYJ, lblGDYT,
-//                               lblZJE to c->life, c->used, c->result; otherwise change nothing.
-//   UpdateDepreciation          if (auto v = ComputeDepreciation(in)) edtZJE = *v; otherwise
-//                               leave edtZJE as it is.
-//   cbGDTypeChange              UpdateDepreciationLabels, then UpdateDepreciation.
-//   edtGDYZChange               edtGDCZ = ProposedSalvage(edtGDYZ, CalcParams), then
-//                               UpdateDepreciation. Writing edtGDCZ raises its change handler
-//                               (UpdateDepreciation) when the text changes; both runs read the
-//                               shown salvage, so the net effect is DepreciationAfterCostChange.
-//   edtGDZJChange (edtGDZJ, edtGDCZ, edtGDYJ, edtGDYT)   UpdateDepreciation.
-// A salvage rate saved on the settings page waits for the next cost change.
+// The method is the combo box's selected index, -1 when none is selected; with no method
+// nothing changes, neither the captions nor the result. A change of the method sets the
+// captions, then recomputes. A change of the cost proposes the salvage from the salvage rate,
+// which replaces a typed salvage, and recomputes with the salvage as shown
+// (DepreciationAfterCostChange). A change of any other input recomputes. A salvage rate saved
+// on the settings page waits for the next change of the cost.
 #include <optional>
 #include <string_view>
 
@@ -32,27 +25,27 @@ inline constexpr int kDepreciationMethodCount = 3;
 std::string_view DepreciationMethodName(int method);
 
 struct DepreciationCaptions {
-    std::string_view life; // lblGDYJ
-    std::string_view used; // lblGDYT
-    std::string_view result; // lblZJE
+    std::string_view life; // the expected life's caption
+    std::string_view used; // the life already used
+    std::string_view result; // the result's caption
 };
 
 // Captions of a method (UTF-8); nothing for no selection or an index above 2.
 std::optional<DepreciationCaptions> DepreciationLabels(int method);
 
-// (cost × CZL) / 100, the salvage value proposed when the cost changes.
+// (cost × salvage rate) / 100, the salvage value proposed when the cost changes.
 long double ProposedSalvage(long double cost, const TCalcParams& params);
 
 struct DepreciationInputs {
     int method = kStraightLine; // -1: no selection
-    long double cost = 0; // edtGDYZ
-    long double accumulated = 0; // edtGDZJ
-    long double salvage = 0; // edtGDCZ
-    long double life = 0; // edtGDYJ
-    long double used = 0; // edtGDYT
+    long double cost = 0; // 固定资产原值
+    long double accumulated = 0; // 累计折旧
+    long double salvage = 0; // 预计净残值
+    long double life = 0; // the expected life, in periods or units of work
+    long double used = 0; // the part of it already depreciated
 };
 
-// edtZJE's new value, or nothing when no method is selected. With R = life − used:
+// The result's new value, or nothing when no method is selected. With R = life − used:
 //   methods 0 and 1: R > 0: ((cost − accumulated) − salvage) / R, else 0;
 //   method 2, double-declining balance: R > 2: ((cost − accumulated) × 2) / life, the salvage
 //   playing no part; 0 < R ≤ 2: ((cost − accumulated) − salvage) / R, the last two periods
@@ -60,12 +53,12 @@ struct DepreciationInputs {
 std::optional<long double> ComputeDepreciation(const DepreciationInputs& in);
 
 struct CostChangeResult {
-    long double salvage = 0; // written into edtGDCZ
-    std::optional<long double> result; // written into edtZJE when set
+    long double salvage = 0; // written into the salvage field
+    std::optional<long double> result; // written into the result field when set
 };
 
-// edtGDYZChange: proposes the salvage and recomputes with its shown value (in.salvage is
-// ignored: the cost overwrites a typed salvage).
+// A change of the cost: proposes the salvage and recomputes with its shown value (in.salvage
+// is ignored: the cost overwrites a typed salvage).
 CostChangeResult DepreciationAfterCostChange(const DepreciationInputs& in, const TCalcParams& params);
 
 } // namespace calc

@@ -1,15 +1,10 @@
 #pragma once
-// Page 2, "滞纳金计算": the late fee on an amount paid after its due date.
+// The late-fee page, "滞纳金计算": the late fee on an amount paid after its due date.
 //
-// How the page's handlers use these functions:
-//   edtYJRQChange (both date pickers)
-//       edtZLTS = DaysOverdue(DayNumber of edtYJRQ, DayNumber of edtSJRQ), then UpdateLateFee.
-//       Writing edtZLTS raises edtZLTSChange when its text changes, which runs UpdateLateFee
-//       first; both runs read the same fields, so the net effect is one UpdateLateFee.
-//   UpdateLateFee (also edtYJJEChange, edtZLTSChange, ApplySettingsPage after a new rate)
-//       r = ComputeLateFee(edtYJJE.FloatValue, edtZLTS.FloatValue, CalcParams);
-//       edtZLJE = r.fee, then edtHJJE = r.total (neither field has a change handler).
-// A typed day count stands until the next change of either date.
+// A change of either date sets the day count to DaysOverdue of the two dates; a typed day count
+// stands until the next change of a date. Every change of the amount, the day count or the rate
+// recomputes the fee and the total from what the fields show (ComputeLateFee); recomputing twice
+// from the same fields gives the same result, so the order of those changes does not matter.
 #include <cstdint>
 #include <string_view>
 
@@ -42,11 +37,11 @@ bool IsValidDate(int year, int month, int day);
 std::int64_t DaysOverdue(CivilDay due, CivilDay paid);
 
 struct LateFeeResult {
-    long double fee = 0; // edtZLJE
-    long double total = 0; // edtHJJE: the full fee plus the amount, not the shown fee
+    long double fee = 0; // 滞纳金额
+    long double total = 0; // 合计金额: the full fee plus the amount, not the shown fee
 };
 
-// ((amount × days) × ZLJE) / 100: ZLJE is a percentage of the amount per day.
+// ((amount × days) × rate) / 100, the rate (ZLJE) a percentage of the amount per day.
 LateFeeResult ComputeLateFee(long double amount, long double days, const TCalcParams& params);
 
 } // namespace calc

@@ -236,6 +236,17 @@ template <class CharT> long double ParseValueTextImpl(std::basic_string_view<Cha
     return v;
 }
 
+// Copies `count` digits with "," before each group of three counted from the right: 1,234,567.
+char* CopyGrouped(char* out, const char* digits, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && (count - i) % 3 == 0)
+            *out++ = ',';
+        *out++ = digits[i];
+    }
+    return out;
+}
+
 } // namespace
 
 TDecimal18 Decimal18(long double x)
@@ -312,16 +323,7 @@ std::size_t FormatNumberTo(char* out, long double x, bool showThousands, int dec
     char* end = tmp + sizeof tmp;
     char* b = WriteUInt(end, intPart);
     if (showThousands) {
-        int len = static_cast<int>(end - b);
-        int head = len % 3 == 0 ? 3 : len % 3;
-        while (len > 0) {
-            for (int i = 0; i < head; ++i)
-                *p++ = *b++;
-            len -= head;
-            head = 3;
-            if (len > 0)
-                *p++ = ',';
-        }
+        p = CopyGrouped(p, b, static_cast<std::size_t>(end - b));
     } else {
         while (b != end)
             *p++ = *b++;
@@ -354,6 +356,23 @@ std::string FormatNumberAscii(long double x, bool showThousands, int decimalPlac
 {
     char buf[kNumberTextMax];
     return std::string(buf, FormatNumberTo(buf, x, showThousands, decimalPlaces));
+}
+
+std::string GroupThousands(std::string_view plain)
+{
+    const std::size_t sign = !plain.empty() && plain.front() == '-' ? 1 : 0;
+    const std::size_t point = std::min(plain.find('.'), plain.size());
+    if (point == sign)
+        return std::string(plain);
+    for (std::size_t i = sign; i < plain.size(); ++i)
+        if (i != point && (plain[i] < '0' || plain[i] > '9'))
+            return std::string(plain);
+    const std::size_t whole = point - sign;
+    std::string out(plain.size() + (whole - 1) / 3, '\0');
+    char* p = std::copy_n(plain.data(), sign, out.data());
+    p = CopyGrouped(p, plain.data() + sign, whole);
+    std::copy(plain.begin() + static_cast<std::ptrdiff_t>(point), plain.end(), p);
+    return out;
 }
 
 std::u16string FormatGeneral(long double x)

@@ -10,6 +10,10 @@
 std::u16string FormatNumber(long double x, bool showThousands, int decimalPlaces);
 std::string FormatNumberAscii(long double x, bool showThousands, int decimalPlaces);
 
+// A plain decimal ("1234567.89", "-5.00", "12") with "," between the groups of three whole
+// digits ("1,234,567.89"), as the number format groups them; any other text as it is.
+std::string GroupThousands(std::string_view plain);
+
 // x in the general format (15 significant digits; 1234.5, 1E15, 1.5E-5, INF, NAN).
 std::u16string FormatGeneral(long double x);
 

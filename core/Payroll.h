@@ -1,24 +1,18 @@
 #pragma once
-// Page 1, "四金及个税计算": the four social funds on a base, the income after the personal
-// shares, the income tax on it and the income after tax.
+// The payroll page, "四金及个税计算": the four social funds on a base, the income after the
+// personal shares, the income tax on it and the income after tax.
 //
-// The functions take the page's fields as they read (FloatValue: the shown value, 0 when
-// empty) and return the values the page writes, in full precision; the field rounds them
-// for display, and every later read sees the rounded value (calc::ReadBack).
+// The functions take the page's fields as they read (the shown value, 0 when empty) and return
+// the values the page writes, in full precision; a field rounds them for display, and every
+// later read sees the rounded value (calc::ReadBack).
 //
-// How the page's handlers use them (the page reads all inputs into PayrollInputs first):
-//   UpdatePayroll(recalcFunds)  r = ComputePayroll(in, CalcParams, recalcFunds)
-//   edtSJJSChange               UpdatePayroll(true)
-//   edtSQSRChange               UpdatePayroll(false)
-//   ApplySettingsPage           UpdatePayroll(true) after storing the rates
-//   chkYangLaoClick etc.        r = ClickFundBox(in, fund, CalcParams), with in.charged already
-//                               holding the box's new state
-// and then write back, in this order:
-//   for fund = pension, medical, unemployment, housing with r.sharesWritten[fund]:
-//       edtGr<fund> = r.personal[fund], then edtQy<fund> = r.company[fund]
-//   edtKCSJ = r.afterDeductions, edtYJGS = r.tax, edtSHSR = r.afterTax.
-// The share and result fields have no change handlers, so these writes trigger nothing else;
-// the read-backs between them are already part of the result.
+// The rules of one recalculation:
+// - A change of the base recomputes the shares of every charged fund from it; a change of the
+//   income keeps the shares as they are. New rates count as a change of the base.
+// - Checking a fund's box charges it from the base; clearing it writes 0 into both its shares.
+// - The results are written fund by fund (personal share, then company share), then the income
+//   after the shares, the tax and the income after tax. The share and result fields start no
+//   further recalculation, so the read-backs between these writes are all part of the result.
 #include <array>
 #include <cstdint>
 
@@ -57,11 +51,11 @@ int FindTaxBracket(long double taxable);
 long double IncomeTax(long double afterDeductions);
 
 struct PayrollInputs {
-    long double income = 0; // edtSQSR
-    long double base = 0; // edtSJJS
-    std::array<bool, kFundCount> charged{true, true, true, true}; // chkYangLao … chkZhuFang
-    // What the share fields read now (edtGrYangLao …, edtQyYangLao …); used where the
-    // shares are not recomputed.
+    long double income = 0; // income before tax (税前收入)
+    long double base = 0; // the funds' base (四金基数)
+    std::array<bool, kFundCount> charged{true, true, true, true}; // each fund's "计算" box
+    // What the share fields read now, personal and company; used where the shares are not
+    // recomputed.
     std::array<long double, kFundCount> personal{};
     std::array<long double, kFundCount> company{};
 };
@@ -72,17 +66,18 @@ struct PayrollResult {
     // Written values for the written rows; for the others the inputs as they were.
     std::array<long double, kFundCount> personal{};
     std::array<long double, kFundCount> company{};
-    long double afterDeductions = 0; // edtKCSJ
-    long double tax = 0; // edtYJGS
-    long double afterTax = 0; // edtSHSR
+    long double afterDeductions = 0; // 扣除四金后
+    long double tax = 0; // 应交个税
+    long double afterTax = 0; // 税后收入
 };
 
-// UpdatePayroll: with recalcFunds the checked rows get fresh shares from the base first.
+// One recalculation: with recalcFunds the checked rows get fresh shares from the base first.
 // The deduction uses each personal share as its field shows it.
 PayrollResult ComputePayroll(const PayrollInputs& in, const TCalcParams& params, bool recalcFunds);
 
-// A click on the "计算" box of `fund`: a checked row gets its shares from the base, a cleared
-// row gets 0 in both fields (shown empty); then UpdatePayroll(false).
+// A click on the "计算" box of `fund` (in.charged already holding its new state): a checked row
+// gets its shares from the base, a cleared row gets 0 in both fields (shown empty); then the
+// recalculation without recalcFunds.
 PayrollResult ClickFundBox(const PayrollInputs& in, int fund, const TCalcParams& params);
 
 // The page as it stands after its boxes were set as in `charged` and the income and the base

@@ -2,9 +2,6 @@
 
 namespace {
 
-constexpr bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-constexpr bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 // Appends `text` as UTF-8; false at the first lone surrogate when `exact`, else U+FFFD for it.
 bool AppendUtf16(std::string& out, std::u16string_view text, bool exact)
 {
@@ -12,8 +9,8 @@ bool AppendUtf16(std::string& out, std::u16string_view text, bool exact)
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            c = 0x10000 + ((c - kHighSurrogateFirst) << 10) + (text[++i] - kLowSurrogateFirst);
+        } else if (IsSurrogate(c)) {
             if (exact)
                 return false;
             c = 0xFFFD;
@@ -33,6 +30,65 @@ bool EqualsAsciiNoCase(std::string_view a, std::string_view b)
         if (FoldAscii(a[i]) != FoldAscii(b[i]))
             return false;
     return true;
+}
+
+std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t n = 0;
+    char32_t c = 0;
+    if (lead < 0x80) {
+        cp = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        c = lead & 0x07;
+    } else {
+        return 0; // a continuation byte, or a lead byte no valid sequence starts with
+    }
+    if (i + n > text.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) || IsSurrogate(c))
+        return 0;
+    cp = c;
+    return n;
+}
+
+std::u16string ToUtf16(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t cp = 0;
+        const std::size_t n = DecodeUtf8(text, i, cp);
+        if (n == 0) {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        if (cp > 0xFFFF) {
+            out += static_cast<char16_t>(kHighSurrogateFirst + ((cp - 0x10000) >> 10));
+            out += static_cast<char16_t>(kLowSurrogateFirst + ((cp - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+        i += n;
+    }
+    return out;
 }
 
 void AppendUtf8(std::string& out, char32_t cp)

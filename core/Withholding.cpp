@@ -1,5 +1,7 @@
 #include "core/Withholding.h"
 
+#include "core/NumberFormat.h"
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -31,29 +33,15 @@ constexpr std::array<TaxRow, 7> kMonthlyRows{{
     {kNoUpper, 45, Yuan(15160)},
 }};
 
-void CheckAmount(Cents amount)
-{
-    if (amount < 0 || amount > kMaxMoney)
-        throw std::invalid_argument("amount out of range");
-}
-
 // amount × rate %, half up to the cent; amount is not negative.
 Cents PercentOf(Cents amount, int rate) { return (amount * rate + 50) / 100; }
-
-const TaxRow* RowFor(const TaxTable& table, Cents amount, Cents scale)
-{
-    if (amount <= 0)
-        return nullptr;
-    for (const TaxRow& row : table.rows)
-        if (row.upper == kNoUpper || amount <= row.upper * scale)
-            return &row;
-    return nullptr;
-}
 
 } // namespace
 
 const TaxTable kAnnualTaxTable{"2019-01-01", kAnnualRows};
 const TaxTable kMonthlyTaxTable{"2019-01-01", kMonthlyRows};
+
+const BasicDeductionRules kBasicDeductionRules{"2020-07-01", "2021-01-01", Yuan(60000)};
 
 const AdditionalDeductionAmounts kAdditionalDeductions{
     "2023-01-01", Yuan(2000), Yuan(2000), Yuan(400), Yuan(1000), {Yuan(1500), Yuan(1100), Yuan(800)},
@@ -89,7 +77,7 @@ std::optional<Cents> ParseMoney(std::string_view text)
     return negative ? -value : value;
 }
 
-std::string FormatMoney(Cents amount)
+std::string FormatMoney(Cents amount, bool thousands)
 {
     // Through an unsigned magnitude, so the most negative value has one too.
     const std::uint64_t magnitude =
@@ -99,10 +87,26 @@ std::string FormatMoney(Cents amount)
     text += '.';
     text += static_cast<char>('0' + cents / 10);
     text += static_cast<char>('0' + cents % 10);
-    return amount < 0 ? "-" + text : text;
+    if (amount < 0)
+        text.insert(0, 1, '-');
+    return thousands ? GroupThousands(text) : text;
 }
 
-const TaxRow* FindTaxRow(const TaxTable& table, Cents amount) { return RowFor(table, amount, 1); }
+void CheckAmount(Cents amount)
+{
+    if (amount < 0 || amount > kMaxMoney)
+        throw std::invalid_argument("amount out of range");
+}
+
+const TaxRow* FindTaxRow(const TaxTable& table, Cents amount, std::int64_t per)
+{
+    if (amount <= 0)
+        return nullptr;
+    for (const TaxRow& row : table.rows)
+        if (row.upper == kNoUpper || amount <= row.upper * per)
+            return &row;
+    return nullptr;
+}
 
 Cents TaxOn(const TaxTable& table, Cents taxable)
 {
@@ -110,29 +114,119 @@ Cents TaxOn(const TaxTable& table, Cents taxable)
     return row ? PercentOf(taxable, row->rate) - row->quickDeduction : 0;
 }
 
+namespace {
+
+// The bonus's separate tax: the monthly table's row for bonus ÷ 12, applied to the whole bonus.
+// bonus ÷ 12 ≤ upper exactly when bonus ≤ 12 × upper, which needs no division.
+Cents SeparateBonusTax(Cents bonus, const TaxRow** row = nullptr)
+{
+    const TaxRow* r = FindTaxRow(kMonthlyTaxTable, bonus, 12);
+    if (row)
+        *row = r;
+    return r ? PercentOf(bonus, r->rate) - r->quickDeduction : 0;
+}
+
+Cents KeptOfBonus(Cents bonus) { return bonus - SeparateBonusTax(bonus); }
+
+// The smallest bonus in lo..hi that keeps at least `target`; KeptOfBonus does not fall within
+// one row, since no rate reaches 100 %. Nothing when even hi keeps less.
+std::optional<Cents> FirstKeeping(Cents target, Cents lo, Cents hi)
+{
+    if (KeptOfBonus(hi) < target)
+        return std::nullopt;
+    while (lo < hi) {
+        const Cents mid = lo + (hi - lo) / 2;
+        if (KeptOfBonus(mid) >= target)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+} // namespace
+
+std::optional<BonusDeadZone> FindBonusDeadZone(Cents bonus)
+{
+    CheckAmount(bonus);
+    // The best a smaller bonus can do: within a row what is kept only grows, so it is at one of
+    // the edges below.
+    std::optional<BonusDeadZone> zone;
+    for (const TaxRow& row : kMonthlyTaxTable.rows) {
+        if (row.upper == kNoUpper || row.upper * 12 >= bonus)
+            break;
+        const Cents edge = row.upper * 12;
+        if (!zone || KeptOfBonus(edge) > zone->keptAtEdge)
+            zone = BonusDeadZone{edge, KeptOfBonus(edge), 0, 0, 0};
+    }
+    const Cents kept = KeptOfBonus(bonus);
+    if (!zone || kept >= zone->keptAtEdge)
+        return std::nullopt;
+    zone->kept = kept;
+    zone->shortfall = zone->keptAtEdge - kept;
+    // The first bonus past the edge that keeps as much again, row by row upwards.
+    Cents lo = zone->edge + 1;
+    for (const TaxRow& row : kMonthlyTaxTable.rows) {
+        if (row.upper != kNoUpper && row.upper * 12 < lo)
+            continue;
+        // In the top row a bonus keeps at least 55 % of what it adds, so twice the gap is enough.
+        const Cents hi =
+            row.upper == kNoUpper ? lo + 2 * (zone->keptAtEdge - KeptOfBonus(lo)) + 100 : row.upper * 12;
+        if (const std::optional<Cents> first = FirstKeeping(zone->keptAtEdge, lo, hi)) {
+            zone->last = *first - 1;
+            break;
+        }
+        lo = hi + 1;
+    }
+    return zone;
+}
+
+std::string DeadZoneText(const BonusDeadZone& zone, bool thousands)
+{
+    return "奖金处于多发少得区间（" + FormatMoney(zone.edge + 1, thousands) + "至" +
+        FormatMoney(zone.last, thousands) + "）：税后比发" + FormatMoney(zone.edge, thousands) + "少" +
+        FormatMoney(zone.shortfall, thousands);
+}
+
 BonusTax ComputeBonusTax(Cents bonus, Cents decemberTaxable)
 {
     CheckAmount(bonus);
     BonusTax b;
     b.amount = bonus;
-    // bonus ÷ 12 ≤ upper exactly when bonus ≤ 12 × upper, which needs no division.
-    if (const TaxRow* row = RowFor(kMonthlyTaxTable, bonus, 12)) {
+    const TaxRow* row = nullptr;
+    b.separateTax = SeparateBonusTax(bonus, &row);
+    if (row) {
         b.separateRate = row->rate;
         b.separateQuickDeduction = row->quickDeduction;
-        b.separateTax = PercentOf(bonus, row->rate) - row->quickDeduction;
     }
     b.combinedTax = TaxOn(kAnnualTaxTable, decemberTaxable + bonus) - TaxOn(kAnnualTaxTable, decemberTaxable);
     b.lower = b.separateTax < b.combinedTax ? LowerBonusTax::kSeparate
         : b.combinedTax < b.separateTax     ? LowerBonusTax::kCombined
                                             : LowerBonusTax::kEqual;
+    b.deadZone = FindBonusDeadZone(bonus);
     return b;
 }
 
+Cents CumulativeBasicDeduction(BasicDeduction deduction, int firstMonth, int month)
+{
+    switch (deduction) {
+    case BasicDeduction::kMonthsEmployed:
+        break;
+    case BasicDeduction::kFirstWages:
+        return kMonthlyAllowance * month;
+    case BasicDeduction::kLowIncome:
+        return kBasicDeductionRules.lowIncomeYear;
+    }
+    return kMonthlyAllowance * (month - firstMonth + 1);
+}
+
 WithholdingYear ComputeWithholding(int firstMonth, std::span<const MonthInput> months,
-                                   std::optional<Cents> bonus)
+                                   std::optional<Cents> bonus, BasicDeduction deduction)
 {
     if (firstMonth < 1 || firstMonth > 12)
         throw std::invalid_argument("first month out of range");
+    if (deduction == BasicDeduction::kLowIncome && firstMonth != 1)
+        throw std::invalid_argument("the 60,000 rule is for a year from January");
     if (months.size() != static_cast<std::size_t>(13 - firstMonth))
         throw std::invalid_argument("one input per month to December");
     for (const MonthInput& m : months) {
@@ -149,7 +243,8 @@ WithholdingYear ComputeWithholding(int firstMonth, std::span<const MonthInput> m
     for (std::size_t i = 0; i < months.size(); ++i) {
         const MonthInput& in = months[i];
         sums.cumulativeIncome += in.wage;
-        sums.cumulativeAllowance += kMonthlyAllowance;
+        sums.cumulativeAllowance =
+            CumulativeBasicDeduction(deduction, firstMonth, firstMonth + static_cast<int>(i));
         sums.cumulativeSpecial += in.special;
         sums.cumulativeAdditional += in.additional;
         sums.cumulativeOther += in.other;
@@ -177,12 +272,13 @@ WithholdingYear ComputeWithholding(int firstMonth, std::span<const MonthInput> m
     return year;
 }
 
-WithholdingYear ComputeWithholding(int firstMonth, const MonthInput& everyMonth, std::optional<Cents> bonus)
+WithholdingYear ComputeWithholding(int firstMonth, const MonthInput& everyMonth, std::optional<Cents> bonus,
+                                   BasicDeduction deduction)
 {
     if (firstMonth < 1 || firstMonth > 12)
         throw std::invalid_argument("first month out of range");
     const std::vector<MonthInput> months(static_cast<std::size_t>(13 - firstMonth), everyMonth);
-    return ComputeWithholding(firstMonth, months, bonus);
+    return ComputeWithholding(firstMonth, months, bonus, deduction);
 }
 
 Cents SumAdditionalDeductions(const AdditionalDeductionChoice& choice)
@@ -220,25 +316,76 @@ Cents SumAdditionalDeductions(const AdditionalDeductionChoice& choice)
     return sum;
 }
 
+const std::array<WithholdingColumn, 14> kWithholdingColumns{{
+    {"month", "月份", CellKind::kMonth, [](const MonthRow& m) -> std::int64_t { return m.month; }, nullptr,
+     true, true},
+    {"income", "月工资", CellKind::kMoney, [](const MonthRow& m) { return m.wage; }, nullptr, false, true},
+    {"cumulative_income", "累计收入", CellKind::kMoney, [](const MonthRow& m) { return m.cumulativeIncome; },
+     nullptr, true, true},
+    {"cumulative_allowance", "累计减除费用", CellKind::kMoney,
+     [](const MonthRow& m) { return m.cumulativeAllowance; }, nullptr, true, false},
+    {"cumulative_special", "累计专项扣除", CellKind::kMoney,
+     [](const MonthRow& m) { return m.cumulativeSpecial; }, nullptr, true, false},
+    {"cumulative_additional", "累计专项附加扣除", CellKind::kMoney,
+     [](const MonthRow& m) { return m.cumulativeAdditional; }, nullptr, true, false},
+    {"cumulative_other", "累计其他扣除", CellKind::kMoney,
+     [](const MonthRow& m) { return m.cumulativeOther; }, nullptr, true, false},
+    {"cumulative_deductions", "累计扣除合计", CellKind::kMoney,
+     [](const MonthRow& m) { return m.CumulativeDeductions(); }, nullptr, false, true},
+    {"cumulative_taxable", "累计应纳税所得额", CellKind::kMoney,
+     [](const MonthRow& m) { return m.cumulativeTaxable; }, nullptr, true, true},
+    {"rate", "税率", CellKind::kRate, [](const MonthRow& m) -> std::int64_t { return m.rate; }, nullptr, true,
+     true},
+    {"quick_deduction", "速算扣除数", CellKind::kMoney, [](const MonthRow& m) { return m.quickDeduction; },
+     nullptr, true, true},
+    {"cumulative_tax", "累计应纳税额", CellKind::kMoney, [](const MonthRow& m) { return m.cumulativeTax; },
+     nullptr, true, true},
+    {"tax", "本月预扣税额", CellKind::kMoney, [](const MonthRow& m) { return m.tax; },
+     &WithholdingYear::totalTax, true, true},
+    {"after_tax", "税后收入", CellKind::kMoney, [](const MonthRow& m) { return m.afterTax; },
+     &WithholdingYear::totalAfterTax, true, true},
+}};
+
+const WithholdingColumn* FindWithholdingColumn(std::string_view key)
+{
+    for (const WithholdingColumn& column : kWithholdingColumns)
+        if (column.key == key)
+            return &column;
+    return nullptr;
+}
+
+std::string CellText(const WithholdingColumn& column, const MonthRow& row, bool thousands)
+{
+    const std::int64_t value = column.value(row);
+    switch (column.kind) {
+    case CellKind::kMonth:
+        return std::to_string(value) + "月";
+    case CellKind::kRate:
+        return std::to_string(value) + "%";
+    case CellKind::kMoney:
+        break;
+    }
+    return FormatMoney(value, thousands);
+}
+
+std::string TotalCellText(const WithholdingColumn& column, const WithholdingYear& year, bool thousands)
+{
+    if (column.kind == CellKind::kMonth)
+        return "合计";
+    return column.total ? FormatMoney(year.*column.total, thousands) : std::string();
+}
+
 std::vector<std::vector<std::string>> WithholdingTableCells(const WithholdingYear& year)
 {
-    std::vector<std::vector<std::string>> cells;
-    cells.reserve(year.months.size() + 2);
-    cells.push_back({"月份", "累计收入", "累计减除费用", "累计专项扣除", "累计专项附加扣除", "累计其他扣除",
-                     "累计应纳税所得额", "税率", "速算扣除数", "累计应纳税额", "本月预扣税额", "税后收入"});
-    for (const MonthRow& m : year.months) {
-        cells.push_back({std::to_string(m.month) + "月", FormatMoney(m.cumulativeIncome),
-                         FormatMoney(m.cumulativeAllowance), FormatMoney(m.cumulativeSpecial),
-                         FormatMoney(m.cumulativeAdditional), FormatMoney(m.cumulativeOther),
-                         FormatMoney(m.cumulativeTaxable), std::to_string(m.rate) + "%",
-                         FormatMoney(m.quickDeduction), FormatMoney(m.cumulativeTax), FormatMoney(m.tax),
-                         FormatMoney(m.afterTax)});
+    std::vector<std::vector<std::string>> cells(year.months.size() + 2);
+    for (const WithholdingColumn& column : kWithholdingColumns) {
+        if (!column.inTable)
+            continue;
+        cells.front().emplace_back(column.heading);
+        for (std::size_t i = 0; i < year.months.size(); ++i)
+            cells[i + 1].push_back(CellText(column, year.months[i]));
+        cells.back().push_back(TotalCellText(column, year));
     }
-    std::vector<std::string> total(cells.front().size());
-    total.front() = "合计";
-    total[total.size() - 2] = FormatMoney(year.totalTax);
-    total.back() = FormatMoney(year.totalAfterTax);
-    cells.push_back(std::move(total));
     return cells;
 }
 

@@ -5,6 +5,7 @@
 //
 // Money is exact: whole cents in a 64-bit integer, read from and written as decimal text.
 // Nothing in this chain goes through a binary floating-point value.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,11 +23,15 @@ constexpr Cents Yuan(std::int64_t yuan) { return yuan * 100; }
 // widest money field. Thirteen of them summed and taken at 45 % still fit in 64 bits.
 inline constexpr Cents kMaxMoney = Yuan(100000000000000) - 1;
 
+// Throws std::invalid_argument for an amount outside 0..kMaxMoney.
+void CheckAmount(Cents amount);
+
 // "1234.56", "1234.5", "1234", "-0.50": digits, at most two decimals, no separators, no
 // spaces. Empty for anything else or for more than kMaxMoney either way.
 std::optional<Cents> ParseMoney(std::string_view text);
-// Always two decimals, no separators: 123456 gives "1234.56", -5 gives "-0.05".
-std::string FormatMoney(Cents amount);
+// Always two decimals: 123456 gives "1234.56", -5 gives "-0.05"; with thousands "1,234.56",
+// as the money fields show it.
+std::string FormatMoney(Cents amount, bool thousands = false);
 
 // One row of a progressive table: amounts above the previous row's upper bound up to and
 // including this one's.
@@ -46,9 +51,13 @@ struct TaxTable {
 // taxed bonus uses (looked up with bonus ÷ 12).
 extern const TaxTable kAnnualTaxTable;
 extern const TaxTable kMonthlyTaxTable;
+// The year-end bonus may be taxed on its own up to this day (财政部 税务总局公告2023年第30号).
+inline constexpr std::string_view kSeparateBonusUntil = "2027-12-31";
 
-// The table's row for `amount`, or nullptr when it is 0 or less.
-const TaxRow* FindTaxRow(const TaxTable& table, Cents amount);
+// The table's row for amount ÷ per, or nullptr when it is 0 or less. Compared exactly, as
+// amount ≤ upper × per: the bonus is looked up by a twelfth, an amount held in hundredths of a
+// cent by a hundredth.
+const TaxRow* FindTaxRow(const TaxTable& table, Cents amount, std::int64_t per = 1);
 
 // Tax on `taxable` by a row: taxable × rate − quick deduction, rounded half up to the cent.
 // 0 when taxable is 0 or less. taxable is at most 13 × kMaxMoney, a year of inputs in range.
@@ -56,6 +65,26 @@ Cents TaxOn(const TaxTable& table, Cents taxable);
 
 // The basic deduction (减除费用), per month of employment in the year.
 inline constexpr Cents kMonthlyAllowance = Yuan(5000);
+
+// How the cumulative basic deduction (累计减除费用) of month m grows.
+enum class BasicDeduction {
+    kMonthsEmployed, // 5,000 for each month employed here this year
+    // First wages of the year, and from this employer (国家税务总局公告2020年第13号): 5,000 × m,
+    // the months counted from January.
+    kFirstWages,
+    // The 60,000 rule (国家税务总局公告2020年第19号), for an employee this employer withheld for
+    // in every month of last year, on wages of at most 60,000 then: 60,000 from January on. Only
+    // for a year that starts in January.
+    kLowIncome,
+};
+
+// The day each way applies from, and the 60,000 rule's deduction.
+struct BasicDeductionRules {
+    std::string_view firstWagesFrom;
+    std::string_view lowIncomeFrom;
+    Cents lowIncomeYear;
+};
+extern const BasicDeductionRules kBasicDeductionRules;
 
 // One month's figures as the payroll pays them.
 struct MonthInput {
@@ -89,6 +118,24 @@ struct MonthRow {
 
 enum class LowerBonusTax { kSeparate, kCombined, kEqual };
 
+// A bonus in a dead zone (多发少得): just above a bracket edge of the separate tax, where some
+// smaller bonus leaves more after its tax. The zone runs from the edge + 0.01 to `last`; from
+// last + 0.01 on a bonus leaves at least what the edge leaves.
+struct BonusDeadZone {
+    Cents edge; // 12 × a row's upper bound of the monthly table: 36,000, 144,000, ...
+    Cents keptAtEdge; // what a bonus of `edge` leaves after its separate tax
+    Cents kept; // what this bonus leaves
+    Cents shortfall; // keptAtEdge − kept, above 0
+    Cents last; // the zone's last bonus
+};
+
+// The dead zone `bonus` is in, or nothing. bonus is 0..kMaxMoney.
+std::optional<BonusDeadZone> FindBonusDeadZone(Cents bonus);
+
+// Says it plainly, for the page and talvex-calc (money grouped with thousands or not):
+// "奖金处于多发少得区间（36000.01至38566.66）：税后比发36000.00少510.00".
+std::string DeadZoneText(const BonusDeadZone& zone, bool thousands = false);
+
 struct BonusTax {
     Cents amount = 0;
     // 单独计税: the monthly table's row for amount ÷ 12, applied to the whole amount.
@@ -98,6 +145,7 @@ struct BonusTax {
     // 并入综合所得: what the bonus adds to December's cumulative tax.
     Cents combinedTax = 0;
     LowerBonusTax lower = LowerBonusTax::kEqual;
+    std::optional<BonusDeadZone> deadZone; // of the separate tax
 };
 
 struct WithholdingYear {
@@ -116,13 +164,18 @@ struct WithholdingYear {
 // exceed December's cumulative tax (the difference is settled in the annual return).
 //
 // Throws std::invalid_argument for a first month outside 1..12, the wrong number of months,
-// or an amount outside 0..kMaxMoney.
+// an amount outside 0..kMaxMoney, or the 60,000 rule in a year that does not start in January.
 WithholdingYear ComputeWithholding(int firstMonth, std::span<const MonthInput> months,
-                                   std::optional<Cents> bonus = std::nullopt);
+                                   std::optional<Cents> bonus = std::nullopt,
+                                   BasicDeduction deduction = BasicDeduction::kMonthsEmployed);
 
 // The same month every month from `firstMonth`.
 WithholdingYear ComputeWithholding(int firstMonth, const MonthInput& everyMonth,
-                                   std::optional<Cents> bonus = std::nullopt);
+                                   std::optional<Cents> bonus = std::nullopt,
+                                   BasicDeduction deduction = BasicDeduction::kMonthsEmployed);
+
+// The cumulative basic deduction of `month` (1..12) in a year from `firstMonth`.
+Cents CumulativeBasicDeduction(BasicDeduction deduction, int firstMonth, int month);
 
 // The bonus both ways beside a year whose December has `decemberTaxable`, the cumulative
 // taxable income before the bonus (below 0 when the deductions exceed the income) as
@@ -159,10 +212,41 @@ struct AdditionalDeductionChoice {
 // The monthly 专项附加扣除 of a choice; a negative count counts as none.
 Cents SumAdditionalDeductions(const AdditionalDeductionChoice& choice);
 
-// The month table as cells: a header row (月份, 累计收入, 累计减除费用, 累计专项扣除,
-// 累计专项附加扣除, 累计其他扣除, 累计应纳税所得额, 税率, 速算扣除数, 累计应纳税额, 本月预扣税额,
-// 税后收入), a row per month ("1月", money as FormatMoney, rate as "3%"), and a 合计 row with
-// the year's withholding and income after tax. UTF-8.
+// How a column's values read.
+enum class CellKind {
+    kMonth, // the month, 1..12: "3月" in the table
+    kRate, // whole percent: "10%" in the table
+    kMoney, // cents
+};
+
+// One column of the month's figures. The month table (the withholding page and its detail
+// window, the clipboard, the csv file, talvex-calc's text) shows the columns inTable under their
+// heading; talvex-calc's csv and json give the columns inData under their key.
+struct WithholdingColumn {
+    std::string_view key; // in talvex-calc's csv and json
+    std::string_view heading; // in the month table
+    CellKind kind;
+    std::int64_t (*value)(const MonthRow&); // the month, the rate or the cents
+    Cents WithholdingYear::*total; // the table's 合计 row, or nullptr for an empty cell there
+    bool inTable;
+    bool inData;
+};
+
+// Every column, in the order both views show them.
+extern const std::array<WithholdingColumn, 14> kWithholdingColumns;
+
+// The column of that key, or nullptr.
+const WithholdingColumn* FindWithholdingColumn(std::string_view key);
+
+// A month's cell as the table shows it: "3月", "10%", money as FormatMoney (grouped with
+// thousands).
+std::string CellText(const WithholdingColumn& column, const MonthRow& row, bool thousands = false);
+// The 合计 row's cell: "合计" under the month, the year's sum where the column has one, else "".
+std::string TotalCellText(const WithholdingColumn& column, const WithholdingYear& year,
+                          bool thousands = false);
+
+// The month table as cells: a header row of the headings, a row per month and the 合计 row,
+// each as CellText and TotalCellText give them without thousands. UTF-8.
 std::vector<std::vector<std::string>> WithholdingTableCells(const WithholdingYear& year);
 
 // The table as TableTsv (for the clipboard) and TableCsv (for a file) write it.

@@ -6,6 +6,7 @@
 
 #include "core/NumberFormat.h"
 #include "fuzz/FuzzInput.h"
+#include "tests/core/decimal18_reference.h"
 
 namespace {
 
@@ -13,18 +14,6 @@ namespace {
 {
     std::fprintf(stderr, "%s: %.21Le\n", what, x);
     std::abort();
-}
-
-// Digits after the 18th exactly 5000…: the C library rounds such ties to even, we away from zero.
-bool IsTie(long double ax)
-{
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%.60Le", ax);
-    std::string digits;
-    for (const char* p = buf; *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            digits += *p;
-    return digits[18] == '5' && digits.find_first_not_of('0', 19) == std::string::npos;
 }
 
 } // namespace
@@ -50,16 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (FormatGeneralTo(buf, x) > 40)
         Fail("general format too long", x);
 
-    if (std::isfinite(x) && x != 0 && !IsTie(std::fabs(x))) {
+    if (std::isfinite(x) && x != 0 && !decimal18::IsTie(std::fabs(x))) {
         const TDecimal18 d = Decimal18(x);
-        char ref[64];
-        std::snprintf(ref, sizeof ref, "%.17Le", std::fabs(x));
-        std::uint64_t digits = 0;
-        const char* p = ref;
-        for (; *p != 'e'; ++p)
-            if (*p >= '0' && *p <= '9')
-                digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-        if (digits != d.digits || 17 - std::atoi(p + 1) != d.decimals)
+        const TDecimal18 ref = decimal18::Reference(std::fabs(x));
+        if (d.digits != ref.digits || d.decimals != ref.decimals)
             Fail("18-digit form differs", x);
     }
     // A formatted amount reads back as itself.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Text.h"
+
 std::size_t AnsiByteCount(std::u16string_view text)
 {
     std::size_t bytes = 0;
@@ -9,7 +11,7 @@ std::size_t AnsiByteCount(std::u16string_view text)
         const char16_t c = text[i];
         if (c < 0x80) {
             bytes += 1;
-        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
+        } else if (IsHighSurrogate(c) && i + 1 < text.size()) {
             bytes += 4; // a surrogate pair: GB18030's four-byte form
             ++i;
         } else {

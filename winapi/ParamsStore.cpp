@@ -1,7 +1,5 @@
 #include "winapi/ParamsStore.h"
 
-#include "winapi/RegistryFile.h"
-
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -56,43 +54,51 @@ void LoadValues(TCalcParams& params, IRegistry& registry, RegKey key)
 
 } // namespace
 
-void SyncParamsWithRegistry(TCalcParams& params, int mode, IRegistry& registry)
+void LoadParamsFromRegistry(TCalcParams& params, IRegistry& registry)
 {
-    const RegKeyHolder software(registry, registry.OpenKey(kRegCurrentUser, "Software"));
-    if (!software)
-        return;
-    const RegKeyHolder key(registry, registry.CreateKey(software.get(), kParamsKey));
+    const ProductKey key(registry, ProductKey::kCreate);
+    if (key)
+        LoadValues(params, registry, key.get());
+}
+
+void SaveParamsToRegistry(const TCalcParams& params, IRegistry& registry)
+{
+    const ProductKey key(registry, ProductKey::kCreate);
     if (!key)
         return;
-    if (mode == 0) {
-        LoadValues(params, registry, key.get());
-    } else if (mode == 1) {
-        std::array<std::array<std::uint8_t, 8>, kRates.size()> records;
-        std::array<RegistryBinaryValue, kRates.size()> values;
-        for (std::size_t i = 0; i < kRates.size(); ++i) {
-            records[i] = ParamToRecord(params.*kRates[i].field);
-            values[i] = {kRates[i].valueName, records[i]};
-        }
-        const std::size_t written = registry.WriteBinaryValues(key.get(), values);
-        if (written < values.size())
-            throw RegistryError(std::string("Failed to set data for '") + kRates[written].valueName + "'");
+    std::array<std::array<std::uint8_t, 8>, kRates.size()> records;
+    std::array<RegistryBinaryValue, kRates.size()> values;
+    for (std::size_t i = 0; i < kRates.size(); ++i) {
+        records[i] = ParamToRecord(params.*kRates[i].field);
+        values[i] = {kRates[i].valueName, records[i]};
     }
+    const std::size_t written = registry.WriteBinaryValues(key.get(), values);
+    if (written < values.size())
+        throw SetDataFailed(kRates[written].valueName);
+}
+
+void SyncParamsWithRegistry(TCalcParams& params, int mode, IRegistry& registry)
+{
+    if (mode == 0)
+        LoadParamsFromRegistry(params, registry);
+    else if (mode == 1)
+        SaveParamsToRegistry(params, registry);
+    else
+        (void)ProductKey(registry, ProductKey::kCreate);
 }
 
 void LoadParamsFromUserStore(TCalcParams& params)
 {
     const auto registry = OpenUserRegistry();
     if (registry)
-        SyncParamsWithRegistry(params, 0, *registry);
+        LoadParamsFromRegistry(params, *registry);
 }
 
 void SaveParamsToUserStore(const TCalcParams& params)
 {
     const auto registry = OpenUserRegistry();
-    if (!registry)
-        return;
-    TCalcParams copy = params;
-    SyncParamsWithRegistry(copy, 1, *registry);
+    if (registry)
+        SaveParamsToRegistry(params, *registry);
 }
 
 StoreUnusable::StoreUnusable(std::string path_, std::string reason_)
@@ -101,17 +107,9 @@ StoreUnusable::StoreUnusable(std::string path_, std::string reason_)
 
 void ReadParamsFromRegistry(TCalcParams& params, IRegistry& registry)
 {
-    if (auto* file = dynamic_cast<HiveFileRegistry*>(&registry)) {
-        const HiveFileState& state = file->State();
-        if (!state.readable)
-            throw StoreUnusable(file->File().string(), state.problem);
-        if (state.Unparsable())
-            throw StoreUnusable(file->File().string(), "not a registry file: nothing in it can be read");
-    }
-    const RegKeyHolder software(registry, registry.OpenKey(kRegCurrentUser, "Software"));
-    if (!software)
-        return;
-    const RegKeyHolder key(registry, registry.OpenKey(software.get(), kParamsKey));
+    if (const std::optional<RegistryProblem> problem = registry.Unusable())
+        throw StoreUnusable(problem->where, problem->reason);
+    const ProductKey key(registry, ProductKey::kOpenExisting);
     if (key)
         LoadValues(params, registry, key.get());
 }

@@ -2,6 +2,7 @@
 // The ten rates in the current user's registry: HKEY_CURRENT_USER\Software\Talvex, one REG_BINARY
 // value of 8 bytes per rate, holding the rate widened to a little-endian IEEE double.
 #include "core/CalcParams.h"
+#include "winapi/ProductKey.h"
 #include "winapi/Registry.h"
 
 #include <array>
@@ -10,8 +11,6 @@
 #include <stdexcept>
 #include <string>
 
-inline constexpr const char* kParamsKey = "Talvex"; // below HKEY_CURRENT_USER\Software
-
 // A rate as stored: the float widened to double (exact), little-endian.
 std::array<std::uint8_t, 8> ParamToRecord(float value);
 
@@ -19,12 +18,21 @@ std::array<std::uint8_t, 8> ParamToRecord(float value);
 // is not 8 bytes or holds a finite double too large for a float. Infinities and NaN pass.
 bool RecordToParam(std::span<const std::uint8_t> record, float& value);
 
-// Mode 0 loads each of the ten values on its own (a missing or unusable value leaves its field
-// as it is); mode 1 saves all ten in one WriteBinaryValues, in order, and throws
-// RegistryError("Failed to set data for '<name>'") naming the first value not written. On the
-// hive file that is all ten or none; the Windows registry writes them one by one. Without
-// HKEY_CURRENT_USER\Software, or when the product key cannot be opened or created, it does
-// nothing and reports nothing. Other modes only open (and create) the key.
+// Loads each of the ten values on its own: a missing or unusable value leaves its field as it
+// is. Creates the product key when it is missing.
+void LoadParamsFromRegistry(TCalcParams& params, IRegistry& registry);
+
+// Saves all ten in one WriteBinaryValues, in order, and throws SetDataFailed naming the first
+// value not written. On the hive file that is all ten or none; the Windows registry writes them
+// one by one.
+void SaveParamsToRegistry(const TCalcParams& params, IRegistry& registry);
+
+// Both: without HKEY_CURRENT_USER\Software, or when the product key cannot be opened or created,
+// they do nothing and report nothing.
+
+// The two above chosen by a number, as the store bench still calls them: 0 loads, 1 saves, any
+// other only opens (and creates) the product key. The bench moves to the named functions, then
+// this goes.
 void SyncParamsWithRegistry(TCalcParams& params, int mode, IRegistry& registry);
 
 // The same on the current user's registry (OpenUserRegistry); saving throws RegistryError.
@@ -39,9 +47,10 @@ struct StoreUnusable : std::runtime_error {
     std::string reason;
 };
 
-// Loads the rates by mode 0's rules, only reading: it never creates the key, keeps no copy and
-// rewrites nothing. A missing store, key or value is no error: the fields keep their values. An
-// unusable hive file throws StoreUnusable; the Windows registry reads a key it cannot open as missing.
+// Loads the rates by LoadParamsFromRegistry's rules, only reading: it never creates the key, keeps no copy and
+// rewrites nothing. A missing store, key or value is no error: the fields keep their values. A
+// registry that is Unusable() (a hive file that cannot be read or parsed) throws StoreUnusable;
+// the Windows registry reads a key it cannot open as missing.
 void ReadParamsFromRegistry(TCalcParams& params, IRegistry& registry);
 // The same on the current user's registry (OpenUserRegistry).
 void ReadParamsFromUserStore(TCalcParams& params);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,12 @@ using RegKey = std::uintptr_t;
 inline constexpr RegKey kRegNoKey = 0;
 inline constexpr RegKey kRegCurrentUser = 1;
 
+// Why a registry cannot be read at all: where it is and the reason.
+struct RegistryProblem {
+    std::string where;
+    std::string reason;
+};
+
 // Key paths and value names are UTF-8; a key path is relative to its parent, "\" between its parts.
 class IRegistry {
 public:
@@ -71,6 +78,10 @@ public:
         return false;
     }
     virtual void CloseKey(RegKey key) = 0;
+    // Why nothing can be read from this registry, or nothing when it can be read. Only a store
+    // that is there but unusable as a whole says so (a hive file that cannot be read or holds
+    // nothing that can be parsed); a key or value that cannot be read reads as missing.
+    virtual std::optional<RegistryProblem> Unusable() { return std::nullopt; }
 };
 
 // Closes its key when it goes out of scope.
@@ -92,11 +103,17 @@ private:
     RegKey FKey;
 };
 
-// A registry operation that failed and must be reported ("Failed to set data for '...'").
+// A registry operation that failed and must be reported.
 class RegistryError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The error of a value that could not be written.
+inline RegistryError SetDataFailed(std::string_view valueName)
+{
+    return RegistryError("Failed to set data for '" + std::string(valueName) + "'");
+}
 
 // The current user's registry: the real one on Windows, the hive file elsewhere.
 std::unique_ptr<IRegistry> OpenUserRegistry();

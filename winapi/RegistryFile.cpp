@@ -622,6 +622,16 @@ bool HiveFileRegistry::WriteDword(RegKey key, std::string_view name, std::uint32
 
 void HiveFileRegistry::CloseKey(RegKey key) { FOpenKeys.erase(key); }
 
+std::optional<RegistryProblem> HiveFileRegistry::Unusable()
+{
+    const HiveFileState& state = State();
+    if (!state.readable)
+        return RegistryProblem{FFile.string(), state.problem};
+    if (state.Unparsable())
+        return RegistryProblem{FFile.string(), "not a registry file: nothing in it can be read"};
+    return std::nullopt;
+}
+
 // --- The current user's registry -------------------------------------------------------------
 
 void SetUserRegistryFactory(RegistryFactory factory)

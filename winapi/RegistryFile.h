@@ -74,6 +74,8 @@ public:
     std::size_t WriteBinaryValues(RegKey key, std::span<const RegistryBinaryValue> values) override;
     bool WriteDword(RegKey key, std::string_view name, std::uint32_t value) override;
     void CloseKey(RegKey key) override;
+    // A file that is there but cannot be read, or of which nothing can be parsed.
+    std::optional<RegistryProblem> Unusable() override;
 
     const std::filesystem::path& File() const { return FFile; }
     // The file as this registry sees it (read now if it has not been yet).

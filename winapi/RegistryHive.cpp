@@ -117,69 +117,18 @@ std::size_t ParseHexNumber(std::string_view s, std::uint32_t& value)
 
 // --- UTF-8 / UTF-16 for REG_SZ data ----------------------------------------------------------
 
-// Next code point of UTF-8 text; malformed input gives U+FFFD and skips one byte.
-char32_t NextUtf8(std::string_view s, std::size_t& i)
-{
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int len = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (i + static_cast<std::size_t>(len) > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += static_cast<std::size_t>(len);
-    return cp;
-}
-
-void PutUtf16(std::vector<std::uint8_t>& out, char16_t u)
-{
-    out.push_back(static_cast<std::uint8_t>(u & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(u >> 8));
-}
-
-// REG_SZ data as the registry keeps it: UTF-16LE with a terminating NUL.
+// REG_SZ data as the registry keeps it: UTF-16LE with a terminating NUL. Bytes that are not UTF-8
+// become U+FFFD.
 std::vector<std::uint8_t> Utf8ToRegSz(std::string_view s)
 {
+    const std::u16string units = ToUtf16(s);
     std::vector<std::uint8_t> out;
-    out.reserve(s.size() * 2 + 2);
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const char32_t cp = NextUtf8(s, i);
-        if (cp >= 0x10000) {
-            PutUtf16(out, static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            PutUtf16(out, static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            PutUtf16(out, static_cast<char16_t>(cp));
-        }
+    out.reserve(units.size() * 2 + 2);
+    for (const char16_t u : units) {
+        out.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(u >> 8));
     }
-    PutUtf16(out, 0);
+    out.insert(out.end(), {0, 0});
     return out;
 }
 

@@ -1,15 +1,10 @@
 #include "winapi/UserOptions.h"
 
-#include "winapi/ParamsStore.h"
-
-#include <string>
+#include "winapi/ProductKey.h"
 
 bool LoadBillForm(IRegistry& registry)
 {
-    const RegKeyHolder software(registry, registry.OpenKey(kRegCurrentUser, "Software"));
-    if (!software)
-        return false;
-    const RegKeyHolder key(registry, registry.OpenKey(software.get(), kParamsKey));
+    const ProductKey key(registry, ProductKey::kOpenExisting);
     if (!key)
         return false;
     RegistryValue value;
@@ -21,10 +16,9 @@ bool LoadBillForm(IRegistry& registry)
 
 void SaveBillForm(IRegistry& registry, bool on)
 {
-    const RegKeyHolder software(registry, registry.OpenKey(kRegCurrentUser, "Software"));
-    const RegKeyHolder key(registry, software ? registry.CreateKey(software.get(), kParamsKey) : kRegNoKey);
+    const ProductKey key(registry, ProductKey::kCreate);
     if (!key || !registry.WriteDword(key.get(), kBillFormValue, on ? 1 : 0))
-        throw RegistryError(std::string("Failed to set data for '") + kBillFormValue + "'");
+        throw SetDataFailed(kBillFormValue);
 }
 
 bool LoadBillFormFromUserStore()
@@ -37,6 +31,6 @@ void SaveBillFormToUserStore(bool on)
 {
     const auto registry = OpenUserRegistry();
     if (!registry)
-        throw RegistryError(std::string("Failed to set data for '") + kBillFormValue + "'");
+        throw SetDataFailed(kBillFormValue);
     SaveBillForm(*registry, on);
 }

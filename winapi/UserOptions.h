@@ -8,8 +8,8 @@ inline constexpr const char* kBillFormValue = "BillForm";
 
 // Only reads: a missing key or value, or a value that is not a 4-byte REG_DWORD, reads as off.
 bool LoadBillForm(IRegistry& registry);
-// Creates the product key when missing; throws RegistryError("Failed to set data for 'BillForm'")
-// when the value cannot be written.
+// Creates the product key when missing; throws SetDataFailed("BillForm") when the value cannot be
+// written.
 void SaveBillForm(IRegistry& registry, bool on);
 
 // The same on the current user's registry (OpenUserRegistry).

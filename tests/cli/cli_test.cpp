@@ -106,7 +106,9 @@ TEST(TalvexCalc, AFailedWriteIsAFailure)
              {"payroll", "--default-rates", "--income", "8000"},
              {"latefee", "--default-rates", "--amount", "1", "--days", "1", "--format", "json"},
              {"depreciation", "--default-rates", "--cost", "1", "--life", "1", "--format", "csv"},
-             {"payroll", "--help"}}) {
+             {"payroll", "--help"},
+             {"labour", "50000"},
+             {"annual", "--wages", "1", "--format", "json"}}) {
         const Result r = RunCalc(args, "", ">/dev/full");
         const std::string named = args.front() + (args.size() > 1 ? " " + args[1] : "");
         EXPECT_EQ(r.status, 1) << named;
@@ -223,7 +225,7 @@ TEST(TalvexCalcIit, WorkedExampleAsJson)
     EXPECT_EQ(
         r.out.substr(r.out.find("], ") + 3),
         "\"total_tax\": \"27480.00\", \"bonus\": {\"amount\": \"36000.00\", \"separate_tax\": \"1080.00\", "
-        "\"combined_tax\": \"7200.00\"}}\n");
+        "\"combined_tax\": \"7200.00\", \"dead_zone\": false}}\n");
 
     // No bonus asked, none given; a year from September has four months.
     const Result late = RunCalc(With(kExampleArgs, {"--from-month", "9", "--format", "json"}));
@@ -260,6 +262,48 @@ TEST(TalvexCalcIit, TheBonusIsReadInExactCents)
     EXPECT_NE(r.out.find("\"separate_tax\": \"3390.10\""), std::string::npos) << r.out;
 }
 
+TEST(TalvexCalcIit, TheBonusDeadZone)
+{
+    Result r = RunCalc(With(kExampleArgs, {"--bonus", "38000", "--format", "json"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"combined_tax\": \"7600.00\", \"dead_zone\": true}}\n"), std::string::npos)
+        << r.out;
+    // The text says it plainly: how much less is kept than at the edge, and where the zone ends.
+    r = RunCalc(With(kExampleArgs, {"--bonus", "38,000"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(
+        r.out.find(
+            "\n税负较低: 单独计税\n奖金处于多发少得区间（36000.01至38566.66）：税后比发36000.00少510.00\n"),
+        std::string::npos)
+        << r.out;
+    r = RunCalc(With(kExampleArgs, {"--bonus", "38566.67"}));
+    EXPECT_EQ(r.out.find("多发少得"), std::string::npos) << r.out;
+}
+
+TEST(TalvexCalcIit, TheBasicDeductionRules)
+{
+    // The 60,000 rule: nothing withheld until the year's income passes 60,000 (in September).
+    Result r = RunCalc({"iit", "--salary", "7000", "--insurance", "0", "--special", "0", "--low-income",
+                        "--format", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(All(r.out, "\"cumulative_deductions\": \"([0-9.]+)\""),
+              std::vector<std::string>(12, "60000.00"));
+    EXPECT_EQ(All(r.out, "\"tax\": \"([0-9.]+)\""),
+              (std::vector<std::string>{"0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00",
+                                        "90.00", "210.00", "210.00", "210.00"}));
+    // First wages in July: the table's 累计减除费用 counts from January.
+    r = RunCalc(With(kExampleArgs, {"--from-month", "7", "--first-wages"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        All(r.out, "\n[0-9]+月\t[^\t]*\t([0-9.]+)\t"),
+        (std::vector<std::string>{"35000.00", "40000.00", "45000.00", "50000.00", "55000.00", "60000.00"}));
+    // Misuse: the 60,000 rule is for a year from January.
+    r = RunCalc(With(kExampleArgs, {"--from-month", "2", "--low-income"}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--low-income goes with --from-month 1"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
 TEST(TalvexCalcIit, BadOptionsAreUsageErrors)
 {
     struct Case {
@@ -272,7 +316,8 @@ TEST(TalvexCalcIit, BadOptionsAreUsageErrors)
           Case{{"--from-month", "1.5"}, "whole numbers only"},
           Case{{"--bonus", "36,00"}, "--bonus '36,00': not a number"}, Case{{"--other", "-1"}, "no sign"},
           Case{{"--other", "0.001"}, "at most 2 decimals"},
-          Case{{"--rate", "CZL=1"}, "unknown option --rate"}}) {
+          Case{{"--rate", "CZL=1"}, "unknown option --rate"},
+          Case{{"--low-income=yes"}, "--low-income takes no value"}}) {
         const Result r = RunCalc(With(kExampleArgs, c.more));
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -280,6 +325,115 @@ TEST(TalvexCalcIit, BadOptionsAreUsageErrors)
     const Result r = RunCalc({"iit", "--salary", "1", "--insurance", "0"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--special is required"), std::string::npos) << r.err;
+}
+
+} // namespace
+
+namespace {
+
+TEST(TalvexCalcLabour, EachKindInEachFormat)
+{
+    Result r = RunCalc({"labour", "50000"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "10000.00\n");
+    r = RunCalc({"labour", "--kind", "author", "1000", "4,000.01", "800.25"});
+    EXPECT_EQ(r.out, "28.00\n448.00\n0.04\n");
+    r = RunCalc({"labour", "--kind=royalty", "--format", "csv", "50000", "3000"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "amount,expense,income_amount,rate,quick_deduction,tax\n"
+              "50000.00,10000.00,40000.00,20,0.00,8000.00\n"
+              "3000.00,800.00,2200.00,20,0.00,440.00\n");
+    r = RunCalc({"labour", "--format", "json", "62500.01"});
+    EXPECT_EQ(
+        r.out,
+        "{\"lines\": [{\"amount\": \"62500.01\", \"expense\": \"12500.00\", \"income_amount\": \"50000.01\", "
+        "\"rate\": 40, \"quick_deduction\": \"7000.00\", \"tax\": \"13000.00\"}]}\n");
+}
+
+TEST(TalvexCalcLabour, BadLinesStayLevelWithTheirAmounts)
+{
+    // From standard input, as capitals reads it: a bad line gives an empty line, null or an empty row.
+    Result r = RunCalc({"labour"},
+                       "\xEF\xBB\xBF"
+                       "50,000\nabc\n\n 1000 \n123456789\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "10000.00\n\n\n40.00\n\n");
+    EXPECT_EQ(r.err,
+              "talvex-calc: line 2: not a number: abc\n"
+              "talvex-calc: line 3: not a number: \n"
+              "talvex-calc: line 5: at most 8 integer digits: 123456789\n");
+    r = RunCalc({"labour", "--format", "json", "x", "1000"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.substr(0, 16), "{\"lines\": [null,") << r.out;
+    r = RunCalc({"labour", "--format", "csv", "-1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "amount,expense,income_amount,rate,quick_deduction,tax\n,,,,,\n");
+    r = RunCalc({"labour", "--kind", "salary", "1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--kind 'salary': labour, author or royalty"), std::string::npos) << r.err;
+}
+
+TEST(TalvexCalcAnnual, TheSettlementInEachFormat)
+{
+    Result r =
+        RunCalc({"annual",    "--wages",   "200,000",     "--labour",  "10000",        "--author", "10000",
+                 "--royalty", "10000",     "--insurance", "20000",     "--additional", "12000",    "--other",
+                 "1000",      "--pension", "15000",       "--prepaid", "10000",        "--format", "json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        "{\"income\": \"230000.00\", \"income_amount\": \"221600.00\", \"deductions\": \"105000.00\", "
+        "\"taxable\": \"116600.00\", \"rate\": 10, \"quick_deduction\": \"2520.00\", \"tax\": \"9140.00\", "
+        "\"bonus_tax\": \"0.00\", \"prepaid\": \"10000.00\", \"balance\": \"-860.00\", \"filing\": "
+        "\"refund\"}\n");
+    r = RunCalc({"annual", "--wages", "200000", "--bonus", "36000", "--format", "csv"});
+    EXPECT_EQ(
+        r.out,
+        "income,income_amount,deductions,taxable,rate,quick_deduction,tax,bonus_tax,prepaid,balance,filing\n"
+        "200000.00,200000.00,60000.00,140000.00,10,2520.00,11480.00,1080.00,0.00,11480.00,pay\n");
+    r = RunCalc({"annual", "--wages", "200000", "--bonus", "36000", "--bonus-method", "combined"});
+    EXPECT_NE(r.out.find("\n应纳税额: 18280.00\n全年一次性奖金单独计税: 0.00\n"), std::string::npos) << r.out;
+    // Owing 400 or less, or on an income of 120,000 or less: nothing to file.
+    struct Case {
+        std::vector<std::string> args;
+        const char* filing;
+    };
+    for (const Case& c : {Case{{"--wages", "120000"}, "exempt"}, Case{{"--wages", "120000.01"}, "pay"},
+                          Case{{"--wages", "300000", "--prepaid", "30680"}, "exempt"},
+                          Case{{"--wages", "300000", "--prepaid", "30679.99"}, "pay"},
+                          Case{{"--wages", "300000", "--prepaid", "31080"}, "none"},
+                          Case{{"--wages", "50000", "--prepaid", "0.01"}, "refund"}}) {
+        std::vector<std::string> args = {"annual", "--format", "json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        r = RunCalc(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(std::string("\"filing\": \"") + c.filing + "\"}"), std::string::npos)
+            << c.args[1] << " " << r.out;
+    }
+}
+
+TEST(TalvexCalcAnnual, BadOptionsAreUsageErrors)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{{"annual"}, "--wages is required"},
+             Case{{"annual", "--wages", "1", "--bonus-method", "combined"},
+                  "--bonus-method goes with --bonus"},
+             Case{{"annual", "--wages", "1", "--bonus", "1", "--bonus-method", "joined"},
+                  "--bonus-method 'joined': separate or combined"},
+             Case{{"annual", "--wages", "-1"}, "no sign"},
+             Case{{"annual", "--wages", "1", "--prepaid", "1.005"}, "at most 2 decimals"},
+             Case{{"annual", "--wages", "1", "2"}, "unexpected argument '2'"},
+         }) {
+        const Result r = RunCalc(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 } // namespace

@@ -11,20 +11,9 @@ namespace {
 
 using calc::FieldText;
 
-long double Field(const char* text) { return ParseValueText(std::string_view(text), true); }
-
 using calctables::DepreciationRow;
-
-calc::DepreciationInputs Inputs(const DepreciationRow& row)
-{
-    calc::DepreciationInputs in;
-    in.method = row.method;
-    in.cost = Field(row.cost);
-    in.accumulated = Field(row.accumulated);
-    in.life = Field(row.life);
-    in.used = Field(row.used);
-    return in;
-}
+using calctables::Field;
+using calctables::Inputs;
 
 class DepreciationTable : public testing::TestWithParam<DepreciationRow> {};
 

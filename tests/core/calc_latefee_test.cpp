@@ -12,7 +12,7 @@ namespace {
 using calc::CivilDay;
 using calc::FieldText;
 
-long double Field(const char* text) { return ParseValueText(std::string_view(text), true); }
+using calctables::Field;
 
 CivilDay Day(const char* iso)
 {

@@ -13,8 +13,7 @@ namespace {
 using calc::FieldText;
 using calc::kFundCount;
 
-// A field's value as the page reads it from its text.
-long double Field(const char* text) { return ParseValueText(std::string_view(text), true); }
+using calctables::Field;
 
 constexpr std::array<bool, kFundCount> kAllCharged{true, true, true, true};
 constexpr std::array<bool, kFundCount> kNoneCharged{false, false, false, false};
@@ -171,6 +170,27 @@ TEST(PayrollPage, NegativeIncomeAfterDeductionsPaysNoTax)
     EXPECT_EQ(FieldText(r.afterDeductions), "-800.00");
     EXPECT_EQ(FieldText(r.tax), "");
     EXPECT_EQ(FieldText(r.afterTax), "-800.00");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Rates, FoundByEitherNameInEitherCase)
+{
+    for (const TRateInfo& rate : kRates) {
+        EXPECT_EQ(FindRate(rate.name), &rate) << rate.name;
+        EXPECT_EQ(FindRate(rate.readableName), &rate) << rate.readableName;
+    }
+    EXPECT_EQ(FindRate("Late-Fee"), &kLateFeeRate);
+    EXPECT_EQ(FindRate("zlje"), &kLateFeeRate);
+    EXPECT_EQ(FindRate("salvage"), &kSalvageRate);
+    EXPECT_EQ(FindRate("late fee"), nullptr);
+    EXPECT_EQ(FindRate(""), nullptr);
+    // Each fund's rates are its own two shares.
+    EXPECT_EQ(kFunds[calc::kHousingFund].PersonalRate().field, &TCalcParams::GrZhuFang);
+    EXPECT_EQ(kFunds[calc::kHousingFund].CompanyRate().field, &TCalcParams::QyZhuFang);
+    EXPECT_EQ(kFunds[calc::kPension].CompanyRate().caption, kFunds[calc::kPension].caption);
 }
 
 } // namespace

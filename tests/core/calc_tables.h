@@ -2,8 +2,15 @@
 // The worked examples of the three calculator pages, as the fields show them, shared by the
 // arithmetic tests and the talvex-calc tests. "" is an empty (zero-hidden) field.
 #include <array>
+#include <string_view>
+
+#include "core/Depreciation.h"
+#include "core/NumberFormat.h"
 
 namespace calctables {
+
+// A field's value as the page reads it from its text.
+inline long double Field(const char* text) { return ParseValueText(std::string_view(text), true); }
 
 inline constexpr int kFunds = 4;
 
@@ -124,5 +131,17 @@ inline constexpr DepreciationRow kDepreciationRows[] = {
     {2, "100,000.00", "0.00", "5,000.00", "2.50", "0", "80,000.00"},
     {2, "100,000.00", "0.00", "5,000.00", "2.50", "0.50", "47,500.00"},
 };
+
+// The page's inputs of a row, read from its fields (the salvage is proposed from the cost).
+inline calc::DepreciationInputs Inputs(const DepreciationRow& row)
+{
+    calc::DepreciationInputs in;
+    in.method = row.method;
+    in.cost = Field(row.cost);
+    in.accumulated = Field(row.accumulated);
+    in.life = Field(row.life);
+    in.used = Field(row.used);
+    return in;
+}
 
 } // namespace calctables

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/NumberFormat.h"
+#include "tests/core/decimal18_reference.h"
 
 namespace {
 
@@ -96,6 +97,35 @@ TEST(NumberFormat, LongestTextsFitTheBuffer)
               std::string("-3.64519953188247E-4951").size());
 }
 
+TEST(NumberFormat, GroupThousandsOfAPlainDecimal)
+{
+    const struct {
+        const char* plain;
+        const char* grouped;
+    } cases[] = {
+        {"0.00", "0.00"},
+        {"999.99", "999.99"},
+        {"1000.00", "1,000.00"},
+        {"-1234567.89", "-1,234,567.89"},
+        {"123456", "123,456"},
+        {"1234567.", "1,234,567."},
+        {"99999999999999.99", "99,999,999,999,999.99"},
+        // Anything but a plain decimal is left as it is.
+        {"", ""},
+        {"-", "-"},
+        {".50", ".50"},
+        {"1,234.00", "1,234.00"},
+        {"1.2.3", "1.2.3"},
+        {"12a4", "12a4"},
+        {"合计", "合计"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GroupThousands(c.plain), c.grouped) << c.plain;
+    // The same grouping as the number format's.
+    for (const long double x : {0.5L, 1234.5L, -98765432.1L, 1e17L})
+        EXPECT_EQ(GroupThousands(FormatNumberAscii(x, false, 2)), FormatNumberAscii(x, true, 2));
+}
+
 TEST(GeneralFormat, Table)
 {
     const struct {
@@ -130,32 +160,8 @@ TEST(GeneralFormat, Table)
         EXPECT_EQ(General(c.x), c.text) << static_cast<double>(c.x);
 }
 
-// The C library's %.17Le is correctly rounded (ties to even); away from exact ties it must give
-// the same 18 digits as our own digit generation.
-TDecimal18 Reference(long double ax)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17Le", ax);
-    TDecimal18 d;
-    const char* p = buf;
-    for (; *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            d.digits = d.digits * 10 + static_cast<unsigned>(*p - '0');
-    d.decimals = 17 - std::atoi(p + 1);
-    return d;
-}
-
-// True when the digits after the 18th are exactly 5000…: the library rounds such a tie to even.
-bool IsTie(long double ax)
-{
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%.60Le", ax);
-    std::string digits;
-    for (const char* p = buf; *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            digits += *p;
-    return digits[18] == '5' && digits.find_first_not_of('0', 19) == std::string::npos;
-}
+using decimal18::IsTie;
+using decimal18::Reference;
 
 TEST(Decimal18, MatchesCorrectlyRoundedLibraryDigits)
 {

@@ -64,6 +64,9 @@ TEST(Money, ParseAndFormat)
     EXPECT_EQ(FormatMoney(0), "0.00");
     EXPECT_EQ(FormatMoney(kMaxMoney), "99999999999999.99");
     EXPECT_EQ(FormatMoney(INT64_MIN), "-92233720368547758.08");
+    EXPECT_EQ(FormatMoney(Yuan(27480), true), "27,480.00");
+    EXPECT_EQ(FormatMoney(-123456789, true), "-1,234,567.89");
+    EXPECT_EQ(FormatMoney(99999, true), "999.99");
 }
 
 TEST(Withholding, WorkedExample)
@@ -237,6 +240,130 @@ TEST(Withholding, NoRefundWhenTheCumulativeTaxFalls)
     EXPECT_EQ(FormatMoney(year.totalTax), "915.00");
 }
 
+// The 60,000 rule: nothing is withheld while the year's income stays at 60,000 or below, and
+// the deduction stands at 60,000 from January.
+TEST(Withholding, SixtyThousandRuleWithholdsNothingUpToSixtyThousand)
+{
+    for (const Cents wage : {Yuan(1), Yuan(5000), Yuan(7500), Yuan(12000), Yuan(60000)}) {
+        const WithholdingYear year =
+            ComputeWithholding(1, MonthInput{wage, 0, 0, 0}, std::nullopt, BasicDeduction::kLowIncome);
+        for (const MonthRow& m : year.months) {
+            EXPECT_EQ(m.cumulativeAllowance, Yuan(60000)) << m.month;
+            if (m.cumulativeIncome <= Yuan(60000)) {
+                EXPECT_EQ(m.cumulativeTaxable, 0) << FormatMoney(wage) << " " << m.month;
+                EXPECT_EQ(m.tax, 0) << FormatMoney(wage) << " " << m.month;
+            } else {
+                EXPECT_GT(m.cumulativeTaxable, 0);
+            }
+        }
+    }
+}
+
+TEST(Withholding, TheBasicDeductionOfEachWay)
+{
+    const struct {
+        int firstMonth;
+        BasicDeduction deduction;
+        MonthInput month;
+        std::vector<std::string> allowances; // 累计减除费用, the first months
+        std::vector<std::string> taxes;
+    } cases[] = {
+        // 10000 a month less 1000: taxable 9000 m − 60000, past 0 in July.
+        {1,
+         BasicDeduction::kLowIncome,
+         {Yuan(10000), Yuan(1000), 0, 0},
+         {"60000.00", "60000.00", "60000.00", "60000.00", "60000.00", "60000.00", "60000.00", "60000.00"},
+         {"0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "90.00", "270.00"}},
+        // The same without the rule: 4000 m taxable from January.
+        {1,
+         BasicDeduction::kMonthsEmployed,
+         {Yuan(10000), Yuan(1000), 0, 0},
+         {"5000.00", "10000.00", "15000.00"},
+         {"120.00", "120.00", "120.00"}},
+        // First wages in July: 35000 deducted in July, 40000 in August.
+        {7,
+         BasicDeduction::kFirstWages,
+         kWorkedMonth,
+         {"35000.00", "40000.00", "45000.00", "50000.00", "55000.00", "60000.00"},
+         {"0.00", "210.00", "555.00", "1115.00", "1850.00", "1850.00"}},
+        {7, BasicDeduction::kMonthsEmployed, kWorkedMonth, {"5000.00", "10000.00"}, {"555.00", "625.00"}},
+        // From January the first-wages rule changes nothing.
+        {1, BasicDeduction::kFirstWages, kWorkedMonth, {"5000.00", "10000.00"}, {"555.00", "625.00"}},
+    };
+    for (const auto& c : cases) {
+        const WithholdingYear year = ComputeWithholding(c.firstMonth, c.month, std::nullopt, c.deduction);
+        for (std::size_t i = 0; i < c.allowances.size(); ++i) {
+            EXPECT_EQ(FormatMoney(year.months[i].cumulativeAllowance), c.allowances[i])
+                << c.firstMonth << " " << i;
+            EXPECT_EQ(FormatMoney(year.months[i].tax), c.taxes[i]) << c.firstMonth << " " << i;
+        }
+    }
+    // The month table's 累计减除费用 column shows it.
+    const WithholdingYear first =
+        ComputeWithholding(7, kWorkedMonth, std::nullopt, BasicDeduction::kFirstWages);
+    EXPECT_EQ(WithholdingTableCells(first)[1][2], "35000.00");
+    // The 60,000 rule is for a year from January only.
+    EXPECT_THROW(ComputeWithholding(2, kWorkedMonth, std::nullopt, BasicDeduction::kLowIncome),
+                 std::invalid_argument);
+}
+
+// At every bracket edge of the separate tax: the last bonus before the zone, the first and the
+// last in it, and the first past it, which keeps exactly what the edge keeps.
+TEST(BonusDeadZone, EveryEdge)
+{
+    const struct {
+        const char* edge;
+        const char* keptAtEdge;
+        const char* last;
+        const char* pastLast;
+    } edges[] = {
+        {"36000.00", "34920.00", "38566.66", "38566.67"},
+        {"144000.00", "129810.00", "160499.99", "160500.00"},
+        {"300000.00", "241410.00", "318333.32", "318333.33"},
+        {"420000.00", "317660.00", "447499.99", "447500.00"},
+        {"660000.00", "466410.00", "706538.45", "706538.46"},
+        {"960000.00", "631160.00", "1119999.99", "1120000.00"},
+    };
+    for (const auto& e : edges) {
+        const Cents edge = Money(e.edge), last = Money(e.last), past = Money(e.pastLast);
+        EXPECT_FALSE(FindBonusDeadZone(edge).has_value()) << e.edge;
+        EXPECT_FALSE(FindBonusDeadZone(past).has_value()) << e.pastLast;
+        EXPECT_EQ(FindBonusDeadZone(past + 1).has_value(), false) << e.pastLast;
+        EXPECT_EQ(past - ComputeBonusTax(past, 0).separateTax, Money(e.keptAtEdge)) << e.pastLast;
+        for (const Cents inside : {edge + 1, (edge + last) / 2, last}) {
+            const std::optional<BonusDeadZone> zone = FindBonusDeadZone(inside);
+            ASSERT_TRUE(zone.has_value()) << FormatMoney(inside);
+            EXPECT_EQ(zone->edge, edge);
+            EXPECT_EQ(FormatMoney(zone->keptAtEdge), e.keptAtEdge);
+            EXPECT_EQ(FormatMoney(zone->last), e.last);
+            EXPECT_EQ(zone->kept, inside - ComputeBonusTax(inside, 0).separateTax);
+            EXPECT_EQ(zone->shortfall, zone->keptAtEdge - zone->kept);
+            EXPECT_GT(zone->shortfall, 0);
+        }
+    }
+    for (const Cents none : {Cents{0}, Yuan(1), Yuan(35999), Yuan(2000000), kMaxMoney})
+        EXPECT_FALSE(FindBonusDeadZone(none).has_value()) << FormatMoney(none);
+}
+
+TEST(BonusDeadZone, TheIssuesExampleAndItsWords)
+{
+    // At 36,000 the tax is 1,080 and 34,920 is left; at 36,001 the tax is 3,390.10 and 32,610.90.
+    const BonusTax at = ComputeBonusTax(Yuan(36000), 0);
+    EXPECT_EQ(at.separateTax, Yuan(1080));
+    EXPECT_FALSE(at.deadZone.has_value());
+    const BonusTax above = ComputeBonusTax(Yuan(36001), 0);
+    EXPECT_EQ(FormatMoney(above.separateTax), "3390.10");
+    ASSERT_TRUE(above.deadZone.has_value());
+    EXPECT_EQ(FormatMoney(above.deadZone->kept), "32610.90");
+    EXPECT_EQ(FormatMoney(above.deadZone->shortfall), "2309.10");
+    EXPECT_EQ(DeadZoneText(*above.deadZone),
+              "奖金处于多发少得区间（36000.01至38566.66）：税后比发36000.00少2309.10");
+    EXPECT_EQ(DeadZoneText(*ComputeBonusTax(Yuan(38000), 0).deadZone, true),
+              "奖金处于多发少得区间（36,000.01至38,566.66）：税后比发36,000.00少510.00");
+    // The year's bonus carries it.
+    EXPECT_TRUE(ComputeWithholding(1, kWorkedMonth, Yuan(38000)).bonus->deadZone.has_value());
+}
+
 TEST(Withholding, RejectsInputsOutOfRange)
 {
     EXPECT_THROW(ComputeWithholding(0, kWorkedMonth), std::invalid_argument);
@@ -272,6 +399,36 @@ TEST(AdditionalDeductions, SumOfAChoice)
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(SumAdditionalDeductions(cases[i].choice), cases[i].sum) << i;
+}
+
+TEST(WithholdingTable, ColumnsByKeyWithTheirCellsAndTotals)
+{
+    const WithholdingYear year = ComputeWithholding(1, MonthInput{Yuan(300000), 0, 0, 0});
+    const MonthRow& dec = year.months.back();
+    const struct {
+        const char* key;
+        const char* heading;
+        std::int64_t value;
+        const char* cell;
+        const char* total;
+    } cases[] = {
+        {"month", "月份", 12, "12月", "合计"},
+        {"income", "月工资", Yuan(300000), "300,000.00", ""},
+        {"cumulative_allowance", "累计减除费用", Yuan(60000), "60,000.00", ""},
+        {"cumulative_deductions", "累计扣除合计", Yuan(60000), "60,000.00", ""},
+        {"rate", "税率", 45, "45%", ""},
+        {"tax", "本月预扣税额", Yuan(132750), "132,750.00", "1,411,080.00"},
+        {"after_tax", "税后收入", Yuan(167250), "167,250.00", "2,188,920.00"},
+    };
+    for (const auto& c : cases) {
+        const WithholdingColumn* column = FindWithholdingColumn(c.key);
+        ASSERT_NE(column, nullptr) << c.key;
+        EXPECT_EQ(column->heading, c.heading);
+        EXPECT_EQ(column->value(dec), c.value) << c.key;
+        EXPECT_EQ(CellText(*column, dec, true), c.cell) << c.key;
+        EXPECT_EQ(TotalCellText(*column, year, true), c.total) << c.key;
+    }
+    EXPECT_EQ(FindWithholdingColumn("nonesuch"), nullptr);
 }
 
 TEST(WithholdingTable, TsvAndCsv)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -108,10 +109,16 @@ public:
     std::map<std::string, RegistryValue> values;
     std::vector<std::string> log;
     int openKeys = 0;
+    std::optional<RegistryProblem> problem;
 
+    std::optional<RegistryProblem> Unusable() override { return problem; }
     RegKey OpenKey(RegKey parent, std::string_view subkey) override
     {
         log.push_back("open " + std::string(subkey));
+        if (parent == 10 && subkey == "Talvex" && canCreate) {
+            ++openKeys;
+            return 11; // as if created before
+        }
         if (parent != kRegCurrentUser || subkey != "Software" || !hasSoftware)
             return kRegNoKey;
         ++openKeys;
@@ -152,7 +159,7 @@ private:
     int writes = 0;
 };
 
-TEST(SyncParams, LoadTakesEachUsableValueOnItsOwn)
+TEST(StoreParams, LoadTakesEachUsableValueOnItsOwn)
 {
     FakeRegistry reg;
     reg.values["CZL"] = {regtype::kBinary, Record(10.0)};
@@ -162,7 +169,7 @@ TEST(SyncParams, LoadTakesEachUsableValueOnItsOwn)
     reg.values["GR_ZhuFang"] = {regtype::kSz, Record(3.0)}; // right size, wrong type
     reg.values["ZLJE"] = {regtype::kBinary, Record(0.05)};
     TCalcParams p;
-    SyncParamsWithRegistry(p, 0, reg);
+    LoadParamsFromRegistry(p, reg);
     std::vector<float> expect = kDefaults;
     expect[9] = 10.0f;
     expect[8] = 0.05f;
@@ -175,12 +182,12 @@ TEST(SyncParams, LoadTakesEachUsableValueOnItsOwn)
     EXPECT_EQ(reg.log, want);
 }
 
-TEST(SyncParams, SaveWritesAllTenInOrder)
+TEST(StoreParams, SaveWritesAllTenInOrder)
 {
     FakeRegistry reg;
     TCalcParams p;
     p.GrYangLao = 0.1f;
-    SyncParamsWithRegistry(p, 1, reg);
+    SaveParamsToRegistry(p, reg);
     ASSERT_EQ(reg.values.size(), 10u);
     for (const TRateInfo& f : kRates)
         EXPECT_EQ(reg.values[f.valueName].data, ToBytes(ParamToRecord(p.*f.field))) << f.valueName;
@@ -193,14 +200,14 @@ TEST(SyncParams, SaveWritesAllTenInOrder)
     EXPECT_EQ(Fields(p)[0], 0.1f); // saving leaves the rates alone
 }
 
-TEST(SyncParams, FailedWriteStopsTheSaveAndNamesTheValue)
+TEST(StoreParams, FailedWriteStopsTheSaveAndNamesTheValue)
 {
     for (int failAt = 0; failAt < 10; ++failAt) {
         FakeRegistry reg;
         reg.failWriteAt = failAt;
         TCalcParams p;
         try {
-            SyncParamsWithRegistry(p, 1, reg);
+            SaveParamsToRegistry(p, reg);
             ADD_FAILURE() << "no error for write " << failAt;
         } catch (const RegistryError& e) {
             EXPECT_EQ(std::string(e.what()),
@@ -214,7 +221,7 @@ TEST(SyncParams, FailedWriteStopsTheSaveAndNamesTheValue)
     }
 }
 
-TEST(SyncParams, NoKeyMeansNothingDoneAndNothingSaid)
+TEST(StoreParams, NoKeyMeansNothingDoneAndNothingSaid)
 {
     for (const bool software : {false, true}) {
         FakeRegistry reg;
@@ -222,8 +229,8 @@ TEST(SyncParams, NoKeyMeansNothingDoneAndNothingSaid)
         reg.canCreate = false;
         reg.values["CZL"] = {regtype::kBinary, Record(10.0)};
         TCalcParams p;
-        EXPECT_NO_THROW(SyncParamsWithRegistry(p, 0, reg));
-        EXPECT_NO_THROW(SyncParamsWithRegistry(p, 1, reg));
+        EXPECT_NO_THROW(LoadParamsFromRegistry(p, reg));
+        EXPECT_NO_THROW(SaveParamsToRegistry(p, reg));
         EXPECT_EQ(Fields(p), kDefaults);
         EXPECT_EQ(reg.values.size(), 1u);
         EXPECT_EQ(reg.openKeys, 0);
@@ -231,6 +238,30 @@ TEST(SyncParams, NoKeyMeansNothingDoneAndNothingSaid)
             EXPECT_EQ(reg.log, (std::vector<std::string>{"open Software", "open Software"}));
         }
     }
+}
+
+TEST(StoreParams, ReadOnlyLoadAsksTheRegistryWhetherItCanBeUsed)
+{
+    FakeRegistry reg;
+    reg.values["CZL"] = {regtype::kBinary, Record(10.0)};
+    TCalcParams p;
+    ReadParamsFromRegistry(p, reg);
+    EXPECT_EQ(p.CZL, 10.0f);
+    // Read only: the product key is opened, never created.
+    EXPECT_EQ(reg.log.at(1), "open Talvex");
+    EXPECT_EQ(reg.openKeys, 0);
+
+    reg.problem = RegistryProblem{"the store", "unreadable"};
+    reg.log.clear();
+    TCalcParams q;
+    try {
+        ReadParamsFromRegistry(q, reg);
+        ADD_FAILURE() << "no error";
+    } catch (const StoreUnusable& e) {
+        EXPECT_EQ(std::string(e.what()), "the store: unreadable");
+    }
+    EXPECT_EQ(Fields(q), kDefaults);
+    EXPECT_TRUE(reg.log.empty());
 }
 
 // The same rules on the real per-user hive file.

@@ -56,14 +56,14 @@ TCalcParams Sentinels()
 TCalcParams LoadFrom(const fs::path& hive, TCalcParams p = TCalcParams{})
 {
     HiveFileRegistry reg(hive);
-    SyncParamsWithRegistry(p, 0, reg);
+    LoadParamsFromRegistry(p, reg);
     return p;
 }
 
 void SaveTo(const fs::path& hive, TCalcParams p)
 {
     HiveFileRegistry reg(hive);
-    SyncParamsWithRegistry(p, 1, reg);
+    SaveParamsToRegistry(p, reg);
 }
 
 std::string ErrorOfSave(const fs::path& hive, const TCalcParams& p)
@@ -143,7 +143,7 @@ TEST(HiveFile, KilledSavesLeaveAllTenFromOneSave)
                 HiveFileRegistry reg(hive);
                 TCalcParams p = ParamsOfSave(n);
                 try {
-                    SyncParamsWithRegistry(p, 1, reg);
+                    SaveParamsToRegistry(p, reg);
                 } catch (...) {
                     ::_exit(3);
                 }
@@ -202,7 +202,7 @@ TEST(HiveFile, ConcurrentSavesKeepBothWriters)
             }
             TCalcParams p = ParamsOfSave(tag == "A" ? 1 : 2);
             try {
-                SyncParamsWithRegistry(p, 1, reg);
+                SaveParamsToRegistry(p, reg);
             } catch (...) {
                 ::_exit(2);
             }

@@ -23,7 +23,7 @@ TEST(BillForm, IsOffUntilSavedAndReadsBackWhatWasSavedBesideTheRates)
 
     TCalcParams rates;
     rates.CZL = 10.0f;
-    SyncParamsWithRegistry(rates, 1, registry);
+    SaveParamsToRegistry(rates, registry);
     SaveBillForm(registry, true);
     EXPECT_TRUE(LoadBillForm(registry));
     const HiveFileState state = ReadHiveFile(file);
@@ -35,7 +35,7 @@ TEST(BillForm, IsOffUntilSavedAndReadsBackWhatWasSavedBesideTheRates)
     SaveBillForm(registry, false);
     EXPECT_FALSE(LoadBillForm(registry));
     TCalcParams back;
-    SyncParamsWithRegistry(back, 0, registry);
+    LoadParamsFromRegistry(back, registry);
     EXPECT_EQ(back.CZL, 10.0f);
 }
 
