@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 TImgManager::TImgManager(QObject* owner) : QObject(owner) {}
 
@@ -214,6 +216,26 @@ void TImgControl::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawText(p.TextX, p.TextY + metrics.ascent(), FCaption);
     }
+    // With the keyboard focus, the mark the style draws round a focused button, inside the picture.
+    if (hasFocus()) {
+        QStyleOptionFocusRect mark;
+        mark.initFrom(this);
+        mark.rect = QRect(p.ImgX, p.ImgY, picture->Width(), picture->Height()).adjusted(3, 3, -3, -3);
+        mark.backgroundColor = palette().color(QPalette::Button);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, this);
+    }
+}
+
+void TImgControl::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void TImgControl::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    update();
 }
 
 void TImgControl::Click() { Q_EMIT clicked(); }

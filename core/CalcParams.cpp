@@ -15,5 +15,3 @@ const TRateInfo* FindRate(std::string_view name)
             return &rate;
     return nullptr;
 }
-
-TCalcParams CalcParams;

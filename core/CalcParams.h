@@ -90,6 +90,3 @@ constexpr const TRateInfo& TFundInfo::CompanyRate() const { return ::CompanyRate
 
 // The rate of that member name or readable name, ASCII letters in either case; or null.
 const TRateInfo* FindRate(std::string_view name);
-
-// The one process-wide instance, holding the defaults from the start.
-extern TCalcParams CalcParams;

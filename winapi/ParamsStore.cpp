@@ -77,16 +77,6 @@ void SaveParamsToRegistry(const TCalcParams& params, IRegistry& registry)
         throw SetDataFailed(kRates[written].valueName);
 }
 
-void SyncParamsWithRegistry(TCalcParams& params, int mode, IRegistry& registry)
-{
-    if (mode == 0)
-        LoadParamsFromRegistry(params, registry);
-    else if (mode == 1)
-        SaveParamsToRegistry(params, registry);
-    else
-        (void)ProductKey(registry, ProductKey::kCreate);
-}
-
 void LoadParamsFromUserStore(TCalcParams& params)
 {
     const auto registry = OpenUserRegistry();

@@ -30,11 +30,6 @@ void SaveParamsToRegistry(const TCalcParams& params, IRegistry& registry);
 // Both: without HKEY_CURRENT_USER\Software, or when the product key cannot be opened or created,
 // they do nothing and report nothing.
 
-// The two above chosen by a number, as the store bench still calls them: 0 loads, 1 saves, any
-// other only opens (and creates) the product key. The bench moves to the named functions, then
-// this goes.
-void SyncParamsWithRegistry(TCalcParams& params, int mode, IRegistry& registry);
-
 // The same on the current user's registry (OpenUserRegistry); saving throws RegistryError.
 void LoadParamsFromUserStore(TCalcParams& params);
 void SaveParamsToUserStore(const TCalcParams& params);

@@ -83,27 +83,6 @@ iit::Cents FieldCents(const TCustomEditEx& edit)
     return iit::ParseMoney(text.toStdString()).value_or(0);
 }
 
-QString GroupThousands(const std::string& plain)
-{
-    const std::size_t sign = !plain.empty() && plain.front() == '-' ? 1 : 0;
-    std::size_t end = plain.find('.');
-    if (end == std::string::npos)
-        end = plain.size();
-    if (end == sign)
-        return QString::fromStdString(plain);
-    for (std::size_t i = 0; i < plain.size(); ++i)
-        if (i >= sign && i != end && (plain[i] < '0' || plain[i] > '9'))
-            return QString::fromStdString(plain);
-    std::string out = plain.substr(0, sign);
-    for (std::size_t i = sign; i < end; ++i) {
-        if (i > sign && (end - i) % 3 == 0)
-            out += ',';
-        out += plain[i];
-    }
-    out += plain.substr(end);
-    return QString::fromStdString(out);
-}
-
-QString MoneyText(iit::Cents amount) { return GroupThousands(iit::FormatMoney(amount)); }
+QString MoneyText(iit::Cents amount) { return QString::fromStdString(iit::FormatMoney(amount, true)); }
 
 } // namespace pagekit

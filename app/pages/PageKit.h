@@ -58,9 +58,6 @@ void TellCopied(QWidget* from);
 // and never through a binary fraction. Empty or unreadable text reads as 0, as every field does.
 iit::Cents FieldCents(const TCustomEditEx& edit);
 
-// TEMP: a plain decimal with "," between its groups of three whole digits; other text as it is.
-QString GroupThousands(const std::string& plain);
-
 // Cents as the fields show money: "27,480.00".
 QString MoneyText(iit::Cents amount);
 

@@ -61,7 +61,8 @@ PayrollPage::PayrollPage(QWidget* parent, const PageContext& context)
     for (int i = 0; i < calc::kFundCount; ++i) {
         const FundNames& names = kFundNames[i];
         const int top = 109 + 40 * i;
-        const QLabel* row = Label(this, names.label, Text(PersonalRate(i).caption), {14, top + 6});
+        const QLabel* row =
+            Label(this, names.label, Text(kFunds[static_cast<std::size_t>(i)].caption), {14, top + 6});
         auto* personal =
             NumberField<TButtonEdit>(this, names.personal, {80, top, 111, 24}, kMoneyResultField);
         auto* company = NumberField<TButtonEdit>(this, names.company, {211, top, 111, 24}, kMoneyResultField);

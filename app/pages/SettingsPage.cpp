@@ -80,9 +80,12 @@ SettingsPage::SettingsPage(QWidget* parent, const PageContext& context)
     const char* rowNames[kFundCount] = {"Label33", "Label34", "Label35", "Label36"};
     for (int i = 0; i < kFundCount; ++i) {
         const int top = 48 + 40 * i;
-        const QLabel* row = Label(funds, rowNames[i], Text(PersonalRate(i).caption), {17, top + 6});
-        TEditEx* personal = RateEdit(funds, PersonalRate(i), {83, top, 120, 24});
-        TEditEx* company = RateEdit(funds, CompanyRate(i), {224, top, 120, 24});
+        const QLabel* row =
+            Label(funds, rowNames[i], Text(kFunds[static_cast<std::size_t>(i)].caption), {17, top + 6});
+        TEditEx* personal =
+            RateEdit(funds, kFunds[static_cast<std::size_t>(i)].PersonalRate(), {83, top, 120, 24});
+        TEditEx* company =
+            RateEdit(funds, kFunds[static_cast<std::size_t>(i)].CompanyRate(), {224, top, 120, 24});
         fundsAligner->SetAnchors(company, right);
         NameCell(personal, row, personalColumn->text());
         NameCell(company, row, companyColumn->text());

@@ -107,16 +107,19 @@ WithholdingDetailWindow::WithholdingDetailWindow(QWidget* owner) : QWidget(owner
 
 void WithholdingDetailWindow::ShowYear(const iit::WithholdingYear& year)
 {
-    const auto cells = iit::WithholdingTableCells(year);
-    const int rows = static_cast<int>(cells.size()) - 1;
-    const int columns = static_cast<int>(cells.front().size());
+    std::vector<const iit::WithholdingColumn*> shown;
+    for (const iit::WithholdingColumn& column : iit::kWithholdingColumns)
+        if (column.inTable)
+            shown.push_back(&column);
+    const int rows = static_cast<int>(year.months.size()) + 1; // the months and the year's total
+    const int columns = static_cast<int>(shown.size());
     grdDetail->clear();
     grdDetail->setRowCount(rows);
     grdDetail->setColumnCount(columns);
     // Long headings in two lines, so that the columns are as narrow as their numbers.
     QStringList header;
-    for (const std::string& h : cells.front()) {
-        QString heading = QString::fromStdString(h);
+    for (const iit::WithholdingColumn* column : shown) {
+        QString heading = pagekit::Text(column->heading);
         if (heading.size() > 4)
             heading.insert(2, QLatin1Char('\n')); // after 累计, 速算, 本月
         header << heading;
@@ -125,11 +128,15 @@ void WithholdingDetailWindow::ShowYear(const iit::WithholdingYear& year)
     QFont bold = grdDetail->font();
     bold.setBold(true);
     for (int r = 0; r < rows; ++r) {
+        const bool total = r == rows - 1;
         for (int c = 0; c < columns; ++c) {
-            auto* item = new QTableWidgetItem(
-                pagekit::GroupThousands(cells[static_cast<std::size_t>(r + 1)][static_cast<std::size_t>(c)]));
+            const iit::WithholdingColumn& column = *shown[static_cast<std::size_t>(c)];
+            const std::string text = total
+                ? iit::TotalCellText(column, year, true)
+                : iit::CellText(column, year.months[static_cast<std::size_t>(r)], true);
+            auto* item = new QTableWidgetItem(QString::fromStdString(text));
             item->setTextAlignment(c == 0 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
-            if (r == rows - 1)
+            if (total)
                 item->setFont(bold);
             grdDetail->setItem(r, c, item);
         }

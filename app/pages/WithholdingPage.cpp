@@ -15,39 +15,27 @@
 #include <QTableWidget>
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <optional>
 
 namespace {
 
-// The page's table: the key columns of the full one.
+// The page's table: the key columns of the full one, by their keys, with their widths.
 struct PageColumn {
-    const char* heading;
+    const iit::WithholdingColumn& column;
     int width;
-    Qt::Alignment alignment;
 };
-constexpr Qt::Alignment kNumber = Qt::AlignRight | Qt::AlignVCenter;
-constexpr std::array<PageColumn, 5> kPageColumns{{
-    {"月份", 40, Qt::AlignCenter},
-    {"累计应纳税所得额", 104, kNumber},
-    {"税率", 40, Qt::AlignCenter},
-    {"本月预扣税额", 90, kNumber},
-    {"税后收入", 104, kNumber},
-}};
+const PageColumn kPageColumns[] = {
+    {*iit::FindWithholdingColumn("month"), 40},      {*iit::FindWithholdingColumn("cumulative_taxable"), 104},
+    {*iit::FindWithholdingColumn("rate"), 40},       {*iit::FindWithholdingColumn("tax"), 90},
+    {*iit::FindWithholdingColumn("after_tax"), 104},
+};
+constexpr int kColumnCount = static_cast<int>(std::size(kPageColumns));
 
-// A month's cells, and the year's total below them.
-std::array<QString, 5> MonthCells(const iit::MonthRow& m)
+// Months and rates centred, money to the right.
+Qt::Alignment CellAlignment(const iit::WithholdingColumn& column)
 {
-    using pagekit::MoneyText;
-    return {QStringLiteral("%1月").arg(m.month), MoneyText(m.cumulativeTaxable),
-            QStringLiteral("%1%").arg(m.rate), MoneyText(m.tax), MoneyText(m.afterTax)};
-}
-std::array<QString, 5> TotalCells(const iit::WithholdingYear& year)
-{
-    using pagekit::MoneyText;
-    return {QStringLiteral("合计"), QString(), QString(), MoneyText(year.totalTax),
-            MoneyText(year.totalAfterTax)};
+    return column.kind == iit::CellKind::kMoney ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter;
 }
 
 QPushButton* PageButton(QWidget* parent, const char* name, const QString& caption, QRect place)
@@ -158,11 +146,11 @@ WithholdingPage::WithholdingPage(QWidget* parent, const PageContext& context)
     table->horizontalHeader()->setFixedHeight(18);
     table->horizontalHeader()->setMinimumSectionSize(30);
     table->horizontalHeader()->setStretchLastSection(true);
-    table->setColumnCount(static_cast<int>(kPageColumns.size()));
+    table->setColumnCount(kColumnCount);
     QStringList header;
-    for (std::size_t c = 0; c < kPageColumns.size(); ++c) {
-        header << QString::fromUtf8(kPageColumns[c].heading);
-        table->setColumnWidth(static_cast<int>(c), kPageColumns[c].width);
+    for (int c = 0; c < kColumnCount; ++c) {
+        header << Text(kPageColumns[c].column.heading);
+        table->setColumnWidth(c, kPageColumns[c].width);
     }
     table->setHorizontalHeaderLabels(header);
     aligner->SetAnchors(table, akLeft | akTop | akRight | akBottom);
@@ -211,20 +199,22 @@ void WithholdingPage::showYear()
     bold.setBold(true);
     for (int r = 0; r < rows; ++r) {
         const bool total = r == rows - 1;
-        const auto cells = total ? TotalCells(FYear) : MonthCells(FYear.months[static_cast<std::size_t>(r)]);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            item->setTextAlignment(kPageColumns[c].alignment);
+        for (int c = 0; c < kColumnCount; ++c) {
+            const iit::WithholdingColumn& column = kPageColumns[c].column;
+            const std::string text = total
+                ? iit::TotalCellText(column, FYear, true)
+                : iit::CellText(column, FYear.months[static_cast<std::size_t>(r)], true);
+            auto* item = new QTableWidgetItem(QString::fromStdString(text));
+            item->setTextAlignment(CellAlignment(column));
             if (total)
                 item->setFont(bold);
-            table->setItem(r, static_cast<int>(c), item);
+            table->setItem(r, c, item);
         }
     }
     // Amounts beyond the usual widen their column rather than being cut short.
-    for (std::size_t c = 0; c < kPageColumns.size(); ++c) {
-        const int column = static_cast<int>(c);
-        table->resizeColumnToContents(column);
-        table->setColumnWidth(column, std::max(kPageColumns[c].width, table->columnWidth(column)));
+    for (int c = 0; c < kColumnCount; ++c) {
+        table->resizeColumnToContents(c);
+        table->setColumnWidth(c, std::max(kPageColumns[c].width, table->columnWidth(c)));
     }
 
     QFont normal = separateBonusLabel->font();

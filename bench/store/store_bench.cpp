@@ -47,16 +47,16 @@ int main()
     TCalcParams params;
     {
         HiveFileRegistry reg(hive);
-        SyncParamsWithRegistry(params, 1, reg);
+        SaveParamsToRegistry(params, reg);
     }
     const double save = MedianMs(30, [&] {
         HiveFileRegistry reg(hive);
-        SyncParamsWithRegistry(params, 1, reg);
+        SaveParamsToRegistry(params, reg);
     });
     const double load = MedianMs(30, [&] {
         HiveFileRegistry reg(hive);
         TCalcParams p;
-        SyncParamsWithRegistry(p, 0, reg);
+        LoadParamsFromRegistry(p, reg);
     });
     const std::string small = ReadHiveFile(hive).hive.Serialize();
     const double parseSmall = MedianMs(1001, [&] { (void)RegistryHive::Parse(small); });
@@ -89,7 +89,7 @@ int main()
         const double ms = MedianMs(5, [&] {
             HiveFileRegistry reg(file);
             TCalcParams p;
-            SyncParamsWithRegistry(p, 0, reg);
+            LoadParamsFromRegistry(p, reg);
         });
         std::printf("store: load behind %-12s %8.3f s per 10 MB of keys\n", what,
                     ms / 1e3 * 10e6 / text.size());

@@ -428,3 +428,32 @@ TEST_F(ImgButtonTest, DoubleClickEmitsDoubleClickedAndPressesAgainWithoutASecond
     EXPECT_EQ(clicks, 1) << "the release after a double click is no click";
     EXPECT_EQ(b->State(), icsEnter);
 }
+
+namespace {
+
+TEST_F(ImgButtonTest, KeyboardFocusShowsTheStylesFocusMarkAndLeavesNoTrace)
+{
+    FillManager();
+    auto* b = MakeButton<TImgButton>(QString());
+    b->SetImgManager(&manager);
+    auto* other = MakeButton<TImgButton>(QString());
+    other->move(10, 100);
+    Show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    other->setFocus(Qt::OtherFocusReason);
+    const QImage unfocused = host.grab().toImage().copy(10, 10, 156, 36);
+
+    // As the styles do, the mark shows once the keyboard moves the focus.
+    QTest::keyClick(other, Qt::Key_Tab);
+    ASSERT_TRUE(b->hasFocus());
+    const QImage focused = host.grab().toImage().copy(10, 10, 156, 36);
+    EXPECT_NE(focused, unfocused) << "a focused button is marked";
+    EXPECT_EQ(Drawn(kNormal).topLeft(), QPoint(3, 3)) << "the picture stays where it was";
+
+    QTest::keyClick(b, Qt::Key_Tab);
+    ASSERT_TRUE(other->hasFocus());
+    EXPECT_EQ(host.grab().toImage().copy(10, 10, 156, 36), unfocused) << "the mark goes with the focus";
+}
+
+} // namespace
