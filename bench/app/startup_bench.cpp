@@ -1,6 +1,7 @@
 // Median time from process start to the main window's first paint, and the resident memory after
-// it, of the program and of a bare Qt window, over 10 runs each.
-//   talvex_startup_bench <talvex_firstpaint> <bare_firstpaint> [runs]
+// it, of the program, of a bare Qt window and of a bare Qt window showing Chinese text in the
+// program's font, over 10 runs each (taken in turn, so a slow moment of the machine hits all three).
+//   talvex_startup_bench <talvex_firstpaint> <bare_firstpaint> <bare_chinese_firstpaint> [runs]
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -44,17 +45,20 @@ template <typename T> double Median(std::vector<T> v)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <talvex_firstpaint> <bare_firstpaint> [runs]\n", argv[0]);
+    constexpr int kPrograms = 3; // the program, the bare window, the bare Chinese window
+    if (argc < 1 + kPrograms) {
+        std::fprintf(stderr,
+                     "usage: %s <talvex_firstpaint> <bare_firstpaint> <bare_chinese_firstpaint> [runs]\n",
+                     argv[0]);
         return 2;
     }
-    const int runs = argc > 3 ? std::atoi(argv[3]) : 10;
-    std::array<std::vector<double>, 2> ms, rss;
+    const int runs = argc > 1 + kPrograms ? std::atoi(argv[1 + kPrograms]) : 10;
+    std::array<std::vector<double>, kPrograms> ms, rss;
     Run warm{};
-    Once(argv[1], warm); // warm the file cache for both
-    Once(argv[2], warm);
+    for (int k = 0; k < kPrograms; ++k)
+        Once(argv[1 + k], warm); // warm the file cache for all
     for (int i = 0; i < runs; ++i)
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 0; k < kPrograms; ++k) {
             Run r{};
             if (!Once(argv[1 + k], r)) {
                 std::fprintf(stderr, "run of %s failed\n", argv[1 + k]);
@@ -63,11 +67,15 @@ int main(int argc, char** argv)
             ms[k].push_back(r.ms);
             rss[k].push_back(r.rssKb);
         }
-    const double tMs = Median(ms[0]), bMs = Median(ms[1]);
-    const double tKb = Median(rss[0]), bKb = Median(rss[1]);
+    const double tMs = Median(ms[0]), bMs = Median(ms[1]), cMs = Median(ms[2]);
+    const double tKb = Median(rss[0]), bKb = Median(rss[1]), cKb = Median(rss[2]);
     std::printf("start-up to first paint, median of %d runs\n", runs);
-    std::printf("  talvex       %8.1f ms   %8.0f kB resident\n", tMs, tKb);
-    std::printf("  bare Qt      %8.1f ms   %8.0f kB resident\n", bMs, bKb);
-    std::printf("  ratio        %8.2f (target <= 1.5)   %5.2f (target <= 1.5)\n", tMs / bMs, tKb / bKb);
+    std::printf("                          first paint   memory at first paint\n");
+    std::printf("  talvex                  %8.1f ms   %8.0f kB resident\n", tMs, tKb);
+    std::printf("  bare Qt                 %8.1f ms   %8.0f kB resident\n", bMs, bKb);
+    std::printf("  bare Chinese            %8.1f ms   %8.0f kB resident\n", cMs, cKb);
+    std::printf("  talvex / bare Qt        %8.2f      %8.2f     (target <= 1.5 each)\n", tMs / bMs,
+                tKb / bKb);
+    std::printf("  talvex / bare Chinese   %8.2f      %8.2f\n", tMs / cMs, tKb / cKb);
     return 0;
 }

@@ -5,30 +5,9 @@
 set -euo pipefail
 program=$1 port=$2 runs=${3:-3}
 
-if [ -z "${TALVEX_BENCH_IN_XVFB:-}" ]; then
-    exec env TALVEX_BENCH_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-export QT_QPA_PLATFORM=xcb
-export QTWEBENGINE_DISABLE_SANDBOX=1
-export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox"
-
-work=$(mktemp -d)
-server=""
-prog=""
-cleanup() {
-    [ -n "$prog" ] && kill "$prog" 2>/dev/null || true
-    [ -n "$server" ] && kill "$server" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$work/site/ad"
-chmod 700 "$XDG_RUNTIME_DIR"
-for n in 1 2; do echo "<html><body>pane $n</body></html>" > "$work/site/ad/201072712_$n.html"; done
-python3 -u -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" > "$work/http.log" 2>&1 &
-server=$!
-sleep 1
+. "$(dirname "$0")/../../tests/e2e/web_env.sh"
+web_env_setup "$@"
+web_env_serve_site "$port" '<html><body>pane 1</body></html>' '<html><body>pane 2</body></html>'
 
 now_ms() { date +%s%3N; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
@@ -43,6 +22,7 @@ for run in $(seq 1 "$runs"); do
     t0=$(now_ms)
     "$program" > "$work/talvex.log" 2>&1 &
     prog=$!
+    pids+=($prog)
     until xdotool search --onlyvisible --pid "$prog" --name '^Talvex$' > /dev/null 2>&1; do sleep 0.02; done
     t_window=$(( $(now_ms) - t0 ))
     until grep -q "GET /ad/201072712_1.html" "$work/http.log" && grep -q "GET /ad/201072712_2.html" "$work/http.log"; do
@@ -56,5 +36,4 @@ for run in $(seq 1 "$runs"); do
     done
     printf '%-4s %10s %10s %12s %12s %8s\n' "$run" "$t_window" "$t_panes" "$(rss_kb "$prog")" "$helpers_kb" "$n"
     kill "$prog"; wait "$prog" 2>/dev/null || true
-    prog=""
 done

@@ -6,50 +6,17 @@ set -euo pipefail
 
 program=$1 fake_update=$2 port=$3 web_module=$4
 
-if [ -z "${TALVEX_E2E_IN_XVFB:-}" ]; then
-    exec env TALVEX_E2E_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
-export QT_QPA_PLATFORM=xcb
-export QTWEBENGINE_DISABLE_SANDBOX=1
-export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox"
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/web_env.sh"
+web_env_setup "$@"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 log() { echo "web_e2e: $*"; }
 
-# Polls a command for up to $1 seconds.
-wait_for() {
-    local secs=$1; shift
-    local end=$((SECONDS + secs))
-    until "$@"; do
-        [ $SECONDS -lt $end ] || return 1
-        sleep 0.2
-    done
-}
-
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-# The vendor site.
-site="$work/site"
-mkdir -p "$site/ad"
-# Each page paints its pane in its own colour, so the test sees that the panes show them.
-# Pane 1 also writes to its script console, which the program keeps off the terminal.
-printf '<html><body style="margin:0;height:2000px;background:#00ff00">pane 1<script>console.error("pane 1 console")</script></body></html>\n' > "$site/ad/201072712_1.html"
-printf '<html><body style="margin:0;height:2000px;background:#0000ff">pane 2</body></html>\n' > "$site/ad/201072712_2.html"
-python3 -u -m http.server "$port" --bind 127.0.0.1 --directory "$site" > "$work/http.log" 2>&1 &
-pids+=($!)
-wait_for 10 bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" 2>/dev/null || fail "HTTP server did not come up on port $port"
+# The vendor site. Each page paints its pane in its own colour, so the test sees that the panes
+# show them. Pane 1 also writes to its script console, which the program keeps off the terminal.
+web_env_serve_site "$port" \
+    '<html><body style="margin:0;height:2000px;background:#00ff00">pane 1<script>console.error("pane 1 console")</script></body></html>' \
+    '<html><body style="margin:0;height:2000px;background:#0000ff">pane 2</body></html>'
 
 # The desktop's opener: a PATH-first xdg-open that records its argument.
 mkdir -p "$work/bin"
@@ -87,9 +54,9 @@ start_program() {
     started_epoch=$(date +%s)
 }
 
-# The main window's X window. Qt gives the window a new one when the first web pane joins it (the
-# engine draws through OpenGL), so look again once the panes are there. A page's boxes have the
-# same title; the main window is the wide one.
+# The main window's X window. The window is made for the panes' OpenGL from the start, so it keeps
+# one X window; looking it up again before each use costs nothing. A page's boxes have the same
+# title; the main window is the wide one.
 find_window() {
     win=""
     local end=$((SECONDS + 60)) id
