@@ -2,6 +2,7 @@
 // pages. Adding a page: its class in app/pages/ and one line in kPages.
 #include "app/uFrmMain.h"
 
+#include "app/ProgramSkin.h"
 #include "app/Rates.h"
 #include "app/uFrmAbout.h"
 #include "app/pages/AmountPage.h"
@@ -70,65 +71,7 @@ TPicture LoadArt(const QString& name)
     return picture;
 }
 
-// The embedded skin: one style sheet per kind of control.
-void LoadSkin(platform::TSkinData& skin)
-{
-    using namespace platform;
-    skin.SetSkinSheet(
-        xcEdit,
-        QStringLiteral("QLineEdit { border: 1px solid #A7B8D0; border-radius: 2px; padding: 0px;"
-                       " selection-background-color: #3D7BD9; selection-color: white; }"
-                       "QLineEdit:hover { border-color: #7FA7DE; }"
-                       "QLineEdit:focus { border-color: #3D7BD9; }"
-                       "QLineEdit:disabled { border-color: #D0D6DE; color: #8C96A3; }"));
-    skin.SetSkinSheet(
-        xcButton,
-        QStringLiteral(
-            "QPushButton { border: 1px solid #7F9DC8; border-radius: 3px; padding: 2px 8px;"
-            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #E2EAF5); }"
-            "QPushButton:hover { border-color: #3D7BD9;"
-            " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F5F9FF, stop:1 #D6E5FA); }"
-            "QPushButton:pressed { background: #C9DCF5; }"
-            "QPushButton:default { border-color: #3D7BD9; }"));
-    skin.SetSkinSheet(
-        xcGroupBox,
-        QStringLiteral(
-            "QGroupBox { border: 1px solid #B9C8DD; border-radius: 4px; margin-top: 8px;"
-            " background: #F7F9FC; }"
-            "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: #234E8C; }"));
-    skin.SetSkinSheet(xcTab, QStringLiteral("QStackedWidget { background: #F7F9FC; }"));
-    skin.SetSkinSheet(xcScrollbar,
-                      QStringLiteral("QScrollBar { background: #EEF2F7; } QScrollBar::handle { background: "
-                                     "#C2CFE0; border-radius: 3px; }"));
-    // The main window's own group boxes and page area stay plain; other windows take the skin's.
-    skin.OnSkinControl = [](QObject*, TSkinData* data, QWidget* form, QWidget* control, const QString&,
-                            QObject*& skinned) {
-        const bool mainWindow = qobject_cast<TfrmMain*>(form) != nullptr;
-        if (mainWindow) {
-            data->SkinControls.Exclude(xcGroupBox);
-            data->SkinControls.Exclude(xcTab);
-            if (SkinClassName(control).compare(QLatin1String("TGroupBox"), Qt::CaseInsensitive) == 0)
-                skinned = form;
-        } else {
-            data->SkinControls.Include(xcGroupBox);
-            data->SkinControls.Include(xcTab);
-        }
-    };
-}
-
 } // namespace
-
-QFont ProgramFont()
-{
-    // "宋体" as the forms ask for it; elsewhere a clear CJK font of the same size. The families are
-    // tried in order when text is drawn, without enumerating every installed font at start-up.
-    QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-                      QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Source Han Sans SC"), QStringLiteral("AR PL UMing CN")});
-    font.setPixelSize(12);
-    return font;
-}
 
 TfrmMain::TfrmMain(QWidget* parent)
     : QWidget(*newWindowPrivate(), parent, {}), pages(std::size(kPages), nullptr)
@@ -136,7 +79,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Talvex"));
     setWindowIcon(QIcon(QPixmap::fromImage(ReadPngFile(QStringLiteral(":/art/talvex.png")))));
-    setFont(ProgramFont());
+    setFont(platform::ProgramFont());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, platform::kBtnFace);
@@ -155,7 +98,7 @@ TfrmMain::TfrmMain(QWidget* parent)
                                   xcTrackBar,    xcSystemMenu};
         skinData->DisableTag = 99;
     }
-    LoadSkin(*skinData);
+    LoadProgramSkin(*skinData);
 
     buildShell();
     buildNavigation();

@@ -90,6 +90,3 @@ private:
     TfrmAbout* aboutBox = nullptr;
     QTimer* updateCheck;
 };
-
-// The program font: "宋体" where installed, else an installed CJK font of the same size.
-QFont ProgramFont();

@@ -5,6 +5,7 @@
 
 #include "core/Capitals.h"
 #include "core/Pow10.h"
+#include "core/Text.h"
 
 namespace {
 
@@ -558,14 +559,12 @@ CapitalsReading ReadCapitals(std::u16string_view text)
     chars.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            chars.push_back(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            chars.push_back(0x10000 + ((static_cast<char32_t>(c) - kHighSurrogateFirst) << 10) +
+                            (text[i + 1] - kLowSurrogateFirst));
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            chars.push_back(kInvalid);
         } else {
-            chars.push_back(c);
+            chars.push_back(IsSurrogate(c) ? kInvalid : c);
         }
     }
     return Read(chars);
@@ -573,44 +572,14 @@ CapitalsReading ReadCapitals(std::u16string_view text)
 
 CapitalsReading ReadCapitals(std::string_view utf8)
 {
+    // A byte that does not start a UTF-8 sequence is one character that fits nowhere.
     std::vector<char32_t> chars;
     chars.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        std::size_t n = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
         char32_t c = 0;
-        if (b < 0x80) {
-            n = 1;
-            c = b;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            n = 2;
-            c = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            n = 3;
-            c = b & 0x0F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            n = 4;
-            c = b & 0x07;
-        }
-        bool valid = n > 0 && i + n <= utf8.size();
-        for (std::size_t k = 1; valid && k < n; ++k) {
-            const auto t = static_cast<unsigned char>(utf8[i + k]);
-            valid = (t & 0xC0) == 0x80;
-            c = (c << 6) | (t & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if (valid &&
-            ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
-             (c >= 0xD800 && c <= 0xDFFF)))
-            valid = false;
-        if (valid) {
-            chars.push_back(c);
-            i += n;
-        } else {
-            chars.push_back(kInvalid);
-            ++i;
-        }
+        const std::size_t n = DecodeUtf8(utf8, i, c);
+        chars.push_back(n ? c : kInvalid);
+        i += n ? n : 1;
     }
     return Read(chars);
 }

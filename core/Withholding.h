@@ -106,7 +106,7 @@ struct MonthRow {
     int rate = 0; // whole percent; 0 while nothing is taxable
     Cents quickDeduction = 0;
     Cents cumulativeTax = 0; // the table's tax on the cumulative taxable income
-    Cents tax = 0; // 本月预扣税额
+    Cents tax = 0; // withheld this month
     Cents afterTax = 0; // 税后收入: wage − 专项扣除 − tax
 
     // All four deductions so far.

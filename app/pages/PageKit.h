@@ -24,7 +24,7 @@ QLabel* Label(QWidget* parent, const char* name, const QString& caption, QPoint 
 // An AutoSize caption whose right edge stays at `right` (right-aligned captions that change).
 void SetRightAlignedCaption(QLabel* label, const QString& caption, int right);
 
-// Names a control in a grid by its row's caption and its column's: "养老保险金 个人应缴部分".
+// Names a control in a grid by its row's caption, a space and its column's caption.
 void NameCell(QWidget* control, const QLabel* row, const QString& column);
 
 // A number field of that look, right-aligned. Its value settings come first; the caller sets
