@@ -1,14 +1,61 @@
 #include "app/pages/AmountPage.h"
 
 #include "app/pages/PageKit.h"
+#include "core/BillDate.h"
 #include "core/Capitals.h"
+#include "core/CapitalsReader.h"
 #include "platform/Dialogs.h"
+#include "platform/Skin.h"
 #include "winapi/UserOptions.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QSignalBlocker>
 
 #include <exception>
+#include <string_view>
+
+namespace {
+
+// Why a text of capitals does not read, short enough to stand beside the place it names.
+QString RefusalText(CapitalsRefusal refusal)
+{
+    switch (refusal) {
+    case CapitalsRefusal::kNone:
+        break;
+    case CapitalsRefusal::kEmpty:
+        return QStringLiteral("没有金额");
+    case CapitalsRefusal::kNotCapital:
+        return QStringLiteral("不是大写数字");
+    case CapitalsRefusal::kBlank:
+        return QStringLiteral("金额中间有空格");
+    case CapitalsRefusal::kEndsTooSoon:
+        return QStringLiteral("金额没有写完");
+    case CapitalsRefusal::kDigitWithoutUnit:
+        return QStringLiteral("数字后缺少单位");
+    case CapitalsRefusal::kUnitWithoutDigit:
+        return QStringLiteral("单位前缺少数字");
+    case CapitalsRefusal::kUnitTwice:
+        return QStringLiteral("单位重复");
+    case CapitalsRefusal::kUnitOutOfOrder:
+        return QStringLiteral("单位顺序不对");
+    case CapitalsRefusal::kZeroMissing:
+        return QStringLiteral("缺少“零”");
+    case CapitalsRefusal::kZeroNotAllowed:
+        return QStringLiteral("多余的“零”");
+    case CapitalsRefusal::kAmbiguous:
+        return QStringLiteral("缺少“零”或单位，可读作两个金额");
+    case CapitalsRefusal::kAfterEnd:
+        return QStringLiteral("“分”或“整”后还有字");
+    case CapitalsRefusal::kTooLarge:
+        return QStringLiteral("金额太大");
+    case CapitalsRefusal::kMisplaced:
+        return QStringLiteral("此处不能有这个字");
+    }
+    return {};
+}
+
+} // namespace
 
 AmountPage::AmountPage(QWidget* parent, const PageContext& context)
     : Page(parent, context, "tsJERQ", QStringLiteral("金额大写"))
@@ -53,6 +100,43 @@ AmountPage::AmountPage(QWidget* parent, const PageContext& context)
     for (QWidget* hidden :
          std::initializer_list<QWidget*>{dateLabel, dateEdit, dateCapitalsLabel, dateCapitals})
         hidden->setVisible(false);
+
+    // Below the hidden pair's place, so that nothing the page showed before moves.
+    billDateEdit = new QDateEdit(QDate::currentDate(), this);
+    billDateEdit->setObjectName(QStringLiteral("edtBillDate"));
+    billDateEdit->setGeometry(80, 130, 296, 24);
+    billDateEdit->setCalendarPopup(false);
+    billDateEdit->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    billDateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    platform::SetSkinClass(billDateEdit, "TDateTimePicker");
+    connect(billDateEdit, &QDateEdit::dateChanged, this, &AmountPage::showBillDate);
+    Label(this, "lblBillDate", QStringLiteral("出票日期"), {26, 136}, billDateEdit);
+
+    billDateCapitalsEdit = new TButtonEdit(this);
+    billDateCapitalsEdit->setObjectName(QStringLiteral("edtBillDateCapitals"));
+    billDateCapitalsEdit->setGeometry(80, 170, 296, 24);
+    MakeResult(billDateCapitalsEdit);
+    billDateCapitalsEdit->SetImeName(kImeName);
+    AddCopyButton(billDateCapitalsEdit);
+    Label(this, "lblBillDateCapitals", QStringLiteral("日期大写"), {26, 176}, billDateCapitalsEdit);
+
+    // Plain text: capitals are no number, and a paste keeps every character.
+    checkCapitalsEdit = new TEditEx(this);
+    checkCapitalsEdit->setObjectName(QStringLiteral("edtCheckCapitals"));
+    checkCapitalsEdit->setGeometry(80, 210, 296, 24);
+    checkCapitalsEdit->SetHintText(QStringLiteral("粘贴或输入大写金额，核对其小写"));
+    checkCapitalsEdit->SetHintTextColor(QColor(0x8C, 0x96, 0xA3));
+    checkCapitalsEdit->SetImeName(kImeName);
+    connect(checkCapitalsEdit, &TEditEx::changed, this, &AmountPage::checkCapitals);
+    Label(this, "lblCheckCapitals", QStringLiteral("大写核对"), {26, 216}, checkCapitalsEdit);
+
+    checkResultLabel = new QLabel(this);
+    checkResultLabel->setObjectName(QStringLiteral("lblCheckResult"));
+    checkResultLabel->setGeometry(80, 240, 296, 20);
+    checkResultLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    checkResultLabel->setAccessibleName(QStringLiteral("核对结果"));
+
+    showBillDate();
 }
 
 QWidget* AmountPage::firstField() const { return amountEdit; }
@@ -79,5 +163,32 @@ void AmountPage::billFormToggled()
         SaveBillFormToUserStore(billFormBox->isChecked());
     } catch (const std::exception& e) {
         platform::ShowErrorBox(window(), QString::fromUtf8(e.what()));
+    }
+}
+
+void AmountPage::showBillDate()
+{
+    const QDate date = billDateEdit->date();
+    billDateCapitalsEdit->SetText(
+        QString::fromStdU16String(BillDateCapitals({date.year(), date.month(), date.day()})));
+}
+
+void AmountPage::checkCapitals()
+{
+    const QString text = checkCapitalsEdit->text();
+    if (text.trimmed().isEmpty()) {
+        checkResultLabel->clear();
+        return;
+    }
+    const CapitalsReading reading = ReadCapitals(std::u16string_view(
+        reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+    if (reading.Read()) {
+        checkResultLabel->setStyleSheet(QString());
+        checkResultLabel->setText(pagekit::MoneyText(reading.amount));
+    } else {
+        checkResultLabel->setStyleSheet(QStringLiteral("color: #C0392B;"));
+        checkResultLabel->setText(QStringLiteral("第%1个字起无法识别：%2")
+                                      .arg(reading.position + 1)
+                                      .arg(RefusalText(reading.refusal)));
     }
 }

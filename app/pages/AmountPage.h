@@ -1,9 +1,12 @@
 #pragma once
 // The amount in figures and in capitals, as cheques and invoices write it; with the 票据格式 box,
-// in the form bank bills use.
+// in the form bank bills use. Below them, a cheque's date in capitals (出票日期) and a check of
+// capitals someone else wrote, read back to figures.
 #include "app/pages/Page.h"
 
 class QCheckBox;
+class QDateEdit;
+class QLabel;
 class TButtonEdit;
 class TEditEx;
 
@@ -21,8 +24,14 @@ public:
 private:
     void showCapitals();
     void billFormToggled();
+    void showBillDate();
+    void checkCapitals();
 
     TEditEx* amountEdit;
     TButtonEdit* capitalsEdit;
     QCheckBox* billFormBox;
+    QDateEdit* billDateEdit;
+    TButtonEdit* billDateCapitalsEdit;
+    TEditEx* checkCapitalsEdit;
+    QLabel* checkResultLabel;
 };

@@ -4,6 +4,7 @@
 #include "app/pages/DepreciationPage.h"
 
 #include "app/Rates.h"
+#include "app/pages/DepreciationScheduleWindow.h"
 #include "app/pages/PageKit.h"
 #include "core/Depreciation.h"
 #include "platform/Align.h"
@@ -11,6 +12,7 @@
 
 #include <QComboBox>
 #include <QListView>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 namespace {
@@ -93,6 +95,14 @@ DepreciationPage::DepreciationPage(QWidget* parent, const PageContext& context)
     for (QWidget* hidden : std::initializer_list<QWidget*>{rateLabel, rate, monthlyRateLabel, monthlyRate})
         hidden->setVisible(false);
 
+    // Over the hidden rate pair's place, which never shows, right-aligned with the fields.
+    auto* scheduleButton = new QPushButton(QStringLiteral("折旧计划表…"), this);
+    scheduleButton->setObjectName(QStringLiteral("btnSchedule"));
+    platform::SetSkinClass(scheduleButton, "TButton");
+    scheduleButton->setGeometry(370 - 100, 294, 100, 26);
+    aligner->SetAnchors(scheduleButton, platform::akTop | platform::akRight);
+    connect(scheduleButton, &QPushButton::clicked, this, &DepreciationPage::openSchedule);
+
     {
         // The first method, chosen as the page opens, raises no change of its own.
         const QSignalBlocker block(methodBox);
@@ -141,6 +151,29 @@ void DepreciationPage::recompute()
     in.used = usedEdit->ValueSetting().FloatValue();
     if (const auto value = calc::ComputeDepreciation(in))
         resultEdit->ValueSetting().SetFloatValue(*value);
+    if (scheduleWindow && scheduleWindow->isVisible())
+        showSchedule();
+}
+
+void DepreciationPage::openSchedule()
+{
+    if (!scheduleWindow) {
+        // The page's double-declining method opens on its own schedule; the others on the straight line.
+        const bool declining = pagekit::Text(calc::DepreciationMethodName(selectedMethod())) ==
+            pagekit::Text(calc::ScheduleMethodName(calc::ScheduleMethod::kDoubleDeclining));
+        scheduleWindow = new DepreciationScheduleWindow(
+            this, declining ? calc::ScheduleMethod::kDoubleDeclining : calc::ScheduleMethod::kStraightLine);
+    }
+    showSchedule();
+    scheduleWindow->show();
+    scheduleWindow->raise();
+    scheduleWindow->activateWindow();
+}
+
+void DepreciationPage::showSchedule()
+{
+    scheduleWindow->ShowInputs(pagekit::FieldCents(*costEdit), pagekit::FieldCents(*salvageEdit),
+                               lifeEdit->ValueSetting().FloatValue());
 }
 
 void DepreciationPage::costChanged()

@@ -1,8 +1,10 @@
 #pragma once
 // The depreciation of a fixed asset per period, or per unit of work, by one of three methods;
-// the method's choice renames the life fields and the result.
+// the method's choice renames the life fields and the result. A button opens the whole schedule
+// of the asset, year by year, in a window of its own.
 #include "app/pages/Page.h"
 
+class DepreciationScheduleWindow;
 class QComboBox;
 class QLabel;
 class TButtonEdit;
@@ -17,6 +19,8 @@ private:
     void showCaptions();
     void recompute();
     void costChanged();
+    void openSchedule();
+    void showSchedule();
 
     const Rates& rates;
     QComboBox* methodBox;
@@ -29,4 +33,5 @@ private:
     TButtonEdit* lifeEdit;
     TButtonEdit* usedEdit;
     TButtonEdit* resultEdit;
+    DepreciationScheduleWindow* scheduleWindow = nullptr; // made when first opened
 };

@@ -1,6 +1,7 @@
 #include "app/pages/PageKit.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Launcher.h"
 #include "platform/PngImage.h"
 #include "winapi/ClipboardBlock.h"
 
@@ -8,7 +9,18 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#ifndef TALVEX_CHART_MODULE
+#error "TALVEX_CHART_MODULE (the chart module's file name) comes from the build"
+#endif
+
 namespace pagekit {
+
+TShowMonthChartFn MonthChartEntry()
+{
+    static const auto entry = reinterpret_cast<TShowMonthChartFn>(
+        platform::ResolveProgramModule(TALVEX_CHART_MODULE, kShowMonthChartSymbol));
+    return entry;
+}
 
 QLabel* Label(QWidget* parent, const char* name, const QString& caption, QPoint at, QWidget* buddy)
 {

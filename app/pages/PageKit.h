@@ -1,6 +1,7 @@
 #pragma once
 // What every page builds with: captions, number fields and their looks, read-only results with
-// their copy button, and exact money for the fields that hold it.
+// their copy button, exact money for the fields that hold it, and the chart module's entry.
+#include "app/chart/MonthChart.h"
 #include "controls/ButtonEdit.h"
 #include "controls/EditEx.h"
 #include "core/CalcField.h"
@@ -60,6 +61,10 @@ iit::Cents FieldCents(const TCustomEditEx& edit);
 
 // Cents as the fields show money: "27,480.00".
 QString MoneyText(iit::Cents amount);
+
+// The chart module's entry, loaded once; null when it is missing or does not load, and a window
+// then shows its table alone.
+TShowMonthChartFn MonthChartEntry();
 
 // A UTF-8 text of the rules as a QString.
 inline QString Text(std::string_view utf8)

@@ -2,7 +2,6 @@
 
 #include "app/chart/MonthChart.h"
 #include "app/pages/PageKit.h"
-#include "platform/Launcher.h"
 #include "platform/Skin.h"
 
 #include <QDir>
@@ -18,20 +17,7 @@
 
 #include <algorithm>
 
-#ifndef TALVEX_CHART_MODULE
-#error "TALVEX_CHART_MODULE (the chart module's file name) comes from the build"
-#endif
-
 namespace {
-
-// The chart module's entry, loaded once; null when it is missing or does not load, and the window
-// then shows the table alone.
-TShowMonthChartFn MonthChartEntry()
-{
-    static const auto entry = reinterpret_cast<TShowMonthChartFn>(
-        platform::ResolveProgramModule(TALVEX_CHART_MODULE, kShowMonthChartSymbol));
-    return entry;
-}
 
 int ContentWidth(const QTableWidget& table, int column)
 {
@@ -149,7 +135,7 @@ void WithholdingDetailWindow::ShowYear(const iit::WithholdingYear& year)
         chart.months << QStringLiteral("%1月").arg(m.month);
         chart.values << static_cast<double>(m.tax) / 100.0; // drawn only
     }
-    if (const TShowMonthChartFn show = MonthChartEntry())
+    if (const TShowMonthChartFn show = pagekit::MonthChartEntry())
         show(kMonthChartAbi, &chart);
 
     // The table shows whole: its columns share its width evenly, and it is never narrower than

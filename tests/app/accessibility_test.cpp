@@ -60,6 +60,9 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
         {"edtXXRQ", "小写日期"},
         {"edtDXRQ", "大写日期"},
         {"chkPJGS", "票据格式"},
+        {"edtBillDate", "出票日期"},
+        {"edtBillDateCapitals", "日期大写"},
+        {"edtCheckCapitals", "大写核对"},
         // 四金及个税计算
         {"edtSQSR", "税前收入"},
         {"edtSJJS", "四金基数"},
@@ -95,6 +98,7 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
         {"edtZJE", "年折旧额"},
         {"edtZJL", "年折旧率"},
         {"edtYZJL", "月折旧率"},
+        {"btnSchedule", "折旧计划表…"},
         // 个税预扣计算
         {"edtYGZ", "月工资"},
         {"cbQSYF", "起始月份"},
@@ -183,7 +187,7 @@ TEST_F(AccessibilityTest, CopyButtonsAreNamedButtonsThatCopy)
         // The glyph is a child of its field in the accessible tree, so a reader finds it there.
         EXPECT_EQ(glyph->parent(), Iface(edit));
     }
-    EXPECT_EQ(copyButtons, 11); // nine shown, two on hidden fields
+    EXPECT_EQ(copyButtons, 12); // ten shown, two on hidden fields
 
     Paste(Find<TEditEx>("edtXXJE"), QStringLiteral("12"));
     QAccessibleInterface* copy = Iface(Find<TButtonEdit>("edtDXJE")->RightButton().Glyph());
@@ -269,6 +273,9 @@ TEST_F(AccessibilityTest, TabReadsThePageTopToBottomThenTheNavigationColumn)
         const char* button;
         QStringList fields;
     } pages[] = {
+        // Tab steps through a date's year, month and day before it leaves the picker.
+        {"chkBtnJERQ",
+         {"edtXXJE", "chkPJGS", "edtBillDate", "edtBillDate", "edtBillDate", "edtCheckCapitals"}},
         {"chkBtnSJ", {"edtSQSR", "edtSJJS", "chkYangLao", "chkYiLiao", "chkShiYe", "chkZhuFang"}},
         {"chkBtnSetting",
          {"edtSetGrYangLao", "edtSetQyYangLao", "edtSetGrYiLiao", "edtSetQyYiLiao", "edtSetGrShiYe",
