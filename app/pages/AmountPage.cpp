@@ -44,7 +44,7 @@ QString RefusalText(CapitalsRefusal refusal)
     case CapitalsRefusal::kZeroNotAllowed:
         return QStringLiteral("多余的“零”");
     case CapitalsRefusal::kAmbiguous:
-        return QStringLiteral("缺少“零”或单位，可读作两个金额");
+        return QStringLiteral("可读作两个金额");
     case CapitalsRefusal::kAfterEnd:
         return QStringLiteral("“分”或“整”后还有字");
     case CapitalsRefusal::kTooLarge:
@@ -132,7 +132,9 @@ AmountPage::AmountPage(QWidget* parent, const PageContext& context)
 
     checkResultLabel = new QLabel(this);
     checkResultLabel->setObjectName(QStringLiteral("lblCheckResult"));
-    checkResultLabel->setGeometry(80, 240, 296, 20);
+    checkResultLabel->setGeometry(80, 240, 296, 36);
+    checkResultLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    checkResultLabel->setWordWrap(true);
     checkResultLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     checkResultLabel->setAccessibleName(QStringLiteral("核对结果"));
 
