@@ -159,8 +159,8 @@ void DepreciationPage::openSchedule()
 {
     if (!scheduleWindow) {
         // The page's double-declining method opens on its own schedule; the others on the straight line.
-        const bool declining = pagekit::Text(calc::DepreciationMethodName(selectedMethod())) ==
-            pagekit::Text(calc::ScheduleMethodName(calc::ScheduleMethod::kDoubleDeclining));
+        const bool declining = calc::DepreciationMethodName(selectedMethod()) ==
+            calc::ScheduleMethodName(calc::ScheduleMethod::kDoubleDeclining);
         scheduleWindow = new DepreciationScheduleWindow(
             this, declining ? calc::ScheduleMethod::kDoubleDeclining : calc::ScheduleMethod::kStraightLine);
     }
