@@ -93,23 +93,40 @@ SettingsPage::SettingsPage(QWidget* parent, const PageContext& context)
         rateEdits[static_cast<std::size_t>(kFundCount + i)] = company;
     }
 
-    QGroupBox* lateFee = GroupBox(this, "GroupBox2", QStringLiteral("滞纳金参数"), {16, 228, 361, 61});
-    auto* lateFeeAligner = new platform::ChildAligner(lateFee);
-    QLabel* lateFeeLabel = Label(lateFee, "Label39", Text(kLateFeeRate.caption), {29, 26});
-    TEditEx* lateFeeEdit = RateEdit(lateFee, kLateFeeRate, {83, 20, 242, 24});
-    lateFeeLabel->setBuddy(lateFeeEdit);
-    lateFeeAligner->SetAnchors(lateFeeEdit, stretch);
-    lateFeeAligner->SetAnchors(PercentLabel(lateFee, "Label40", {331, 25}), right);
-
-    QGroupBox* salvage = GroupBox(this, "GroupBox3", QStringLiteral("固定资产折旧参数"), {16, 303, 361, 62});
-    auto* salvageAligner = new platform::ChildAligner(salvage);
-    QLabel* salvageLabel = Label(salvage, "Label42", Text(kSalvageRate.caption), {41, 29});
-    TEditEx* salvageEdit = RateEdit(salvage, kSalvageRate, {83, 23, 242, 24});
-    salvageLabel->setBuddy(salvageEdit);
-    salvageAligner->SetAnchors(salvageEdit, stretch);
-    salvageAligner->SetAnchors(PercentLabel(salvage, "Label43", {331, 28}), right);
-    rateEdits[&kLateFeeRate - kRates.data()] = lateFeeEdit;
-    rateEdits[&kSalvageRate - kRates.data()] = salvageEdit;
+    // The two rates of their own, each in a box: its caption, its edit and a % sign.
+    const struct {
+        const TRateInfo& rate;
+        const char* boxName;
+        const char* title;
+        QRect box;
+        const char* labelName;
+        QPoint labelAt;
+        const char* percentName;
+        int top;
+    } singles[] = {
+        {kLateFeeRate, "GroupBox2", "滞纳金参数", {16, 228, 361, 61}, "Label39", {29, 26}, "Label40", 20},
+        {kSalvageRate,
+         "GroupBox3",
+         "固定资产折旧参数",
+         {16, 303, 361, 62},
+         "Label42",
+         {41, 29},
+         "Label43",
+         23},
+    };
+    QGroupBox* boxes[3] = {funds};
+    for (std::size_t i = 0; i < std::size(singles); ++i) {
+        const auto& single = singles[i];
+        QGroupBox* box = GroupBox(this, single.boxName, QString::fromUtf8(single.title), single.box);
+        auto* boxAligner = new platform::ChildAligner(box);
+        QLabel* label = Label(box, single.labelName, Text(single.rate.caption), single.labelAt);
+        TEditEx* edit = RateEdit(box, single.rate, {83, single.top, 242, 24});
+        label->setBuddy(edit);
+        boxAligner->SetAnchors(edit, stretch);
+        boxAligner->SetAnchors(PercentLabel(box, single.percentName, {331, single.top + 5}), right);
+        rateEdits[static_cast<std::size_t>(&single.rate - kRates.data())] = edit;
+        boxes[i + 1] = box;
+    }
 
     auto* save = new QPushButton(QStringLiteral("保存设置"), this);
     save->setObjectName(QStringLiteral("Button1"));
@@ -125,7 +142,7 @@ SettingsPage::SettingsPage(QWidget* parent, const PageContext& context)
         }
     });
 
-    for (QGroupBox* box : {funds, lateFee, salvage})
+    for (QGroupBox* box : boxes)
         pageAligner->SetAnchors(box, stretch);
     pageAligner->SetAnchors(save, right);
 }
