@@ -56,7 +56,8 @@ def main(talvex, out_dir, pages):
     with xvfb() as env:
         app = App(env, talvex)
         try:
-            for name in pages:
+            # The withholding page last: its detail window stays open over the main window.
+            for name in sorted(pages, key=lambda n: n == "chkBtnGSYJ"):
                 index = PAGES.index(name)
                 app.click(*NAV_BUTTONS[name])
                 if name == "chkBtnJERQ":

@@ -183,8 +183,9 @@ WithholdingPage::WithholdingPage(QWidget* parent, const PageContext& context)
         checkBox("chkLWJC", QStringLiteral("适用6万元减除"), 377,
                  QStringLiteral("上年各月均由本单位预扣且全年工资不超过6万元：自1月起累计减除费用按6万元计"
                                 "（仅起始月份为1月时适用）"));
-    firstWagesBox = checkBox("chkSCQD", QStringLiteral("本年首次取得工资"), 396,
-                             QStringLiteral("本年首次取得工资薪金：累计减除费用按5000元×自1月起的月份数计"));
+    firstWagesBox =
+        checkBox("chkSCQD", QStringLiteral("首次取得工资"), 396,
+                 QStringLiteral("本年首次取得工资薪金（自本单位）：累计减除费用按5000元×自1月起的月份数计"));
 
     QPushButton* detailButton = PageButton(this, "btnGSMX", QStringLiteral("明细…"), {124, 378, 80, 26});
     QPushButton* copyButton = PageButton(this, "btnGSFZ", QStringLiteral("复制表格"), {212, 378, 80, 26});

@@ -109,7 +109,7 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
         {"btnGSFZ", "复制表格"},
         {"btnGSBC", "保存为CSV…"},
         {"chkLWJC", "适用6万元减除"},
-        {"chkSCQD", "本年首次取得工资"},
+        {"chkSCQD", "首次取得工资"},
         // 劳务报酬及年度汇算
         {"cbSDXM", "所得项目"},
         {"edtMCSR", "每次收入"},

@@ -196,8 +196,10 @@ TEST_F(WithholdingPageTest, SixtyThousandRuleAndFirstWagesChooseTheBasicDeductio
     auto* lowIncome = Find<QCheckBox>("chkLWJC");
     auto* firstWages = Find<QCheckBox>("chkSCQD");
     const auto& year = Find<WithholdingPage>("tsGSYJ")->year();
-    EXPECT_FALSE(lowIncome->isChecked());
-    EXPECT_FALSE(firstWages->isChecked());
+    for (QCheckBox* box : {lowIncome, firstWages}) {
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_LE(box->sizeHint().width(), box->width()) << "the caption shows whole";
+    }
 
     // 5,000 a month is 60,000 by December: nothing is withheld all year under the 60,000 rule.
     Paste(Find<TEditEx>("edtYGZ"), QStringLiteral("6000"));
