@@ -27,6 +27,9 @@ inline constexpr TNumberLook kDueField{};
 inline constexpr TNumberLook kMoneyResultField{.hideZero = true};
 // The depreciation page's results.
 inline constexpr TNumberLook kDepreciationResultField{.autoCut = true, .hideZero = true};
+// The labour and settlement page's money results: a year's sums, and a balance below 0 when
+// money comes back.
+inline constexpr TNumberLook kSettlementResultField{.integerDigits = 14, .minus = true};
 // The late-fee day count: a plain integer.
 inline constexpr TNumberLook kDaysField{.decimals = 0, .thousands = false};
 // The ten rates on the settings page: 0 to 99.99 percent.

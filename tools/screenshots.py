@@ -6,7 +6,8 @@ Xvfb, with the default rates, after a click on its navigation button.
 
 PAGE is a navigation button's name (chkBtnJERQ ...); the files are page0.png ... in button order.
 The amount page shows 1234.56 typed in; chkBtnGSYJ, the withholding page, is shown with a worked example typed in (page5.png), and then
-its detail window (page5-detail.png).
+its detail window (page5-detail.png); chkBtnLWHS, the labour and settlement page, with a labour
+payment of 50000 (page6.png) and the settlement's example on its second tab (page6-settlement.png).
 Compare two sets with `compare -metric AE a.png b.png null:` (0 means pixel for pixel equal)."""
 import os
 import subprocess
@@ -16,17 +17,31 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from e2e_util import App, NAV_BUTTONS, page_point, wait_for, xvfb  # noqa: E402
 
-PAGES = ["chkBtnJERQ", "chkBtnSJ", "chkBtnZL", "chkBtnZC", "chkBtnSetting", "chkBtnGSYJ"]
+PAGES = ["chkBtnJERQ", "chkBtnSJ", "chkBtnZL", "chkBtnZC", "chkBtnSetting", "chkBtnGSYJ", "chkBtnLWHS"]
 # The withholding page's worked example: each field (page coordinates) and the whole yuan typed.
 WORKED_EXAMPLE = [((96 + 56, 8 + 12), "30000"), ((96 + 56, 36 + 12), "4500"), ((96 + 56, 64 + 12), "2000"),
                   ((300 + 46, 92 + 12), "36000")]
 DETAIL_BUTTON = (124 + 40, 378 + 13)
+# The labour and settlement page (page coordinates): a labour payment, then the settlement's tab
+# with its example.
+LABOUR_PAYMENT = (10 + 114 + 125, 31 + 48 + 12)
+SETTLEMENT_TAB = (8 + 130, 4 + 12)
+SETTLEMENT_EXAMPLE = [((10 + 144, 31 + 20), "200000"), ((10 + 144, 31 + 50), "10000"),
+                      ((10 + 144, 31 + 200), "20000"), ((10 + 144, 31 + 230), "12000"),
+                      ((10 + 144, 31 + 320), "12000")]
 AMOUNT = (80 + 148, 14 + 12)
 
 
 def park_pointer(app):
     """On the banner, so no button shows its hover picture."""
     app.xdo("mousemove", "--sync", app.origin[0] + 700, app.origin[1] + 20)
+
+
+def type_yuan(app, field, digits):
+    """A whole number typed into a money field showing 0.00, from the start of its text."""
+    app.click(*page_point(*field))
+    app.keys("Home")
+    app.type(digits + ".")
 
 
 def snap(app, window, path):
@@ -41,7 +56,8 @@ def main(talvex, out_dir, pages):
     with xvfb() as env:
         app = App(env, talvex)
         try:
-            for name in pages:
+            # The withholding page last: its detail window stays open over the main window.
+            for name in sorted(pages, key=lambda n: n == "chkBtnGSYJ"):
                 index = PAGES.index(name)
                 app.click(*NAV_BUTTONS[name])
                 if name == "chkBtnJERQ":
@@ -52,12 +68,19 @@ def main(talvex, out_dir, pages):
                     app.type("6")
                 if name == "chkBtnGSYJ":
                     for field, digits in WORKED_EXAMPLE:
-                        app.click(*page_point(*field))
-                        app.keys("Home")
-                        app.type(digits + ".")
+                        type_yuan(app, field, digits)
+                if name == "chkBtnLWHS":
+                    type_yuan(app, LABOUR_PAYMENT, "50000")
                 park_pointer(app)
                 time.sleep(0.8)
                 snap(app, "^Talvex$", os.path.join(out_dir, f"page{index}.png"))
+                if name == "chkBtnLWHS":
+                    app.click(*page_point(*SETTLEMENT_TAB))
+                    for field, digits in SETTLEMENT_EXAMPLE:
+                        type_yuan(app, field, digits)
+                    park_pointer(app)
+                    time.sleep(0.8)
+                    snap(app, "^Talvex$", os.path.join(out_dir, f"page{index}-settlement.png"))
                 if name == "chkBtnGSYJ":
                     app.click(*page_point(*DETAIL_BUTTON))
                     wait_for(lambda: app.window("^个税预扣明细$"), 10, what="the detail window")

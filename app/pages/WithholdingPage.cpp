@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Skin.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -159,6 +160,32 @@ WithholdingPage::WithholdingPage(QWidget* parent, const PageContext& context)
     combinedBonusLabel = Label(this, "lblJJHB", QString(), {12, 360});
     aligner->SetAnchors(separateBonusLabel, akLeft | akBottom);
     aligner->SetAnchors(combinedBonusLabel, akLeft | akBottom);
+    // Beside the bonus lines, clear of the widest of them; it takes two lines there.
+    deadZoneLabel = Label(this, "lblJJQJ", QString(), {216, 342});
+    deadZoneLabel->setWordWrap(true);
+    deadZoneLabel->setGeometry(216, 342, 176, 34);
+    deadZoneLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    aligner->SetAnchors(deadZoneLabel, akRight | akBottom);
+
+    // The two ways the basic deduction may grow other than by the months employed, in the free
+    // corner left of the buttons.
+    auto checkBox = [&](const char* name, const QString& caption, int top, const QString& tip) {
+        auto* box = new QCheckBox(caption, this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setToolTip(tip);
+        box->move(12, top);
+        box->resize(std::min(box->sizeHint().width(), 110), 18);
+        aligner->SetAnchors(box, akLeft | akBottom);
+        connect(box, &QCheckBox::toggled, this, &WithholdingPage::recompute);
+        return box;
+    };
+    lowIncomeBox =
+        checkBox("chkLWJC", QStringLiteral("适用6万元减除"), 377,
+                 QStringLiteral("上年各月均由本单位预扣且全年工资不超过6万元：自1月起累计减除费用按6万元计"
+                                "（仅起始月份为1月时适用）"));
+    firstWagesBox =
+        checkBox("chkSCQD", QStringLiteral("首次取得工资"), 396,
+                 QStringLiteral("本年首次取得工资薪金（自本单位）：累计减除费用按5000元×自1月起的月份数计"));
 
     QPushButton* detailButton = PageButton(this, "btnGSMX", QStringLiteral("明细…"), {124, 378, 80, 26});
     QPushButton* copyButton = PageButton(this, "btnGSFZ", QStringLiteral("复制表格"), {212, 378, 80, 26});
@@ -183,12 +210,24 @@ void WithholdingPage::setSpecialDeduction(iit::Cents amount)
 void WithholdingPage::recompute()
 {
     using pagekit::FieldCents;
+    // The 60,000 rule is for a year that starts in January; its box is off for any other month.
+    lowIncomeBox->setEnabled(firstMonthBox->currentIndex() == 0);
     const iit::MonthInput month{FieldCents(*wageEdit), FieldCents(*specialEdit), FieldCents(*additionalEdit),
                                 FieldCents(*otherEdit)};
     const iit::Cents bonus = FieldCents(*bonusEdit);
     FYear = iit::ComputeWithholding(firstMonthBox->currentIndex() + 1, month,
-                                    bonus > 0 ? std::optional<iit::Cents>(bonus) : std::nullopt);
+                                    bonus > 0 ? std::optional<iit::Cents>(bonus) : std::nullopt,
+                                    basicDeduction());
     showYear();
+}
+
+iit::BasicDeduction WithholdingPage::basicDeduction() const
+{
+    // Both ticked, the 60,000 rule: it already deducts 60,000 from January.
+    if (lowIncomeBox->isEnabled() && lowIncomeBox->isChecked())
+        return iit::BasicDeduction::kLowIncome;
+    return firstWagesBox->isChecked() ? iit::BasicDeduction::kFirstWages
+                                      : iit::BasicDeduction::kMonthsEmployed;
 }
 
 void WithholdingPage::showYear()
@@ -234,6 +273,19 @@ void WithholdingPage::showYear()
         separateBonusLabel->setFont(normal);
     }
     combinedBonusLabel->setVisible(FYear.bonus.has_value());
+    if (FYear.bonus && FYear.bonus->deadZone) {
+        const iit::BonusDeadZone& zone = *FYear.bonus->deadZone;
+        // The corner holds the short form; the full sentence is the tip and what a screen reader says.
+        deadZoneLabel->setText(QStringLiteral("多发少得：比发%1少得%2，区间至%3")
+                                   .arg(pagekit::MoneyText(zone.edge), pagekit::MoneyText(zone.shortfall),
+                                        pagekit::MoneyText(zone.last)));
+        const QString full = pagekit::Text(iit::DeadZoneText(zone, true));
+        deadZoneLabel->setToolTip(full);
+        deadZoneLabel->setAccessibleName(full);
+        deadZoneLabel->show();
+    } else {
+        deadZoneLabel->hide();
+    }
     separateBonusLabel->adjustSize();
     combinedBonusLabel->adjustSize();
 

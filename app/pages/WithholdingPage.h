@@ -4,6 +4,7 @@
 #include "app/pages/Page.h"
 #include "core/Withholding.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QTableWidget;
@@ -33,6 +34,7 @@ Q_SIGNALS:
 
 private:
     void recompute();
+    iit::BasicDeduction basicDeduction() const;
     void showYear();
     void chooseAdditional();
     void openDetail();
@@ -49,6 +51,9 @@ private:
     QTableWidget* table;
     QLabel* separateBonusLabel;
     QLabel* combinedBonusLabel;
+    QLabel* deadZoneLabel; // says when the bonus is in a dead zone (多发少得)
+    QCheckBox* lowIncomeBox; // the 60,000 rule
+    QCheckBox* firstWagesBox; // first wages of the year
     WithholdingDetailWindow* detail = nullptr; // made when 明细 is first clicked
     iit::AdditionalDeductionChoice additionalChoice; // the chooser's last choice
     iit::WithholdingYear FYear;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -111,6 +112,38 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
         {"btnGSMX", "明细…"},
         {"btnGSFZ", "复制表格"},
         {"btnGSBC", "保存为CSV…"},
+        {"chkLWJC", "适用6万元减除"},
+        {"chkSCQD", "首次取得工资"},
+        // 劳务报酬及年度汇算
+        {"cbSDXM", "所得项目"},
+        {"edtMCSR", "每次收入"},
+        {"edtJCFY", "减除费用"},
+        {"edtLWSRE", "收入额"},
+        {"edtLWSL", "税率"},
+        {"edtLWSS", "速算扣除数"},
+        {"edtLWSE", "应扣缴税额"},
+        {"btnLWFZ", "复制"},
+        {"edtHSGZ", "工资薪金"},
+        {"edtHSLW", "劳务报酬"},
+        {"edtHSGC", "稿酬"},
+        {"edtHSTQ", "特许权使用费"},
+        {"edtHSJJ", "全年一次性奖金"},
+        {"cbHSJS", "奖金计税方式"},
+        {"edtHSZX", "专项扣除"},
+        {"edtHSFJ", "专项附加扣除"},
+        {"edtHSQT", "其他扣除"},
+        {"edtHSYL", "个人养老金"},
+        {"edtHSYJ", "已预缴税额"},
+        {"edtHSSR", "收入合计"},
+        {"edtHSSRE", "收入额"},
+        {"edtHSKC", "扣除合计"},
+        {"edtHSYNS", "应纳税所得额"},
+        {"edtHSSL", "税率"},
+        {"edtHSSS", "速算扣除数"},
+        {"edtHSSE", "应纳税额"},
+        {"edtHSJJS", "奖金单独计税"},
+        {"edtHSBT", "应补(退)税额"},
+        {"btnHSFZ", "复制"},
         // 参数设置
         {"edtSetGrYangLao", "养老保险金 个人应缴部分 (%)"},
         {"edtSetQyYangLao", "养老保险金 企业应缴部分 (%)"},
@@ -130,6 +163,7 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
         {"chkBtnZC", "固定资产折旧计算"},
         {"chkBtnSetting", "系统参数设置"},
         {"chkBtnGSYJ", "个税预扣计算"},
+        {"chkBtnLWHS", "劳务报酬及年度汇算"},
         {"btnWeb", "访问官方网站"},
         {"btnCalc", "调用有声语音计算器"},
         {"btnAbout", "关于"},
@@ -154,6 +188,8 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
             continue; // a compound control's own editor
         if (qobject_cast<QAbstractItemView*>(w->parentWidget()))
             continue; // a table's corner button
+        if (qobject_cast<QTabBar*>(w->parentWidget()))
+            continue; // a tab row's scroll arrows
         const bool listed = std::any_of(std::begin(cases), std::end(cases), [&](const auto& c) {
             return w->objectName() == QLatin1String(c.control);
         });
@@ -187,7 +223,7 @@ TEST_F(AccessibilityTest, CopyButtonsAreNamedButtonsThatCopy)
         // The glyph is a child of its field in the accessible tree, so a reader finds it there.
         EXPECT_EQ(glyph->parent(), Iface(edit));
     }
-    EXPECT_EQ(copyButtons, 12); // ten shown, two on hidden fields
+    EXPECT_EQ(copyButtons, 17); // fifteen shown, two on hidden fields
 
     Paste(Find<TEditEx>("edtXXJE"), QStringLiteral("12"));
     QAccessibleInterface* copy = Iface(Find<TButtonEdit>("edtDXJE")->RightButton().Glyph());
@@ -244,8 +280,8 @@ TEST_F(AccessibilityTest, WebPanesAreNamedAndHoldNoTabStop)
         EXPECT_EQ(w->focusPolicy(), Qt::ClickFocus);
 
     // From the last navigation button Tab comes back to the page, not into a pane.
-    Find<TImgCheckButton>("chkBtnGSYJ")->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(Find<TImgCheckButton>("chkBtnGSYJ"), Qt::Key_Tab);
+    Find<TImgCheckButton>("chkBtnLWHS")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Find<TImgCheckButton>("chkBtnLWHS"), Qt::Key_Tab);
     EXPECT_EQ(Frm->focusWidget(), Find<TEditEx>("edtXXJE"));
 }
 
@@ -259,8 +295,9 @@ QString FocusedControl(const TfrmMain& f)
     return w ? w->objectName() : QString();
 }
 
-const QStringList kNavigation = {"chkBtnJERQ", "chkBtnSJ", "chkBtnZL", "chkBtnZC", "chkBtnSetting",
-                                 "btnWeb",     "btnCalc",  "btnAbout", "btnExit",  "chkBtnGSYJ"};
+const QStringList kNavigation = {"chkBtnJERQ",    "chkBtnSJ",   "chkBtnZL",  "chkBtnZC",
+                                 "chkBtnSetting", "btnWeb",     "btnCalc",   "btnAbout",
+                                 "btnExit",       "chkBtnGSYJ", "chkBtnLWHS"};
 
 TEST_F(AccessibilityTest, TabReadsThePageTopToBottomThenTheNavigationColumn)
 {
@@ -280,12 +317,14 @@ TEST_F(AccessibilityTest, TabReadsThePageTopToBottomThenTheNavigationColumn)
         {"chkBtnSetting",
          {"edtSetGrYangLao", "edtSetQyYangLao", "edtSetGrYiLiao", "edtSetQyYiLiao", "edtSetGrShiYe",
           "edtSetQyShiYe", "edtSetGrZhuFang", "edtSetQyZhuFang", "edtSetZLJE", "edtSetCZL", "Button1"}},
+        // The tab row first, then the tab shown.
+        {"chkBtnLWHS", {"pgLWHS", "cbSDXM", "edtMCSR", "btnLWFZ"}},
     };
     for (const auto& page : pages) {
         Click(Find(page.button));
         SCOPED_TRACE(Find<QLabel>("lblCaption")->text().toStdString());
         // From the navigation column's last button round the whole cycle, twice, with real keys.
-        Find<TImgCheckButton>("chkBtnGSYJ")->setFocus(Qt::TabFocusReason);
+        Find<TImgCheckButton>(kNavigation.back().toLatin1().constData())->setFocus(Qt::TabFocusReason);
         const QStringList cycle = page.fields + kNavigation;
         QStringList seen;
         for (int i = 0; i < 2 * cycle.size(); ++i) {

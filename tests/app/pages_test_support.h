@@ -37,8 +37,8 @@ inline void InitPagesTestResources() { Q_INIT_RESOURCE(talvex); }
 
 namespace pagetest {
 
-// The pages of the navigation column, the withholding page last.
-inline constexpr int kPageCount = 6;
+// The pages of the navigation column, in the order of kPages.
+inline constexpr int kPageCount = 7;
 
 class PagesTest : public ::testing::Test {
 protected:

@@ -191,6 +191,64 @@ TEST_F(WithholdingPageTest, BonusBothWaysWithTheLowerMarked)
     EXPECT_FALSE(Find<QLabel>("lblJJHB")->isVisible());
 }
 
+TEST_F(WithholdingPageTest, SixtyThousandRuleAndFirstWagesChooseTheBasicDeduction)
+{
+    auto* lowIncome = Find<QCheckBox>("chkLWJC");
+    auto* firstWages = Find<QCheckBox>("chkSCQD");
+    const auto& year = Find<WithholdingPage>("tsGSYJ")->year();
+    for (QCheckBox* box : {lowIncome, firstWages}) {
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_LE(box->sizeHint().width(), box->width()) << "the caption shows whole";
+    }
+
+    // 5,000 a month is 60,000 by December: nothing is withheld all year under the 60,000 rule.
+    Paste(Find<TEditEx>("edtYGZ"), QStringLiteral("6000"));
+    EXPECT_EQ(Column(3).back(), QStringLiteral("360.00"));
+    lowIncome->setChecked(true);
+    EXPECT_EQ(year.months.front().cumulativeAllowance, iit::Yuan(60000));
+    Paste(Find<TEditEx>("edtYGZ"), QStringLiteral("5000"));
+    EXPECT_EQ(Column(3), QStringList(13, QStringLiteral("0.00")));
+    // 6,000 a month passes 60,000 in November: 3 % of 6,000 then, and of the next 6,000.
+    Paste(Find<TEditEx>("edtYGZ"), QStringLiteral("6000"));
+    EXPECT_EQ(Column(3)[9], QStringLiteral("0.00"));
+    EXPECT_EQ(Column(3)[10], QStringLiteral("180.00"));
+    EXPECT_EQ(Column(3)[11], QStringLiteral("180.00"));
+
+    // Both ticked: the 60,000 rule, which deducts more.
+    firstWages->setChecked(true);
+    EXPECT_EQ(year.months.front().cumulativeAllowance, iit::Yuan(60000));
+
+    // A year from July: no 60,000 rule (its box goes off, still ticked), first wages count from January.
+    Find<QComboBox>("cbQSYF")->setCurrentIndex(6);
+    EXPECT_FALSE(lowIncome->isEnabled());
+    ASSERT_EQ(year.months.front().month, 7);
+    EXPECT_EQ(year.months.front().cumulativeAllowance, iit::Yuan(35000));
+    firstWages->setChecked(false);
+    EXPECT_EQ(year.months.front().cumulativeAllowance, iit::Yuan(5000));
+    Find<QComboBox>("cbQSYF")->setCurrentIndex(0);
+    EXPECT_TRUE(lowIncome->isEnabled());
+    EXPECT_EQ(year.months.front().cumulativeAllowance, iit::Yuan(60000));
+}
+
+TEST_F(WithholdingPageTest, SaysWhenTheBonusIsInADeadZone)
+{
+    EnterWorkedExample();
+    auto* zone = Find<QLabel>("lblJJQJ");
+    Paste(Find<TEditEx>("edtNZJ"), QStringLiteral("38000"));
+    ASSERT_TRUE(zone->isVisible());
+    EXPECT_EQ(zone->text(), S("多发少得：比发36,000.00少得510.00，区间至38,566.66"));
+    EXPECT_EQ(zone->accessibleName(),
+              S("奖金处于多发少得区间（36,000.01至38,566.66）：税后比发36,000.00少510.00"));
+    // It sits beside the bonus lines, clear of them and of the buttons.
+    for (const char* other : {"lblJJDD", "lblJJHB", "btnGSMX", "btnGSFZ", "btnGSBC", "chkLWJC", "chkSCQD"})
+        EXPECT_FALSE(zone->geometry().intersects(Find(other)->geometry())) << other;
+    EXPECT_TRUE(Find("tsGSYJ")->rect().contains(zone->geometry()));
+    for (const char* bonus : {"36000", "38566.67", "0"}) {
+        Paste(Find<TEditEx>("edtNZJ"), QString::fromLatin1(bonus));
+        EXPECT_FALSE(zone->isVisible()) << bonus;
+    }
+}
+
 TEST_F(WithholdingPageTest, SpecialDeductionsFilledFromThePayrollPagesPersonalShares)
 {
     Click(Find<TImgCheckButton>("chkBtnSJ"));

@@ -1,0 +1,312 @@
+// Every field recomputes its own tab at once; a copy puts the tab's captions and figures on the
+// clipboard, a row each, tab-separated, as a spreadsheet takes them.
+#include "app/pages/ComprehensiveIncomePage.h"
+
+#include "app/pages/PageKit.h"
+#include "platform/Align.h"
+#include "platform/Dialogs.h"
+#include "platform/Skin.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <exception>
+
+namespace {
+
+// A caption whose right edge stays at `right`, level with a field at `top`.
+QLabel* FieldCaption(QWidget* parent, const char* name, const QString& caption, int right, int top)
+{
+    QLabel* label = pagekit::Label(parent, name, caption, {0, top + 6});
+    pagekit::SetRightAlignedCaption(label, caption, right);
+    return label;
+}
+
+TButtonEdit* ResultField(QWidget* parent, const char* name, QRect place, const TNumberLook& look)
+{
+    auto* edit = pagekit::NumberField<TButtonEdit>(parent, name, place, look);
+    pagekit::MakeResult(edit);
+    return edit;
+}
+
+QPushButton* CopyButton(QWidget* parent, const char* name, QRect place)
+{
+    auto* button = new QPushButton(QStringLiteral("复制"), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    platform::SetSkinClass(button, "TButton");
+    button->setGeometry(place);
+    button->setToolTip(QStringLiteral("以制表符分隔，可直接粘贴到电子表格"));
+    return button;
+}
+
+QComboBox* ChoiceBox(QWidget* parent, const char* name, QRect place, const QStringList& items,
+                     QLabel* caption)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(place);
+    box->addItems(items);
+    caption->setBuddy(box);
+    // A combo box would be read out as its current item; it is the caption's box.
+    box->setAccessibleName(caption->text());
+    return box;
+}
+
+QString Rate(int percent) { return QStringLiteral("%1%").arg(percent); }
+
+// One "caption<TAB>value" row of a copied tab.
+QString Row(const QString& caption, const QString& value)
+{
+    return caption + QLatin1Char('\t') + value + QLatin1Char('\n');
+}
+
+QString Money(iit::Cents amount) { return pagekit::Text(iit::FormatMoney(amount)); }
+
+template <class Work> void Guarded(QWidget* owner, Work work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        platform::ShowErrorBox(owner, QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
+ComprehensiveIncomePage::ComprehensiveIncomePage(QWidget* parent, const PageContext& context)
+    : Page(parent, context, "tsLWHS", QStringLiteral("劳务报酬及年度汇算"))
+{
+    auto* aligner = new platform::ChildAligner(this);
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("pgLWHS"));
+    tabs->setGeometry(8, 4, 388, 408);
+    aligner->SetAnchors(tabs, platform::akLeft | platform::akTop | platform::akRight | platform::akBottom);
+
+    auto* paymentTab = new QWidget;
+    paymentTab->setObjectName(QStringLiteral("tsLWBC"));
+    auto* settlementTab = new QWidget;
+    settlementTab->setObjectName(QStringLiteral("tsNDHS"));
+    tabs->addTab(paymentTab, QStringLiteral("劳务报酬等预扣"));
+    tabs->addTab(settlementTab, QStringLiteral("年度汇算"));
+    buildPaymentTab(paymentTab);
+    buildSettlementTab(settlementTab);
+    recomputePayment();
+    recomputeSettlement();
+}
+
+void ComprehensiveIncomePage::buildPaymentTab(QWidget* tab)
+{
+    using namespace pagekit;
+    const int captionRight = 110;
+    const QRect column(114, 0, 250, 24);
+    auto top = [](int row) { return 14 + 34 * row; };
+
+    QLabel* kindLabel = FieldCaption(tab, "lblSDXM", QStringLiteral("所得项目"), captionRight, top(0));
+    kindBox = ChoiceBox(tab, "cbSDXM", column.translated(0, top(0)),
+                        {QStringLiteral("劳务报酬"), QStringLiteral("稿酬"), QStringLiteral("特许权使用费")},
+                        kindLabel);
+    connect(kindBox, &QComboBox::currentIndexChanged, this, &ComprehensiveIncomePage::recomputePayment);
+
+    QLabel* amountLabel = FieldCaption(tab, "lblMCSR", QStringLiteral("每次收入"), captionRight, top(1));
+    paymentEdit = NumberField<TEditEx>(tab, "edtMCSR", column.translated(0, top(1)), kWithholdingField);
+    paymentEdit->SetText(QStringLiteral("0.00"));
+    amountLabel->setBuddy(paymentEdit);
+    connect(paymentEdit, &TEditEx::changed, this, &ComprehensiveIncomePage::recomputePayment);
+
+    const struct {
+        const char* caption;
+        const char* label;
+        const char* edit;
+        TButtonEdit** field;
+    } results[] = {
+        {"减除费用", "lblJCFY", "edtJCFY", &expenseEdit},
+        {"收入额", "lblLWSRE", "edtLWSRE", &paymentIncomeEdit},
+        {"税率", "lblLWSL", "edtLWSL", &paymentRateEdit},
+        {"速算扣除数", "lblLWSS", "edtLWSS", &paymentQuickEdit},
+        {"应扣缴税额", "lblLWSE", "edtLWSE", &paymentTaxEdit},
+    };
+    int row = 2;
+    for (const auto& r : results) {
+        QLabel* label = FieldCaption(tab, r.label, QString::fromUtf8(r.caption), captionRight, top(row));
+        *r.field = ResultField(tab, r.edit, column.translated(0, top(row)), kSettlementResultField);
+        AddCopyButton(*r.field);
+        label->setBuddy(*r.field);
+        ++row;
+    }
+    Label(tab, "lblLWSM",
+          QStringLiteral(
+              "每次收入不超过4,000元的，减除费用800元；超过的，减除20%。\n稿酬的收入额减按70%计算。"),
+          {20, top(row) + 4});
+
+    QPushButton* copy = CopyButton(tab, "btnLWFZ", {282, top(row) + 44, 82, 26});
+    connect(copy, &QPushButton::clicked, this, [this, copy] { Guarded(this, [&] { copyPayment(copy); }); });
+}
+
+void ComprehensiveIncomePage::buildSettlementTab(QWidget* tab)
+{
+    using namespace pagekit;
+    auto top = [](int row) { return 8 + 30 * row; };
+    // Inputs on the left, the working on the right.
+    const int leftRight = 92;
+    const QRect left(96, 0, 96, 24);
+    const int rightRight = 272;
+    const QRect right(276, 0, 96, 24);
+
+    const struct {
+        const char* caption;
+        const char* label;
+        const char* edit;
+    } inputs[kSettlementInputs] = {
+        {"工资薪金", "lblHSGZ", "edtHSGZ"},       {"劳务报酬", "lblHSLW", "edtHSLW"},
+        {"稿酬", "lblHSGC", "edtHSGC"},           {"特许权使用费", "lblHSTQ", "edtHSTQ"},
+        {"全年一次性奖金", "lblHSJJ", "edtHSJJ"}, {"专项扣除", "lblHSZX", "edtHSZX"},
+        {"专项附加扣除", "lblHSFJ", "edtHSFJ"},   {"其他扣除", "lblHSQT", "edtHSQT"},
+        {"个人养老金", "lblHSYL", "edtHSYL"},     {"已预缴税额", "lblHSYJ", "edtHSYJ"},
+    };
+    int row = 0;
+    for (int i = 0; i < kSettlementInputs; ++i) {
+        if (i == kSpecial) {
+            // The bonus's way of taxing sits under the bonus.
+            QLabel* methodLabel =
+                FieldCaption(tab, "lblHSJS", QStringLiteral("奖金计税方式"), leftRight, top(row));
+            bonusMethodBox =
+                ChoiceBox(tab, "cbHSJS", left.translated(0, top(row)),
+                          {QStringLiteral("单独计税"), QStringLiteral("并入综合所得")}, methodLabel);
+            connect(bonusMethodBox, &QComboBox::currentIndexChanged, this,
+                    &ComprehensiveIncomePage::recomputeSettlement);
+            ++row;
+        }
+        settlementCaptions[i] =
+            FieldCaption(tab, inputs[i].label, QString::fromUtf8(inputs[i].caption), leftRight, top(row));
+        TEditEx* edit =
+            NumberField<TEditEx>(tab, inputs[i].edit, left.translated(0, top(row)), kWithholdingField);
+        edit->SetText(QStringLiteral("0.00"));
+        settlementCaptions[i]->setBuddy(edit);
+        connect(edit, &TEditEx::changed, this, &ComprehensiveIncomePage::recomputeSettlement);
+        settlementEdits[i] = edit;
+        ++row;
+    }
+    settlementEdits[kPension]->setToolTip(QStringLiteral("全年缴存额，扣除时以12,000元为限"));
+    settlementEdits[kPrepaid]->setToolTip(QStringLiteral("综合所得已预扣预缴的税额"));
+
+    const struct {
+        const char* caption;
+        const char* label;
+        const char* edit;
+    } results[kSettlementResults] = {
+        {"收入合计", "lblHSSR", "edtHSSR"},     {"收入额", "lblHSSRE", "edtHSSRE"},
+        {"扣除合计", "lblHSKC", "edtHSKC"},     {"应纳税所得额", "lblHSYNS", "edtHSYNS"},
+        {"税率", "lblHSSL", "edtHSSL"},         {"速算扣除数", "lblHSSS", "edtHSSS"},
+        {"应纳税额", "lblHSSE", "edtHSSE"},     {"奖金单独计税", "lblHSJJS", "edtHSJJS"},
+        {"应补(退)税额", "lblHSBT", "edtHSBT"},
+    };
+    for (int i = 0; i < kSettlementResults; ++i) {
+        resultCaptions[i] =
+            FieldCaption(tab, results[i].label, QString::fromUtf8(results[i].caption), rightRight, top(i));
+        resultEdits[i] =
+            ResultField(tab, results[i].edit, right.translated(0, top(i)), kSettlementResultField);
+        resultCaptions[i]->setBuddy(resultEdits[i]);
+    }
+    resultEdits[kIncome]->setToolTip(
+        QStringLiteral("工资、劳务报酬、稿酬、特许权使用费及并入的奖金，未减费用"));
+    resultEdits[kDeductions]->setToolTip(QStringLiteral("60,000元减除费用及各项扣除"));
+    resultEdits[kBalance]->setToolTip(QStringLiteral("应纳税额减已预缴税额：正数应补，负数应退"));
+
+    filingLabel = Label(tab, "lblHSJG", QString(), {200, top(kSettlementResults) + 6});
+    QFont bold = filingLabel->font();
+    bold.setBold(true);
+    filingLabel->setFont(bold);
+
+    QPushButton* copy = CopyButton(tab, "btnHSFZ", right.translated(0, top(kSettlementResults + 1)));
+    copy->resize(96, 26);
+    connect(copy, &QPushButton::clicked, this,
+            [this, copy] { Guarded(this, [&] { copySettlement(copy); }); });
+}
+
+void ComprehensiveIncomePage::recomputePayment()
+{
+    FPayment = iit::ComputePaymentTax(static_cast<iit::PaymentKind>(kindBox->currentIndex()),
+                                      pagekit::FieldCents(*paymentEdit));
+    expenseEdit->SetText(pagekit::MoneyText(FPayment.expense));
+    paymentIncomeEdit->SetText(pagekit::MoneyText(FPayment.incomeAmount));
+    paymentRateEdit->SetText(Rate(FPayment.rate));
+    paymentQuickEdit->SetText(pagekit::MoneyText(FPayment.quickDeduction));
+    paymentTaxEdit->SetText(pagekit::MoneyText(FPayment.tax));
+}
+
+void ComprehensiveIncomePage::recomputeSettlement()
+{
+    const auto cents = [this](SettlementInput i) { return pagekit::FieldCents(*settlementEdits[i]); };
+    iit::AnnualInput in;
+    in.wages = cents(kWages);
+    in.labour = cents(kLabour);
+    in.author = cents(kAuthor);
+    in.royalty = cents(kRoyalty);
+    in.bonus = cents(kBonus);
+    in.bonusMethod =
+        bonusMethodBox->currentIndex() == 1 ? iit::BonusMethod::kCombined : iit::BonusMethod::kSeparate;
+    in.special = cents(kSpecial);
+    in.additional = cents(kAdditional);
+    in.other = cents(kOther);
+    in.pension = cents(kPension);
+    in.prepaid = cents(kPrepaid);
+    FSettlement = iit::ComputeAnnualSettlement(in);
+
+    for (int i = 0; i < kSettlementResults; ++i)
+        resultEdits[i]->SetText(i == kRate ? Rate(FSettlement.rate) : pagekit::MoneyText(figure(i)));
+    filingLabel->setText(QStringLiteral("汇算结果：") + pagekit::Text(iit::FilingText(FSettlement.filing)));
+    filingLabel->adjustSize();
+}
+
+iit::Cents ComprehensiveIncomePage::figure(int result) const
+{
+    const iit::AnnualSettlement& s = FSettlement;
+    switch (result) {
+    case kIncome:
+        return s.income;
+    case kIncomeAmount:
+        return s.incomeAmount;
+    case kDeductions:
+        return s.deductions;
+    case kTaxable:
+        return s.taxable;
+    case kQuick:
+        return s.quickDeduction;
+    case kTax:
+        return s.tax;
+    case kBonusTax:
+        return s.bonusTax;
+    case kBalance:
+        return s.balance;
+    default:
+        return 0; // the rate is a percent, not money
+    }
+}
+
+void ComprehensiveIncomePage::copyPayment(QWidget* from)
+{
+    const iit::PaymentTax& p = FPayment;
+    const QString text = Row(QStringLiteral("所得项目"), kindBox->currentText()) +
+        Row(QStringLiteral("每次收入"), Money(p.amount)) + Row(QStringLiteral("减除费用"), Money(p.expense)) +
+        Row(QStringLiteral("收入额"), Money(p.incomeAmount)) + Row(QStringLiteral("税率"), Rate(p.rate)) +
+        Row(QStringLiteral("速算扣除数"), Money(p.quickDeduction)) +
+        Row(QStringLiteral("应扣缴税额"), Money(p.tax));
+    pagekit::CopyToClipboard(text);
+    pagekit::TellCopied(from);
+}
+
+void ComprehensiveIncomePage::copySettlement(QWidget* from)
+{
+    QString text;
+    for (int i = 0; i < kSettlementInputs; ++i) {
+        text += Row(settlementCaptions[i]->text(), Money(pagekit::FieldCents(*settlementEdits[i])));
+        if (i == kBonus)
+            text += Row(QStringLiteral("奖金计税方式"), bonusMethodBox->currentText());
+    }
+    for (int i = 0; i < kSettlementResults; ++i)
+        text += Row(resultCaptions[i]->text(), i == kRate ? Rate(FSettlement.rate) : Money(figure(i)));
+    text += Row(QStringLiteral("汇算结果"), pagekit::Text(iit::FilingText(FSettlement.filing)));
+    pagekit::CopyToClipboard(text);
+    pagekit::TellCopied(from);
+}
