@@ -46,7 +46,7 @@ const struct PageEntry {
     {"chkBtnSetting", {10, 180}, "系统参数设置", &Make<SettingsPage>},
     // Below the column's last button, one step further down, so that none of them moves.
     {"chkBtnGSYJ", {10, 384}, "个税预扣计算", &Make<WithholdingPage>},
-    {"chkBtnLWHS", {10, 425}, "劳务报酬及年度汇算", &Make<ComprehensiveIncomePage>},
+    {"chkBtnComprehensiveIncome", {10, 425}, "劳务报酬及年度汇算", &Make<ComprehensiveIncomePage>},
 };
 constexpr int kAmountPage = 0;
 

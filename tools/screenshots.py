@@ -6,7 +6,7 @@ Xvfb, with the default rates, after a click on its navigation button.
 
 PAGE is a navigation button's name (chkBtnJERQ ...); the files are page0.png ... in button order.
 The amount page shows 1234.56 typed in; chkBtnGSYJ, the withholding page, is shown with a worked example typed in (page5.png), and then
-its detail window (page5-detail.png); chkBtnLWHS, the labour and settlement page, with a labour
+its detail window (page5-detail.png); chkBtnComprehensiveIncome, the labour and settlement page, with a labour
 payment of 50000 (page6.png) and the settlement's example on its second tab (page6-settlement.png).
 Compare two sets with `compare -metric AE a.png b.png null:` (0 means pixel for pixel equal)."""
 import os
@@ -17,7 +17,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from e2e_util import App, NAV_BUTTONS, page_point, wait_for, xvfb  # noqa: E402
 
-PAGES = ["chkBtnJERQ", "chkBtnSJ", "chkBtnZL", "chkBtnZC", "chkBtnSetting", "chkBtnGSYJ", "chkBtnLWHS"]
+PAGES = ["chkBtnJERQ", "chkBtnSJ", "chkBtnZL", "chkBtnZC", "chkBtnSetting", "chkBtnGSYJ", "chkBtnComprehensiveIncome"]
 # The withholding page's worked example: each field (page coordinates) and the whole yuan typed.
 WORKED_EXAMPLE = [((96 + 56, 8 + 12), "30000"), ((96 + 56, 36 + 12), "4500"), ((96 + 56, 64 + 12), "2000"),
                   ((300 + 46, 92 + 12), "36000")]
@@ -69,12 +69,12 @@ def main(talvex, out_dir, pages):
                 if name == "chkBtnGSYJ":
                     for field, digits in WORKED_EXAMPLE:
                         type_yuan(app, field, digits)
-                if name == "chkBtnLWHS":
+                if name == "chkBtnComprehensiveIncome":
                     type_yuan(app, LABOUR_PAYMENT, "50000")
                 park_pointer(app)
                 time.sleep(0.8)
                 snap(app, "^Talvex$", os.path.join(out_dir, f"page{index}.png"))
-                if name == "chkBtnLWHS":
+                if name == "chkBtnComprehensiveIncome":
                     app.click(*page_point(*SETTLEMENT_TAB))
                     for field, digits in SETTLEMENT_EXAMPLE:
                         type_yuan(app, field, digits)

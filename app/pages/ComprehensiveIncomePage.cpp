@@ -75,18 +75,18 @@ template <class Work> void Guarded(QWidget* owner, Work work)
 } // namespace
 
 ComprehensiveIncomePage::ComprehensiveIncomePage(QWidget* parent, const PageContext& context)
-    : Page(parent, context, "tsLWHS", QStringLiteral("劳务报酬及年度汇算"))
+    : Page(parent, context, "tsComprehensiveIncome", QStringLiteral("劳务报酬及年度汇算"))
 {
     auto* aligner = new platform::ChildAligner(this);
     tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("pgLWHS"));
+    tabs->setObjectName(QStringLiteral("pgComprehensiveIncome"));
     tabs->setGeometry(8, 4, 388, 408);
     aligner->SetAnchors(tabs, platform::akLeft | platform::akTop | platform::akRight | platform::akBottom);
 
     auto* paymentTab = new QWidget;
-    paymentTab->setObjectName(QStringLiteral("tsLWBC"));
+    paymentTab->setObjectName(QStringLiteral("tsPayment"));
     auto* settlementTab = new QWidget;
-    settlementTab->setObjectName(QStringLiteral("tsNDHS"));
+    settlementTab->setObjectName(QStringLiteral("tsSettlement"));
     tabs->addTab(paymentTab, QStringLiteral("劳务报酬等预扣"));
     tabs->addTab(settlementTab, QStringLiteral("年度汇算"));
     buildPaymentTab(paymentTab);
@@ -102,14 +102,14 @@ void ComprehensiveIncomePage::buildPaymentTab(QWidget* tab)
     const QRect column(114, 0, 250, 24);
     auto top = [](int row) { return 14 + 34 * row; };
 
-    QLabel* kindLabel = FieldCaption(tab, "lblSDXM", QStringLiteral("所得项目"), captionRight, top(0));
-    kindBox = ChoiceBox(tab, "cbSDXM", column.translated(0, top(0)),
+    QLabel* kindLabel = FieldCaption(tab, "lblPaymentKind", QStringLiteral("所得项目"), captionRight, top(0));
+    kindBox = ChoiceBox(tab, "cbPaymentKind", column.translated(0, top(0)),
                         {QStringLiteral("劳务报酬"), QStringLiteral("稿酬"), QStringLiteral("特许权使用费")},
                         kindLabel);
     connect(kindBox, &QComboBox::currentIndexChanged, this, &ComprehensiveIncomePage::recomputePayment);
 
-    QLabel* amountLabel = FieldCaption(tab, "lblMCSR", QStringLiteral("每次收入"), captionRight, top(1));
-    paymentEdit = NumberField<TEditEx>(tab, "edtMCSR", column.translated(0, top(1)), kWithholdingField);
+    QLabel* amountLabel = FieldCaption(tab, "lblPayment", QStringLiteral("每次收入"), captionRight, top(1));
+    paymentEdit = NumberField<TEditEx>(tab, "edtPayment", column.translated(0, top(1)), kWithholdingField);
     paymentEdit->SetText(QStringLiteral("0.00"));
     amountLabel->setBuddy(paymentEdit);
     connect(paymentEdit, &TEditEx::changed, this, &ComprehensiveIncomePage::recomputePayment);
@@ -120,11 +120,11 @@ void ComprehensiveIncomePage::buildPaymentTab(QWidget* tab)
         const char* edit;
         TButtonEdit** field;
     } results[] = {
-        {"减除费用", "lblJCFY", "edtJCFY", &expenseEdit},
-        {"收入额", "lblLWSRE", "edtLWSRE", &paymentIncomeEdit},
-        {"税率", "lblLWSL", "edtLWSL", &paymentRateEdit},
-        {"速算扣除数", "lblLWSS", "edtLWSS", &paymentQuickEdit},
-        {"应扣缴税额", "lblLWSE", "edtLWSE", &paymentTaxEdit},
+        {"减除费用", "lblPaymentExpense", "edtPaymentExpense", &expenseEdit},
+        {"收入额", "lblPaymentIncomeAmount", "edtPaymentIncomeAmount", &paymentIncomeEdit},
+        {"税率", "lblPaymentRate", "edtPaymentRate", &paymentRateEdit},
+        {"速算扣除数", "lblPaymentQuickDeduction", "edtPaymentQuickDeduction", &paymentQuickEdit},
+        {"应扣缴税额", "lblPaymentTax", "edtPaymentTax", &paymentTaxEdit},
     };
     int row = 2;
     for (const auto& r : results) {
@@ -134,12 +134,12 @@ void ComprehensiveIncomePage::buildPaymentTab(QWidget* tab)
         label->setBuddy(*r.field);
         ++row;
     }
-    Label(tab, "lblLWSM",
+    Label(tab, "lblPaymentNote",
           QStringLiteral(
               "每次收入不超过4,000元的，减除费用800元；超过的，减除20%。\n稿酬的收入额减按70%计算。"),
           {20, top(row) + 4});
 
-    QPushButton* copy = CopyButton(tab, "btnLWFZ", {282, top(row) + 44, 82, 26});
+    QPushButton* copy = CopyButton(tab, "btnCopyPayment", {282, top(row) + 44, 82, 26});
     connect(copy, &QPushButton::clicked, this, [this, copy] { Guarded(this, [&] { copyPayment(copy); }); });
 }
 
@@ -158,20 +158,25 @@ void ComprehensiveIncomePage::buildSettlementTab(QWidget* tab)
         const char* label;
         const char* edit;
     } inputs[kSettlementInputs] = {
-        {"工资薪金", "lblHSGZ", "edtHSGZ"},       {"劳务报酬", "lblHSLW", "edtHSLW"},
-        {"稿酬", "lblHSGC", "edtHSGC"},           {"特许权使用费", "lblHSTQ", "edtHSTQ"},
-        {"全年一次性奖金", "lblHSJJ", "edtHSJJ"}, {"专项扣除", "lblHSZX", "edtHSZX"},
-        {"专项附加扣除", "lblHSFJ", "edtHSFJ"},   {"其他扣除", "lblHSQT", "edtHSQT"},
-        {"个人养老金", "lblHSYL", "edtHSYL"},     {"已预缴税额", "lblHSYJ", "edtHSYJ"},
+        {"工资薪金", "lblAnnualWages", "edtAnnualWages"},
+        {"劳务报酬", "lblAnnualLabour", "edtAnnualLabour"},
+        {"稿酬", "lblAnnualAuthor", "edtAnnualAuthor"},
+        {"特许权使用费", "lblAnnualRoyalty", "edtAnnualRoyalty"},
+        {"全年一次性奖金", "lblAnnualBonus", "edtAnnualBonus"},
+        {"专项扣除", "lblAnnualInsurance", "edtAnnualInsurance"},
+        {"专项附加扣除", "lblAnnualAdditional", "edtAnnualAdditional"},
+        {"其他扣除", "lblAnnualOther", "edtAnnualOther"},
+        {"个人养老金", "lblAnnualPension", "edtAnnualPension"},
+        {"已预缴税额", "lblAnnualPrepaid", "edtAnnualPrepaid"},
     };
     int row = 0;
     for (int i = 0; i < kSettlementInputs; ++i) {
         if (i == kSpecial) {
             // The bonus's way of taxing sits under the bonus.
-            QLabel* methodLabel =
-                FieldCaption(tab, "lblHSJS", QStringLiteral("奖金计税方式"), leftRight, top(row));
+            QLabel* methodLabel = FieldCaption(tab, "lblAnnualBonusMethod", QStringLiteral("奖金计税方式"),
+                                               leftRight, top(row));
             bonusMethodBox =
-                ChoiceBox(tab, "cbHSJS", left.translated(0, top(row)),
+                ChoiceBox(tab, "cbAnnualBonusMethod", left.translated(0, top(row)),
                           {QStringLiteral("单独计税"), QStringLiteral("并入综合所得")}, methodLabel);
             connect(bonusMethodBox, &QComboBox::currentIndexChanged, this,
                     &ComprehensiveIncomePage::recomputeSettlement);
@@ -195,11 +200,15 @@ void ComprehensiveIncomePage::buildSettlementTab(QWidget* tab)
         const char* label;
         const char* edit;
     } results[kSettlementResults] = {
-        {"收入合计", "lblHSSR", "edtHSSR"},     {"收入额", "lblHSSRE", "edtHSSRE"},
-        {"扣除合计", "lblHSKC", "edtHSKC"},     {"应纳税所得额", "lblHSYNS", "edtHSYNS"},
-        {"税率", "lblHSSL", "edtHSSL"},         {"速算扣除数", "lblHSSS", "edtHSSS"},
-        {"应纳税额", "lblHSSE", "edtHSSE"},     {"奖金单独计税", "lblHSJJS", "edtHSJJS"},
-        {"应补(退)税额", "lblHSBT", "edtHSBT"},
+        {"收入合计", "lblAnnualIncome", "edtAnnualIncome"},
+        {"收入额", "lblAnnualIncomeAmount", "edtAnnualIncomeAmount"},
+        {"扣除合计", "lblAnnualDeductions", "edtAnnualDeductions"},
+        {"应纳税所得额", "lblAnnualTaxable", "edtAnnualTaxable"},
+        {"税率", "lblAnnualRate", "edtAnnualRate"},
+        {"速算扣除数", "lblAnnualQuickDeduction", "edtAnnualQuickDeduction"},
+        {"应纳税额", "lblAnnualTax", "edtAnnualTax"},
+        {"奖金单独计税", "lblAnnualBonusTax", "edtAnnualBonusTax"},
+        {"应补(退)税额", "lblAnnualBalance", "edtAnnualBalance"},
     };
     for (int i = 0; i < kSettlementResults; ++i) {
         resultCaptions[i] =
@@ -213,12 +222,12 @@ void ComprehensiveIncomePage::buildSettlementTab(QWidget* tab)
     resultEdits[kDeductions]->setToolTip(QStringLiteral("60,000元减除费用及各项扣除"));
     resultEdits[kBalance]->setToolTip(QStringLiteral("应纳税额减已预缴税额：正数应补，负数应退"));
 
-    filingLabel = Label(tab, "lblHSJG", QString(), {200, top(kSettlementResults) + 6});
+    filingLabel = Label(tab, "lblAnnualFiling", QString(), {200, top(kSettlementResults) + 6});
     QFont bold = filingLabel->font();
     bold.setBold(true);
     filingLabel->setFont(bold);
 
-    QPushButton* copy = CopyButton(tab, "btnHSFZ", right.translated(0, top(kSettlementResults + 1)));
+    QPushButton* copy = CopyButton(tab, "btnCopyAnnual", right.translated(0, top(kSettlementResults + 1)));
     copy->resize(96, 26);
     connect(copy, &QPushButton::clicked, this,
             [this, copy] { Guarded(this, [&] { copySettlement(copy); }); });

@@ -161,7 +161,7 @@ WithholdingPage::WithholdingPage(QWidget* parent, const PageContext& context)
     aligner->SetAnchors(separateBonusLabel, akLeft | akBottom);
     aligner->SetAnchors(combinedBonusLabel, akLeft | akBottom);
     // Beside the bonus lines, clear of the widest of them; it takes two lines there.
-    deadZoneLabel = Label(this, "lblJJQJ", QString(), {216, 342});
+    deadZoneLabel = Label(this, "lblBonusDeadZone", QString(), {216, 342});
     deadZoneLabel->setWordWrap(true);
     deadZoneLabel->setGeometry(216, 342, 176, 34);
     deadZoneLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -180,11 +180,11 @@ WithholdingPage::WithholdingPage(QWidget* parent, const PageContext& context)
         return box;
     };
     lowIncomeBox =
-        checkBox("chkLWJC", QStringLiteral("适用6万元减除"), 377,
+        checkBox("chkLowIncomeRule", QStringLiteral("适用6万元减除"), 377,
                  QStringLiteral("上年各月均由本单位预扣且全年工资不超过6万元：自1月起累计减除费用按6万元计"
                                 "（仅起始月份为1月时适用）"));
     firstWagesBox =
-        checkBox("chkSCQD", QStringLiteral("首次取得工资"), 396,
+        checkBox("chkFirstWages", QStringLiteral("首次取得工资"), 396,
                  QStringLiteral("本年首次取得工资薪金（自本单位）：累计减除费用按5000元×自1月起的月份数计"));
 
     QPushButton* detailButton = PageButton(this, "btnGSMX", QStringLiteral("明细…"), {124, 378, 80, 26});

@@ -112,38 +112,38 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
         {"btnGSMX", "明细…"},
         {"btnGSFZ", "复制表格"},
         {"btnGSBC", "保存为CSV…"},
-        {"chkLWJC", "适用6万元减除"},
-        {"chkSCQD", "首次取得工资"},
+        {"chkLowIncomeRule", "适用6万元减除"},
+        {"chkFirstWages", "首次取得工资"},
         // 劳务报酬及年度汇算
-        {"cbSDXM", "所得项目"},
-        {"edtMCSR", "每次收入"},
-        {"edtJCFY", "减除费用"},
-        {"edtLWSRE", "收入额"},
-        {"edtLWSL", "税率"},
-        {"edtLWSS", "速算扣除数"},
-        {"edtLWSE", "应扣缴税额"},
-        {"btnLWFZ", "复制"},
-        {"edtHSGZ", "工资薪金"},
-        {"edtHSLW", "劳务报酬"},
-        {"edtHSGC", "稿酬"},
-        {"edtHSTQ", "特许权使用费"},
-        {"edtHSJJ", "全年一次性奖金"},
-        {"cbHSJS", "奖金计税方式"},
-        {"edtHSZX", "专项扣除"},
-        {"edtHSFJ", "专项附加扣除"},
-        {"edtHSQT", "其他扣除"},
-        {"edtHSYL", "个人养老金"},
-        {"edtHSYJ", "已预缴税额"},
-        {"edtHSSR", "收入合计"},
-        {"edtHSSRE", "收入额"},
-        {"edtHSKC", "扣除合计"},
-        {"edtHSYNS", "应纳税所得额"},
-        {"edtHSSL", "税率"},
-        {"edtHSSS", "速算扣除数"},
-        {"edtHSSE", "应纳税额"},
-        {"edtHSJJS", "奖金单独计税"},
-        {"edtHSBT", "应补(退)税额"},
-        {"btnHSFZ", "复制"},
+        {"cbPaymentKind", "所得项目"},
+        {"edtPayment", "每次收入"},
+        {"edtPaymentExpense", "减除费用"},
+        {"edtPaymentIncomeAmount", "收入额"},
+        {"edtPaymentRate", "税率"},
+        {"edtPaymentQuickDeduction", "速算扣除数"},
+        {"edtPaymentTax", "应扣缴税额"},
+        {"btnCopyPayment", "复制"},
+        {"edtAnnualWages", "工资薪金"},
+        {"edtAnnualLabour", "劳务报酬"},
+        {"edtAnnualAuthor", "稿酬"},
+        {"edtAnnualRoyalty", "特许权使用费"},
+        {"edtAnnualBonus", "全年一次性奖金"},
+        {"cbAnnualBonusMethod", "奖金计税方式"},
+        {"edtAnnualInsurance", "专项扣除"},
+        {"edtAnnualAdditional", "专项附加扣除"},
+        {"edtAnnualOther", "其他扣除"},
+        {"edtAnnualPension", "个人养老金"},
+        {"edtAnnualPrepaid", "已预缴税额"},
+        {"edtAnnualIncome", "收入合计"},
+        {"edtAnnualIncomeAmount", "收入额"},
+        {"edtAnnualDeductions", "扣除合计"},
+        {"edtAnnualTaxable", "应纳税所得额"},
+        {"edtAnnualRate", "税率"},
+        {"edtAnnualQuickDeduction", "速算扣除数"},
+        {"edtAnnualTax", "应纳税额"},
+        {"edtAnnualBonusTax", "奖金单独计税"},
+        {"edtAnnualBalance", "应补(退)税额"},
+        {"btnCopyAnnual", "复制"},
         // 参数设置
         {"edtSetGrYangLao", "养老保险金 个人应缴部分 (%)"},
         {"edtSetQyYangLao", "养老保险金 企业应缴部分 (%)"},
@@ -163,7 +163,7 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
         {"chkBtnZC", "固定资产折旧计算"},
         {"chkBtnSetting", "系统参数设置"},
         {"chkBtnGSYJ", "个税预扣计算"},
-        {"chkBtnLWHS", "劳务报酬及年度汇算"},
+        {"chkBtnComprehensiveIncome", "劳务报酬及年度汇算"},
         {"btnWeb", "访问官方网站"},
         {"btnCalc", "调用有声语音计算器"},
         {"btnAbout", "关于"},
@@ -280,8 +280,8 @@ TEST_F(AccessibilityTest, WebPanesAreNamedAndHoldNoTabStop)
         EXPECT_EQ(w->focusPolicy(), Qt::ClickFocus);
 
     // From the last navigation button Tab comes back to the page, not into a pane.
-    Find<TImgCheckButton>("chkBtnLWHS")->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(Find<TImgCheckButton>("chkBtnLWHS"), Qt::Key_Tab);
+    Find<TImgCheckButton>("chkBtnComprehensiveIncome")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Find<TImgCheckButton>("chkBtnComprehensiveIncome"), Qt::Key_Tab);
     EXPECT_EQ(Frm->focusWidget(), Find<TEditEx>("edtXXJE"));
 }
 
@@ -295,9 +295,17 @@ QString FocusedControl(const TfrmMain& f)
     return w ? w->objectName() : QString();
 }
 
-const QStringList kNavigation = {"chkBtnJERQ",    "chkBtnSJ",   "chkBtnZL",  "chkBtnZC",
-                                 "chkBtnSetting", "btnWeb",     "btnCalc",   "btnAbout",
-                                 "btnExit",       "chkBtnGSYJ", "chkBtnLWHS"};
+const QStringList kNavigation = {"chkBtnJERQ",
+                                 "chkBtnSJ",
+                                 "chkBtnZL",
+                                 "chkBtnZC",
+                                 "chkBtnSetting",
+                                 "btnWeb",
+                                 "btnCalc",
+                                 "btnAbout",
+                                 "btnExit",
+                                 "chkBtnGSYJ",
+                                 "chkBtnComprehensiveIncome"};
 
 TEST_F(AccessibilityTest, TabReadsThePageTopToBottomThenTheNavigationColumn)
 {
@@ -318,7 +326,8 @@ TEST_F(AccessibilityTest, TabReadsThePageTopToBottomThenTheNavigationColumn)
          {"edtSetGrYangLao", "edtSetQyYangLao", "edtSetGrYiLiao", "edtSetQyYiLiao", "edtSetGrShiYe",
           "edtSetQyShiYe", "edtSetGrZhuFang", "edtSetQyZhuFang", "edtSetZLJE", "edtSetCZL", "Button1"}},
         // The tab row first, then the tab shown.
-        {"chkBtnLWHS", {"pgLWHS", "cbSDXM", "edtMCSR", "btnLWFZ"}},
+        {"chkBtnComprehensiveIncome",
+         {"pgComprehensiveIncome", "cbPaymentKind", "edtPayment", "btnCopyPayment"}},
     };
     for (const auto& page : pages) {
         Click(Find(page.button));

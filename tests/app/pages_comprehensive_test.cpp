@@ -21,20 +21,20 @@ protected:
     {
         PagesTest::SetUp();
         StartWindow();
-        Click(Find<TImgCheckButton>("chkBtnLWHS"));
-        ASSERT_EQ(Find<platform::TPageControl>("pgMain")->currentWidget(), Find("tsLWHS"));
+        Click(Find<TImgCheckButton>("chkBtnComprehensiveIncome"));
+        ASSERT_EQ(Find<platform::TPageControl>("pgMain")->currentWidget(), Find("tsComprehensiveIncome"));
     }
     QString Shown(const char* name) const { return Find<TCustomEditEx>(name)->Text(); }
 };
 
 TEST_F(ComprehensiveIncomePageTest, ItsButtonIsOneStepBelowTheWithholdingPagesAndFitsTheColumn)
 {
-    const QRect button = Find<TImgCheckButton>("chkBtnLWHS")->geometry();
+    const QRect button = Find<TImgCheckButton>("chkBtnComprehensiveIncome")->geometry();
     EXPECT_EQ(button, QRect(10, 425, 156, 36));
     EXPECT_EQ(Find<TImgCheckButton>("chkBtnGSYJ")->geometry(), QRect(10, 384, 156, 36));
     EXPECT_LE(button.bottom(), Find("pnlLeft")->height());
     EXPECT_EQ(Find<QLabel>("lblCaption")->text(), S("劳务报酬及年度汇算"));
-    EXPECT_TRUE(Find<TImgCheckButton>("chkBtnLWHS")->Checked());
+    EXPECT_TRUE(Find<TImgCheckButton>("chkBtnComprehensiveIncome")->Checked());
 }
 
 TEST_F(ComprehensiveIncomePageTest, OnePaymentOfEachKind)
@@ -57,18 +57,18 @@ TEST_F(ComprehensiveIncomePageTest, OnePaymentOfEachKind)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.amount);
-        Find<QComboBox>("cbSDXM")->setCurrentIndex(r.kind);
-        Paste(Find<TEditEx>("edtMCSR"), QString::fromLatin1(r.amount));
-        EXPECT_EQ(Shown("edtJCFY"), S(r.expense));
-        EXPECT_EQ(Shown("edtLWSRE"), S(r.income));
-        EXPECT_EQ(Shown("edtLWSL"), S(r.rate));
-        EXPECT_EQ(Shown("edtLWSS"), S(r.quick));
-        EXPECT_EQ(Shown("edtLWSE"), S(r.tax));
+        Find<QComboBox>("cbPaymentKind")->setCurrentIndex(r.kind);
+        Paste(Find<TEditEx>("edtPayment"), QString::fromLatin1(r.amount));
+        EXPECT_EQ(Shown("edtPaymentExpense"), S(r.expense));
+        EXPECT_EQ(Shown("edtPaymentIncomeAmount"), S(r.income));
+        EXPECT_EQ(Shown("edtPaymentRate"), S(r.rate));
+        EXPECT_EQ(Shown("edtPaymentQuickDeduction"), S(r.quick));
+        EXPECT_EQ(Shown("edtPaymentTax"), S(r.tax));
     }
 
-    Find<QComboBox>("cbSDXM")->setCurrentIndex(0);
-    Paste(Find<TEditEx>("edtMCSR"), QStringLiteral("50000"));
-    Click(Find<QPushButton>("btnLWFZ"));
+    Find<QComboBox>("cbPaymentKind")->setCurrentIndex(0);
+    Paste(Find<TEditEx>("edtPayment"), QStringLiteral("50000"));
+    Click(Find<QPushButton>("btnCopyPayment"));
     EXPECT_EQ(QApplication::clipboard()->text(),
               S("所得项目\t劳务报酬\n每次收入\t50000.00\n减除费用\t10000.00\n收入额\t40000.00\n税率\t30%\n"
                 "速算扣除数\t2000.00\n应扣缴税额\t10000.00\n"));
@@ -78,39 +78,39 @@ TEST_F(ComprehensiveIncomePageTest, OnePaymentOfEachKind)
 
 TEST_F(ComprehensiveIncomePageTest, SettlementShowsEveryFigureAndWhatToDo)
 {
-    Find<QTabWidget>("pgLWHS")->setCurrentIndex(1);
+    Find<QTabWidget>("pgComprehensiveIncome")->setCurrentIndex(1);
     const auto type = [&](const char* field, const char* value) {
         Paste(Find<TEditEx>(field), QString::fromLatin1(value));
     };
-    type("edtHSGZ", "200000");
-    type("edtHSLW", "10000");
-    type("edtHSZX", "20000");
-    type("edtHSFJ", "12000");
-    type("edtHSYJ", "12000");
+    type("edtAnnualWages", "200000");
+    type("edtAnnualLabour", "10000");
+    type("edtAnnualInsurance", "20000");
+    type("edtAnnualAdditional", "12000");
+    type("edtAnnualPrepaid", "12000");
     // 200,000 + 8,000 − 60,000 − 20,000 − 12,000 = 116,000 at 10 % − 2,520 = 9,080.
-    EXPECT_EQ(Shown("edtHSSR"), S("210,000.00"));
-    EXPECT_EQ(Shown("edtHSSRE"), S("208,000.00"));
-    EXPECT_EQ(Shown("edtHSKC"), S("92,000.00"));
-    EXPECT_EQ(Shown("edtHSYNS"), S("116,000.00"));
-    EXPECT_EQ(Shown("edtHSSL"), S("10%"));
-    EXPECT_EQ(Shown("edtHSSS"), S("2,520.00"));
-    EXPECT_EQ(Shown("edtHSSE"), S("9,080.00"));
-    EXPECT_EQ(Shown("edtHSJJS"), S("0.00"));
-    EXPECT_EQ(Shown("edtHSBT"), S("-2,920.00"));
-    EXPECT_EQ(Find<QLabel>("lblHSJG")->text(), S("汇算结果：申请退税"));
+    EXPECT_EQ(Shown("edtAnnualIncome"), S("210,000.00"));
+    EXPECT_EQ(Shown("edtAnnualIncomeAmount"), S("208,000.00"));
+    EXPECT_EQ(Shown("edtAnnualDeductions"), S("92,000.00"));
+    EXPECT_EQ(Shown("edtAnnualTaxable"), S("116,000.00"));
+    EXPECT_EQ(Shown("edtAnnualRate"), S("10%"));
+    EXPECT_EQ(Shown("edtAnnualQuickDeduction"), S("2,520.00"));
+    EXPECT_EQ(Shown("edtAnnualTax"), S("9,080.00"));
+    EXPECT_EQ(Shown("edtAnnualBonusTax"), S("0.00"));
+    EXPECT_EQ(Shown("edtAnnualBalance"), S("-2,920.00"));
+    EXPECT_EQ(Find<QLabel>("lblAnnualFiling")->text(), S("汇算结果：申请退税"));
 
     // A bonus taxed on its own stays out of the settlement; joined, it is income like the wages.
-    type("edtHSJJ", "36000");
-    EXPECT_EQ(Shown("edtHSJJS"), S("1,080.00"));
-    EXPECT_EQ(Shown("edtHSSE"), S("9,080.00"));
-    Find<QComboBox>("cbHSJS")->setCurrentIndex(1);
-    EXPECT_EQ(Shown("edtHSJJS"), S("0.00"));
-    EXPECT_EQ(Shown("edtHSSR"), S("246,000.00"));
-    EXPECT_EQ(Shown("edtHSYNS"), S("152,000.00"));
-    EXPECT_EQ(Shown("edtHSSE"), S("13,480.00")); // 20 % − 16,920
-    EXPECT_EQ(Find<QLabel>("lblHSJG")->text(), S("汇算结果：补缴税款"));
+    type("edtAnnualBonus", "36000");
+    EXPECT_EQ(Shown("edtAnnualBonusTax"), S("1,080.00"));
+    EXPECT_EQ(Shown("edtAnnualTax"), S("9,080.00"));
+    Find<QComboBox>("cbAnnualBonusMethod")->setCurrentIndex(1);
+    EXPECT_EQ(Shown("edtAnnualBonusTax"), S("0.00"));
+    EXPECT_EQ(Shown("edtAnnualIncome"), S("246,000.00"));
+    EXPECT_EQ(Shown("edtAnnualTaxable"), S("152,000.00"));
+    EXPECT_EQ(Shown("edtAnnualTax"), S("13,480.00")); // 20 % − 16,920
+    EXPECT_EQ(Find<QLabel>("lblAnnualFiling")->text(), S("汇算结果：补缴税款"));
 
-    Click(Find<QPushButton>("btnHSFZ"));
+    Click(Find<QPushButton>("btnCopyAnnual"));
     const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 21);
     EXPECT_EQ(lines.front(), S("工资薪金\t200000.00"));

@@ -193,8 +193,8 @@ TEST_F(WithholdingPageTest, BonusBothWaysWithTheLowerMarked)
 
 TEST_F(WithholdingPageTest, SixtyThousandRuleAndFirstWagesChooseTheBasicDeduction)
 {
-    auto* lowIncome = Find<QCheckBox>("chkLWJC");
-    auto* firstWages = Find<QCheckBox>("chkSCQD");
+    auto* lowIncome = Find<QCheckBox>("chkLowIncomeRule");
+    auto* firstWages = Find<QCheckBox>("chkFirstWages");
     const auto& year = Find<WithholdingPage>("tsGSYJ")->year();
     for (QCheckBox* box : {lowIncome, firstWages}) {
         EXPECT_FALSE(box->isChecked());
@@ -233,14 +233,15 @@ TEST_F(WithholdingPageTest, SixtyThousandRuleAndFirstWagesChooseTheBasicDeductio
 TEST_F(WithholdingPageTest, SaysWhenTheBonusIsInADeadZone)
 {
     EnterWorkedExample();
-    auto* zone = Find<QLabel>("lblJJQJ");
+    auto* zone = Find<QLabel>("lblBonusDeadZone");
     Paste(Find<TEditEx>("edtNZJ"), QStringLiteral("38000"));
     ASSERT_TRUE(zone->isVisible());
     EXPECT_EQ(zone->text(), S("多发少得：比发36,000.00少得510.00，区间至38,566.66"));
     EXPECT_EQ(zone->accessibleName(),
               S("奖金处于多发少得区间（36,000.01至38,566.66）：税后比发36,000.00少510.00"));
     // It sits beside the bonus lines, clear of them and of the buttons.
-    for (const char* other : {"lblJJDD", "lblJJHB", "btnGSMX", "btnGSFZ", "btnGSBC", "chkLWJC", "chkSCQD"})
+    for (const char* other :
+         {"lblJJDD", "lblJJHB", "btnGSMX", "btnGSFZ", "btnGSBC", "chkLowIncomeRule", "chkFirstWages"})
         EXPECT_FALSE(zone->geometry().intersects(Find(other)->geometry())) << other;
     EXPECT_TRUE(Find("tsGSYJ")->rect().contains(zone->geometry()));
     for (const char* bonus : {"36000", "38566.67", "0"}) {

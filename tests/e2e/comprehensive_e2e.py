@@ -46,7 +46,7 @@ def main(talvex):
         app = App(env, talvex)
         try:
             settle(app)
-            app.click(*NAV_BUTTONS["chkBtnLWHS"])
+            app.click(*NAV_BUTTONS["chkBtnComprehensiveIncome"])
             enter(app, PAYMENT, "50000")
             time.sleep(0.3)
             rows = copied(app, COPY_PAYMENT)

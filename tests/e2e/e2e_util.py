@@ -147,7 +147,7 @@ NAV_BUTTONS = {  # centre of each left-column button
     "chkBtnSetting": (10 + 78, 65 + 180 + 18), "btnWeb": (10 + 78, 65 + 220 + 18),
     "btnCalc": (10 + 78, 65 + 261 + 18), "btnAbout": (10 + 78, 65 + 302 + 18),
     "btnExit": (10 + 78, 65 + 343 + 18), "chkBtnGSYJ": (10 + 78, 65 + 384 + 18),
-    "chkBtnLWHS": (10 + 78, 65 + 425 + 18),
+    "chkBtnComprehensiveIncome": (10 + 78, 65 + 425 + 18),
 }
 
 

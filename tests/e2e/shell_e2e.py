@@ -8,7 +8,7 @@ from e2e_util import App, NAV_BUTTONS, page_point, wait_for, xvfb
 CAPITALS = "壹仟贰佰叁拾肆圆伍角陆分"
 PAGES = [("chkBtnSJ", 1, "四金及个税计算"), ("chkBtnZL", 2, "滞纳金计算"),
          ("chkBtnZC", 3, "固定资产折旧计算"), ("chkBtnSetting", 4, "系统参数设置"),
-         ("chkBtnLWHS", 6, "劳务报酬及年度汇算"), ("chkBtnJERQ", 0, "金额大写")]
+         ("chkBtnComprehensiveIncome", 6, "劳务报酬及年度汇算"), ("chkBtnJERQ", 0, "金额大写")]
 
 
 def check(cond, message):
