@@ -63,15 +63,6 @@ QString Row(const QString& caption, const QString& value)
 
 QString Money(iit::Cents amount) { return pagekit::Text(iit::FormatMoney(amount)); }
 
-template <class Work> void Guarded(QWidget* owner, Work work)
-{
-    try {
-        work();
-    } catch (const std::exception& e) {
-        platform::ShowErrorBox(owner, QString::fromUtf8(e.what()));
-    }
-}
-
 } // namespace
 
 ComprehensiveIncomePage::ComprehensiveIncomePage(QWidget* parent, const PageContext& context)
@@ -140,7 +131,8 @@ void ComprehensiveIncomePage::buildPaymentTab(QWidget* tab)
           {20, top(row) + 4});
 
     QPushButton* copy = CopyButton(tab, "btnCopyPayment", {282, top(row) + 44, 82, 26});
-    connect(copy, &QPushButton::clicked, this, [this, copy] { Guarded(this, [&] { copyPayment(copy); }); });
+    connect(copy, &QPushButton::clicked, this,
+            [this, copy] { pagekit::Guarded(this, [&] { copyPayment(copy); }); });
 }
 
 void ComprehensiveIncomePage::buildSettlementTab(QWidget* tab)
@@ -230,7 +222,7 @@ void ComprehensiveIncomePage::buildSettlementTab(QWidget* tab)
     QPushButton* copy = CopyButton(tab, "btnCopyAnnual", right.translated(0, top(kSettlementResults + 1)));
     copy->resize(96, 26);
     connect(copy, &QPushButton::clicked, this,
-            [this, copy] { Guarded(this, [&] { copySettlement(copy); }); });
+            [this, copy] { pagekit::Guarded(this, [&] { copySettlement(copy); }); });
 }
 
 void ComprehensiveIncomePage::recomputePayment()

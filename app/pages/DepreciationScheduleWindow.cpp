@@ -5,12 +5,10 @@
 #include "platform/Skin.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -180,26 +178,13 @@ void DepreciationScheduleWindow::saveTable()
 {
     if (cells.empty())
         return;
-    QFileDialog dialog(this, QStringLiteral("保存为CSV"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("CSV 文件 (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(QStringLiteral("折旧计划表.csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
+    const QString fileName = pagekit::AskCsvFileName(this, QStringLiteral("折旧计划表.csv"));
     QString error;
-    if (!saveCsv(dialog.selectedFiles().front(), error))
-        platform::ShowErrorBox(this, error);
+    if (!fileName.isEmpty() && !saveCsv(fileName, error))
+        pagekit::ShowError(this, error);
 }
 
 bool DepreciationScheduleWindow::saveCsv(const QString& fileName, QString& error) const
 {
-    const std::string csv = TableCsv(cells);
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size()) &&
-        file.commit())
-        return true;
-    error = QStringLiteral("无法保存文件 %1：%2").arg(fileName, file.errorString());
-    return false;
+    return pagekit::WriteWholeFile(fileName, TableCsv(cells), error);
 }

@@ -6,6 +6,8 @@
 #include "winapi/ClipboardBlock.h"
 
 #include <QClipboard>
+#include <QFileDialog>
+#include <QSaveFile>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -86,6 +88,31 @@ void TellCopied(QWidget* from)
 {
     platform::MessageBox(from->window(), QStringLiteral("已将数据复制到剪贴板中"), QStringLiteral("完成"),
                          platform::MsgIcon::Information, platform::MsgButtons::Ok);
+}
+
+void ShowError(QWidget* owner, const QString& text) { platform::ShowErrorBox(owner->window(), text); }
+
+QString AskCsvFileName(QWidget* owner, const QString& fileName)
+{
+    QFileDialog dialog(owner->window(), QStringLiteral("保存为CSV"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("CSV 文件 (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
+bool WriteWholeFile(const QString& fileName, const std::string& bytes, QString& error)
+{
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) &&
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+        file.commit())
+        return true;
+    error = QStringLiteral("无法保存文件 %1：%2").arg(fileName, file.errorString());
+    return false;
 }
 
 iit::Cents FieldCents(const TCustomEditEx& edit)

@@ -12,6 +12,9 @@
 #include <QRect>
 #include <QString>
 
+#include <exception>
+#include <string>
+
 namespace pagekit {
 
 // Read-only result fields (15138814).
@@ -54,6 +57,25 @@ void CopyToClipboard(const QString& text);
 
 // "已将数据复制到剪贴板中", over the window that `from` is in.
 void TellCopied(QWidget* from);
+
+// The standard error box over `owner`'s window.
+void ShowError(QWidget* owner, const QString& text);
+
+// Runs a click's work; an error escaping it goes to the standard error box over `owner`'s window
+// here, never through the toolkit's signal machinery.
+template <class Work> void Guarded(QWidget* owner, Work work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        ShowError(owner, QString::fromUtf8(e.what()));
+    }
+}
+// Asks where to save a table as CSV, suggesting `fileName`; empty when the user cancels.
+QString AskCsvFileName(QWidget* owner, const QString& fileName);
+
+// Writes `bytes` to the file whole or not at all; false with the reason in `error`.
+bool WriteWholeFile(const QString& fileName, const std::string& bytes, QString& error);
 
 // Exact money of a field: its text as shown, without thousands separators, straight into cents
 // and never through a binary fraction. Empty or unreadable text reads as 0, as every field does.

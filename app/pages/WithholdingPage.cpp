@@ -9,10 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -54,17 +52,6 @@ QLabel* FieldCaption(QWidget* parent, const char* name, const QString& caption, 
     QLabel* label = pagekit::Label(parent, name, caption, {0, top + 6});
     pagekit::SetRightAlignedCaption(label, caption, right);
     return label;
-}
-
-// Runs a click's work; an error escaping it goes to the standard error box here, never through
-// the toolkit's signal machinery.
-template <class Work> void Guarded(QWidget* owner, Work work)
-{
-    try {
-        work();
-    } catch (const std::exception& e) {
-        platform::ShowErrorBox(owner, QString::fromUtf8(e.what()));
-    }
 }
 
 } // namespace
@@ -193,11 +180,12 @@ WithholdingPage::WithholdingPage(QWidget* parent, const PageContext& context)
     copyButton->setToolTip(QStringLiteral("以制表符分隔，可直接粘贴到电子表格"));
     for (QPushButton* button : {detailButton, copyButton, saveButton})
         aligner->SetAnchors(button, akRight | akBottom);
-    connect(detailButton, &QPushButton::clicked, this, [this] { Guarded(this, [this] { openDetail(); }); });
+    connect(detailButton, &QPushButton::clicked, this,
+            [this] { pagekit::Guarded(this, [this] { openDetail(); }); });
     connect(copyButton, &QPushButton::clicked, this,
-            [this, copyButton] { Guarded(this, [&] { copyTable(copyButton); }); });
+            [this, copyButton] { pagekit::Guarded(this, [&] { copyTable(copyButton); }); });
     connect(saveButton, &QPushButton::clicked, this,
-            [this, saveButton] { Guarded(this, [&] { saveTable(saveButton); }); });
+            [this, saveButton] { pagekit::Guarded(this, [&] { saveTable(saveButton); }); });
 
     recompute();
 }
@@ -312,9 +300,9 @@ void WithholdingPage::openDetail()
         if (skin)
             skin->SkinForm(detail);
         connect(detail, &WithholdingDetailWindow::copyRequested, this,
-                [this] { Guarded(detail, [this] { copyTable(detail); }); });
+                [this] { pagekit::Guarded(detail, [this] { copyTable(detail); }); });
         connect(detail, &WithholdingDetailWindow::saveRequested, this,
-                [this] { Guarded(detail, [this] { saveTable(detail); }); });
+                [this] { pagekit::Guarded(detail, [this] { saveTable(detail); }); });
         detail->ShowYear(FYear);
     }
     detail->show();
@@ -330,26 +318,13 @@ void WithholdingPage::copyTable(QWidget* from)
 
 void WithholdingPage::saveTable(QWidget* from)
 {
-    QFileDialog dialog(from->window(), QStringLiteral("保存为CSV"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("CSV 文件 (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(QStringLiteral("个税预扣明细.csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
+    const QString fileName = pagekit::AskCsvFileName(from, QStringLiteral("个税预扣明细.csv"));
     QString error;
-    if (!saveCsv(dialog.selectedFiles().front(), error))
-        platform::ShowErrorBox(window(), error);
+    if (!fileName.isEmpty() && !saveCsv(fileName, error))
+        pagekit::ShowError(this, error);
 }
 
 bool WithholdingPage::saveCsv(const QString& fileName, QString& error) const
 {
-    const std::string csv = iit::WithholdingTableCsv(FYear);
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size()) &&
-        file.commit())
-        return true;
-    error = QStringLiteral("无法保存文件 %1：%2").arg(fileName, file.errorString());
-    return false;
+    return pagekit::WriteWholeFile(fileName, iit::WithholdingTableCsv(FYear), error);
 }
