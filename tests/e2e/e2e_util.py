@@ -130,6 +130,15 @@ class App:
             self.close()
 
     def close(self):
+        # Leave as a user does, by 退出, so the program lets go of its OpenGL window itself: Xvfb's
+        # software OpenGL does not always survive a client killed in the middle of drawing. Killed
+        # only when it does not end.
+        if self.proc.poll() is None:
+            try:
+                self.click(*NAV_BUTTONS["btnExit"])
+                self.proc.wait(5)
+            except Exception:
+                pass
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait(10)
