@@ -102,13 +102,8 @@ AmountPage::AmountPage(QWidget* parent, const PageContext& context)
         hidden->setVisible(false);
 
     // Below the hidden pair's place, so that nothing the page showed before moves.
-    billDateEdit = new QDateEdit(QDate::currentDate(), this);
-    billDateEdit->setObjectName(QStringLiteral("edtBillDate"));
-    billDateEdit->setGeometry(80, 130, 296, 24);
-    billDateEdit->setCalendarPopup(false);
-    billDateEdit->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    billDateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    platform::SetSkinClass(billDateEdit, "TDateTimePicker");
+    billDateEdit = DatePicker(this, "edtBillDate", {80, 130, 296, 24});
+    billDateEdit->setDate(QDate::currentDate());
     connect(billDateEdit, &QDateEdit::dateChanged, this, &AmountPage::showBillDate);
     Label(this, "lblBillDate", QStringLiteral("出票日期"), {26, 136}, billDateEdit);
 

@@ -15,14 +15,6 @@
 
 namespace {
 
-// A caption whose right edge stays at `right`, level with a field at `top`.
-QLabel* FieldCaption(QWidget* parent, const char* name, const QString& caption, int right, int top)
-{
-    QLabel* label = pagekit::Label(parent, name, caption, {0, top + 6});
-    pagekit::SetRightAlignedCaption(label, caption, right);
-    return label;
-}
-
 TButtonEdit* ResultField(QWidget* parent, const char* name, QRect place, const TNumberLook& look)
 {
     auto* edit = pagekit::NumberField<TButtonEdit>(parent, name, place, look);
@@ -32,10 +24,7 @@ TButtonEdit* ResultField(QWidget* parent, const char* name, QRect place, const T
 
 QPushButton* CopyButton(QWidget* parent, const char* name, QRect place)
 {
-    auto* button = new QPushButton(QStringLiteral("复制"), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    platform::SetSkinClass(button, "TButton");
-    button->setGeometry(place);
+    QPushButton* button = pagekit::Button(parent, name, QStringLiteral("复制"), place);
     button->setToolTip(QStringLiteral("以制表符分隔，可直接粘贴到电子表格"));
     return button;
 }
@@ -47,9 +36,7 @@ QComboBox* ChoiceBox(QWidget* parent, const char* name, QRect place, const QStri
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(place);
     box->addItems(items);
-    caption->setBuddy(box);
-    // A combo box would be read out as its current item; it is the caption's box.
-    box->setAccessibleName(caption->text());
+    pagekit::NameByCaption(box, caption);
     return box;
 }
 
@@ -93,13 +80,13 @@ void ComprehensiveIncomePage::buildPaymentTab(QWidget* tab)
     const QRect column(114, 0, 250, 24);
     auto top = [](int row) { return 14 + 34 * row; };
 
-    QLabel* kindLabel = FieldCaption(tab, "lblPaymentKind", QStringLiteral("所得项目"), captionRight, top(0));
+    QLabel* kindLabel = RightCaption(tab, "lblPaymentKind", QStringLiteral("所得项目"), captionRight, top(0));
     kindBox = ChoiceBox(tab, "cbPaymentKind", column.translated(0, top(0)),
                         {QStringLiteral("劳务报酬"), QStringLiteral("稿酬"), QStringLiteral("特许权使用费")},
                         kindLabel);
     connect(kindBox, &QComboBox::currentIndexChanged, this, &ComprehensiveIncomePage::recomputePayment);
 
-    QLabel* amountLabel = FieldCaption(tab, "lblPayment", QStringLiteral("每次收入"), captionRight, top(1));
+    QLabel* amountLabel = RightCaption(tab, "lblPayment", QStringLiteral("每次收入"), captionRight, top(1));
     paymentEdit = NumberField<TEditEx>(tab, "edtPayment", column.translated(0, top(1)), kWithholdingField);
     paymentEdit->SetText(QStringLiteral("0.00"));
     amountLabel->setBuddy(paymentEdit);
@@ -119,7 +106,7 @@ void ComprehensiveIncomePage::buildPaymentTab(QWidget* tab)
     };
     int row = 2;
     for (const auto& r : results) {
-        QLabel* label = FieldCaption(tab, r.label, QString::fromUtf8(r.caption), captionRight, top(row));
+        QLabel* label = RightCaption(tab, r.label, QString::fromUtf8(r.caption), captionRight, top(row));
         *r.field = ResultField(tab, r.edit, column.translated(0, top(row)), kSettlementResultField);
         AddCopyButton(*r.field);
         label->setBuddy(*r.field);
@@ -165,7 +152,7 @@ void ComprehensiveIncomePage::buildSettlementTab(QWidget* tab)
     for (int i = 0; i < kSettlementInputs; ++i) {
         if (i == kSpecial) {
             // The bonus's way of taxing sits under the bonus.
-            QLabel* methodLabel = FieldCaption(tab, "lblAnnualBonusMethod", QStringLiteral("奖金计税方式"),
+            QLabel* methodLabel = RightCaption(tab, "lblAnnualBonusMethod", QStringLiteral("奖金计税方式"),
                                                leftRight, top(row));
             bonusMethodBox =
                 ChoiceBox(tab, "cbAnnualBonusMethod", left.translated(0, top(row)),
@@ -175,7 +162,7 @@ void ComprehensiveIncomePage::buildSettlementTab(QWidget* tab)
             ++row;
         }
         settlementCaptions[i] =
-            FieldCaption(tab, inputs[i].label, QString::fromUtf8(inputs[i].caption), leftRight, top(row));
+            RightCaption(tab, inputs[i].label, QString::fromUtf8(inputs[i].caption), leftRight, top(row));
         TEditEx* edit =
             NumberField<TEditEx>(tab, inputs[i].edit, left.translated(0, top(row)), kWithholdingField);
         edit->SetText(QStringLiteral("0.00"));
@@ -204,7 +191,7 @@ void ComprehensiveIncomePage::buildSettlementTab(QWidget* tab)
     };
     for (int i = 0; i < kSettlementResults; ++i) {
         resultCaptions[i] =
-            FieldCaption(tab, results[i].label, QString::fromUtf8(results[i].caption), rightRight, top(i));
+            RightCaption(tab, results[i].label, QString::fromUtf8(results[i].caption), rightRight, top(i));
         resultEdits[i] =
             ResultField(tab, results[i].edit, right.translated(0, top(i)), kSettlementResultField);
         resultCaptions[i]->setBuddy(resultEdits[i]);

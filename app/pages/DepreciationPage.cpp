@@ -40,9 +40,7 @@ DepreciationPage::DepreciationPage(QWidget* parent, const PageContext& context)
     for (int m = 0; m < calc::kDepreciationMethodCount; ++m)
         methodBox->addItem(Text(calc::DepreciationMethodName(m)));
     methodBox->view()->setStyleSheet(QStringLiteral("QListView::item { height: 12px; }"));
-    methodLabel->setBuddy(methodBox);
-    // A combo box would be read out as its current item; it is the method's box.
-    methodBox->setAccessibleName(methodLabel->text());
+    NameByCaption(methodBox, methodLabel);
     aligner->SetAnchors(methodBox, stretch);
 
     const struct {
@@ -96,10 +94,8 @@ DepreciationPage::DepreciationPage(QWidget* parent, const PageContext& context)
         hidden->setVisible(false);
 
     // Over the hidden rate pair's place, which never shows, right-aligned with the fields.
-    auto* scheduleButton = new QPushButton(QStringLiteral("折旧计划表…"), this);
-    scheduleButton->setObjectName(QStringLiteral("btnSchedule"));
-    platform::SetSkinClass(scheduleButton, "TButton");
-    scheduleButton->setGeometry(370 - 100, 294, 100, 26);
+    QPushButton* scheduleButton =
+        pagekit::Button(this, "btnSchedule", QStringLiteral("折旧计划表…"), {370 - 100, 294, 100, 26});
     aligner->SetAnchors(scheduleButton, platform::akTop | platform::akRight);
     connect(scheduleButton, &QPushButton::clicked, this, &DepreciationPage::openSchedule);
 

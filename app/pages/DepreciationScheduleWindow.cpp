@@ -34,9 +34,7 @@ DepreciationScheduleWindow::DepreciationScheduleWindow(QWidget* owner, calc::Sch
     }
     auto* methodLabel = new QLabel(QStringLiteral("折旧方法"), this);
     methodLabel->setObjectName(QStringLiteral("lblScheduleMethod"));
-    methodLabel->setBuddy(methodBox);
-    // A combo box would be read out as its current item; it is the method's box.
-    methodBox->setAccessibleName(methodLabel->text());
+    pagekit::NameByCaption(methodBox, methodLabel);
     connect(methodBox, &QComboBox::currentIndexChanged, this, &DepreciationScheduleWindow::showSchedule);
 
     inputsLabel = new QLabel(this);
@@ -59,14 +57,10 @@ DepreciationScheduleWindow::DepreciationScheduleWindow(QWidget* owner, calc::Sch
     chartPanel->setObjectName(QStringLiteral("pnlScheduleChart"));
     chartPanel->setMinimumHeight(200);
 
-    copyButton = new QPushButton(QStringLiteral("复制表格"), this);
-    copyButton->setObjectName(QStringLiteral("btnScheduleCopy"));
-    saveButton = new QPushButton(QStringLiteral("保存为CSV…"), this);
-    saveButton->setObjectName(QStringLiteral("btnScheduleSave"));
-    for (QPushButton* b : {copyButton, saveButton}) {
-        platform::SetSkinClass(b, "TButton");
+    copyButton = pagekit::Button(this, "btnScheduleCopy", QStringLiteral("复制表格"));
+    saveButton = pagekit::Button(this, "btnScheduleSave", QStringLiteral("保存为CSV…"));
+    for (QPushButton* b : {copyButton, saveButton})
         b->setMinimumSize(91, 26);
-    }
     connect(copyButton, &QPushButton::clicked, this, &DepreciationScheduleWindow::copyTable);
     connect(saveButton, &QPushButton::clicked, this, &DepreciationScheduleWindow::saveTable);
 

@@ -21,18 +21,6 @@ calc::CivilDay DayOf(const QDateEdit* picker)
     return calc::CivilDay::FromDays(picker->date().toJulianDay() - kJulianDayOf1970);
 }
 
-QDateEdit* DatePicker(QWidget* parent, const char* name, QRect place)
-{
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(QString::fromLatin1(name));
-    picker->setGeometry(place);
-    picker->setCalendarPopup(false);
-    picker->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    platform::SetSkinClass(picker, "TDateTimePicker");
-    return picker;
-}
-
 } // namespace
 
 LateFeePage::LateFeePage(QWidget* parent, const PageContext& context)

@@ -3,9 +3,13 @@
 #include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "platform/PngImage.h"
+#include "platform/Skin.h"
 #include "winapi/ClipboardBlock.h"
 
 #include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QSaveFile>
 #include <QGuiApplication>
@@ -40,6 +44,41 @@ void SetRightAlignedCaption(QLabel* label, const QString& caption, int right)
     label->setText(caption);
     label->adjustSize();
     label->move(right - label->width(), label->y());
+}
+
+QLabel* RightCaption(QWidget* parent, const char* name, const QString& caption, int right, int top)
+{
+    QLabel* label = Label(parent, name, caption, {0, top + 6});
+    SetRightAlignedCaption(label, caption, right);
+    return label;
+}
+
+void NameByCaption(QComboBox* box, QLabel* caption)
+{
+    caption->setBuddy(box);
+    box->setAccessibleName(caption->text());
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, QRect place)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    platform::SetSkinClass(button, "TButton");
+    if (place.isValid())
+        button->setGeometry(place);
+    return button;
+}
+
+QDateEdit* DatePicker(QWidget* parent, const char* name, QRect place)
+{
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(QString::fromLatin1(name));
+    picker->setGeometry(place);
+    picker->setCalendarPopup(false);
+    picker->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    platform::SetSkinClass(picker, "TDateTimePicker");
+    return picker;
 }
 
 void NameCell(QWidget* control, const QLabel* row, const QString& column)

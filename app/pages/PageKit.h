@@ -12,6 +12,10 @@
 #include <QRect>
 #include <QString>
 
+class QComboBox;
+class QDateEdit;
+class QPushButton;
+
 #include <exception>
 #include <string>
 
@@ -27,6 +31,19 @@ QLabel* Label(QWidget* parent, const char* name, const QString& caption, QPoint 
 
 // An AutoSize caption whose right edge stays at `right` (right-aligned captions that change).
 void SetRightAlignedCaption(QLabel* label, const QString& caption, int right);
+
+// A caption whose right edge stays at `right`, level with a field whose top is `top`.
+QLabel* RightCaption(QWidget* parent, const char* name, const QString& caption, int right, int top);
+
+// Makes `caption` the combo box's buddy and its name: a screen reader would otherwise read a combo
+// box as its current item.
+void NameByCaption(QComboBox* box, QLabel* caption);
+
+// A push button of the skin's kind.
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, QRect place = {});
+
+// A date picker as the forms have it: no calendar, up and down arrows, yyyy-MM-dd.
+QDateEdit* DatePicker(QWidget* parent, const char* name, QRect place);
 
 // Names a control in a grid by its row's caption, a space and its column's caption.
 void NameCell(QWidget* control, const QLabel* row, const QString& column);

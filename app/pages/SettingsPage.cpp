@@ -128,10 +128,7 @@ SettingsPage::SettingsPage(QWidget* parent, const PageContext& context)
         boxes[i + 1] = box;
     }
 
-    auto* save = new QPushButton(QStringLiteral("保存设置"), this);
-    save->setObjectName(QStringLiteral("Button1"));
-    platform::SetSkinClass(save, "TButton");
-    save->setGeometry(288, 378, 91, 26);
+    QPushButton* save = Button(this, "Button1", QStringLiteral("保存设置"), {288, 378, 91, 26});
     // An error escaping the click goes to the standard error box here, so that it never unwinds
     // through the toolkit's signal machinery.
     connect(save, &QPushButton::clicked, this, [this] {

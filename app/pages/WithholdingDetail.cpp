@@ -68,14 +68,10 @@ WithholdingDetailWindow::WithholdingDetailWindow(QWidget* owner) : QWidget(owner
 
     lblBonus = new QLabel(this);
     lblBonus->setObjectName(QStringLiteral("lblBonus"));
-    btnCopy = new QPushButton(QStringLiteral("复制表格"), this);
-    btnCopy->setObjectName(QStringLiteral("btnCopy"));
-    btnSave = new QPushButton(QStringLiteral("保存为CSV…"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    for (QPushButton* b : {btnCopy, btnSave}) {
-        platform::SetSkinClass(b, "TButton");
+    btnCopy = pagekit::Button(this, "btnCopy", QStringLiteral("复制表格"));
+    btnSave = pagekit::Button(this, "btnSave", QStringLiteral("保存为CSV…"));
+    for (QPushButton* b : {btnCopy, btnSave})
         b->setMinimumSize(91, 26);
-    }
     connect(btnCopy, &QPushButton::clicked, this, &WithholdingDetailWindow::copyRequested);
     connect(btnSave, &QPushButton::clicked, this, &WithholdingDetailWindow::saveRequested);
 

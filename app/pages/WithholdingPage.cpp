@@ -37,23 +37,6 @@ Qt::Alignment CellAlignment(const iit::WithholdingColumn& column)
     return column.kind == iit::CellKind::kMoney ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter;
 }
 
-QPushButton* PageButton(QWidget* parent, const char* name, const QString& caption, QRect place)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    platform::SetSkinClass(button, "TButton");
-    button->setGeometry(place);
-    return button;
-}
-
-// A caption whose right edge stays at `right`, level with a field at `top`.
-QLabel* FieldCaption(QWidget* parent, const char* name, const QString& caption, int right, int top)
-{
-    QLabel* label = pagekit::Label(parent, name, caption, {0, top + 6});
-    pagekit::SetRightAlignedCaption(label, caption, right);
-    return label;
-}
-
 } // namespace
 
 WithholdingPage::WithholdingPage(QWidget* parent, const PageContext& context)
@@ -78,11 +61,11 @@ WithholdingPage::WithholdingPage(QWidget* parent, const PageContext& context)
         return edit;
     };
 
-    QLabel* wageLabel = FieldCaption(this, "lblYGZ", QStringLiteral("月工资"), left.left() - 4, rows[0]);
+    QLabel* wageLabel = RightCaption(this, "lblYGZ", QStringLiteral("月工资"), left.left() - 4, rows[0]);
     wageEdit = field("edtYGZ", left, rows[0]);
     wageLabel->setBuddy(wageEdit);
     QLabel* firstMonthLabel =
-        FieldCaption(this, "lblQSYF", QStringLiteral("起始月份"), right.left() - 4, rows[0]);
+        RightCaption(this, "lblQSYF", QStringLiteral("起始月份"), right.left() - 4, rows[0]);
     firstMonthBox = new QComboBox(this);
     firstMonthBox->setObjectName(QStringLiteral("cbQSYF"));
     firstMonthBox->setGeometry(right.translated(0, rows[0]));
@@ -90,32 +73,30 @@ WithholdingPage::WithholdingPage(QWidget* parent, const PageContext& context)
     for (int month = 1; month <= 12; ++month)
         firstMonthBox->addItem(QStringLiteral("%1月").arg(month));
     connect(firstMonthBox, &QComboBox::currentIndexChanged, this, &WithholdingPage::recompute);
-    firstMonthLabel->setBuddy(firstMonthBox);
-    // A combo box would be read out as its current item; it is the first month's box.
-    firstMonthBox->setAccessibleName(firstMonthLabel->text());
+    NameByCaption(firstMonthBox, firstMonthLabel);
 
     QLabel* specialLabel =
-        FieldCaption(this, "lblZXKC", QStringLiteral("专项扣除"), left.left() - 4, rows[1]);
+        RightCaption(this, "lblZXKC", QStringLiteral("专项扣除"), left.left() - 4, rows[1]);
     specialEdit = field("edtZXKC", left, rows[1]);
     specialLabel->setBuddy(specialEdit);
     QPushButton* fromPayroll =
-        PageButton(this, "btnZXKC", QStringLiteral("取四金个人应缴部分"), wide.translated(0, rows[1]));
+        Button(this, "btnZXKC", QStringLiteral("取四金个人应缴部分"), wide.translated(0, rows[1]));
     fromPayroll->setToolTip(QStringLiteral("“四金及个税计算”页上四项个人应缴部分之和"));
     connect(fromPayroll, &QPushButton::clicked, this, &WithholdingPage::personalSharesWanted);
 
     QLabel* additionalLabel =
-        FieldCaption(this, "lblFJKC", QStringLiteral("专项附加扣除"), left.left() - 4, rows[2]);
+        RightCaption(this, "lblFJKC", QStringLiteral("专项附加扣除"), left.left() - 4, rows[2]);
     additionalEdit = field("edtFJKC", left, rows[2]);
     additionalLabel->setBuddy(additionalEdit);
     QPushButton* chooser =
-        PageButton(this, "btnFJKC", QStringLiteral("按标准选择…"), wide.translated(0, rows[2]));
+        Button(this, "btnFJKC", QStringLiteral("按标准选择…"), wide.translated(0, rows[2]));
     connect(chooser, &QPushButton::clicked, this, &WithholdingPage::chooseAdditional);
 
-    QLabel* otherLabel = FieldCaption(this, "lblQTKC", QStringLiteral("其他扣除"), left.left() - 4, rows[3]);
+    QLabel* otherLabel = RightCaption(this, "lblQTKC", QStringLiteral("其他扣除"), left.left() - 4, rows[3]);
     otherEdit = field("edtQTKC", left, rows[3]);
     otherLabel->setBuddy(otherEdit);
     QLabel* bonusLabel =
-        FieldCaption(this, "lblNZJ", QStringLiteral("全年一次性奖金"), right.left() - 4, rows[3]);
+        RightCaption(this, "lblNZJ", QStringLiteral("全年一次性奖金"), right.left() - 4, rows[3]);
     bonusEdit = field("edtNZJ", right, rows[3]);
     bonusLabel->setBuddy(bonusEdit);
 
@@ -174,9 +155,9 @@ WithholdingPage::WithholdingPage(QWidget* parent, const PageContext& context)
         checkBox("chkFirstWages", QStringLiteral("首次取得工资"), 396,
                  QStringLiteral("本年首次取得工资薪金（自本单位）：累计减除费用按5000元×自1月起的月份数计"));
 
-    QPushButton* detailButton = PageButton(this, "btnGSMX", QStringLiteral("明细…"), {124, 378, 80, 26});
-    QPushButton* copyButton = PageButton(this, "btnGSFZ", QStringLiteral("复制表格"), {212, 378, 80, 26});
-    QPushButton* saveButton = PageButton(this, "btnGSBC", QStringLiteral("保存为CSV…"), {300, 378, 92, 26});
+    QPushButton* detailButton = Button(this, "btnGSMX", QStringLiteral("明细…"), {124, 378, 80, 26});
+    QPushButton* copyButton = Button(this, "btnGSFZ", QStringLiteral("复制表格"), {212, 378, 80, 26});
+    QPushButton* saveButton = Button(this, "btnGSBC", QStringLiteral("保存为CSV…"), {300, 378, 92, 26});
     copyButton->setToolTip(QStringLiteral("以制表符分隔，可直接粘贴到电子表格"));
     for (QPushButton* button : {detailButton, copyButton, saveButton})
         aligner->SetAnchors(button, akRight | akBottom);
