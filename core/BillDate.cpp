@@ -1,16 +1,9 @@
 #include "core/BillDate.h"
 
 #include "core/Capitals.h"
+#include "core/LateFee.h"
 
 namespace {
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month)
-{
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
 
 // A month or day, 1..31: 零 in front of 1..9 and of 10, 20 and 30, and 壹拾 rather than 拾.
 // Months 3..9 go without the 零: no stroke in front of them makes another month.
@@ -30,11 +23,7 @@ void AppendMonthOrDay(std::u16string& out, int n, bool isMonth)
 
 } // namespace
 
-bool IsCalendarDate(const CalendarDate& d)
-{
-    return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
-        d.day <= DaysInMonth(d.year, d.month);
-}
+bool IsCalendarDate(const CalendarDate& d) { return calc::IsValidDate(d.year, d.month, d.day); }
 
 std::optional<CalendarDate> ParseIsoDate(std::string_view text)
 {

@@ -140,7 +140,7 @@ AnnualSettlement ComputeAnnualSettlement(const AnnualInput& in)
         s.tax = TaxOnFine(row, taxable);
     }
     if (!joined)
-        s.bonusTax = ComputeBonusTax(in.bonus, 0).separateTax;
+        s.bonusTax = SeparateBonusTax(in.bonus);
 
     s.prepaid = in.prepaid;
     s.balance = s.tax - s.prepaid;

@@ -1,5 +1,7 @@
 #include "core/LateFee.h"
 
+#include "core/BillDate.h"
+
 namespace calc {
 
 namespace {
@@ -35,21 +37,10 @@ CivilDay CivilDay::FromYmd(int year, int month, int day) { return CivilDay(DaysF
 
 bool CivilDay::Parse(std::string_view text, CivilDay& out)
 {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+    const std::optional<CalendarDate> date = ParseIsoDate(text);
+    if (!date)
         return false;
-    auto number = [&](std::size_t from, std::size_t count, int& value) {
-        value = 0;
-        for (std::size_t i = from; i < from + count; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return false;
-            value = value * 10 + (text[i] - '0');
-        }
-        return true;
-    };
-    int y = 0, m = 0, d = 0;
-    if (!number(0, 4, y) || !number(5, 2, m) || !number(8, 2, d) || !IsValidDate(y, m, d))
-        return false;
-    out = FromYmd(y, m, d);
+    out = FromYmd(date->year, date->month, date->day);
     return true;
 }
 

@@ -36,6 +36,12 @@ constexpr std::array<TaxRow, 7> kMonthlyRows{{
 // amount × rate %, half up to the cent; amount is not negative.
 Cents PercentOf(Cents amount, int rate) { return (amount * rate + 50) / 100; }
 
+// amount × the row's rate − its quick deduction; 0 without a row.
+Cents TaxByRow(const TaxRow* row, Cents amount)
+{
+    return row ? PercentOf(amount, row->rate) - row->quickDeduction : 0;
+}
+
 } // namespace
 
 const TaxTable kAnnualTaxTable{"2019-01-01", kAnnualRows};
@@ -108,23 +114,14 @@ const TaxRow* FindTaxRow(const TaxTable& table, Cents amount, std::int64_t per)
     return nullptr;
 }
 
-Cents TaxOn(const TaxTable& table, Cents taxable)
+Cents TaxOn(const TaxTable& table, Cents taxable, std::int64_t per)
 {
-    const TaxRow* row = FindTaxRow(table, taxable);
-    return row ? PercentOf(taxable, row->rate) - row->quickDeduction : 0;
+    return TaxByRow(FindTaxRow(table, taxable, per), taxable);
 }
+
+Cents SeparateBonusTax(Cents bonus) { return TaxOn(kMonthlyTaxTable, bonus, 12); }
 
 namespace {
-
-// The bonus's separate tax: the monthly table's row for bonus ÷ 12, applied to the whole bonus.
-// bonus ÷ 12 ≤ upper exactly when bonus ≤ 12 × upper, which needs no division.
-Cents SeparateBonusTax(Cents bonus, const TaxRow** row = nullptr)
-{
-    const TaxRow* r = FindTaxRow(kMonthlyTaxTable, bonus, 12);
-    if (row)
-        *row = r;
-    return r ? PercentOf(bonus, r->rate) - r->quickDeduction : 0;
-}
 
 Cents KeptOfBonus(Cents bonus) { return bonus - SeparateBonusTax(bonus); }
 
@@ -156,8 +153,9 @@ std::optional<BonusDeadZone> FindBonusDeadZone(Cents bonus)
         if (row.upper == kNoUpper || row.upper * 12 >= bonus)
             break;
         const Cents edge = row.upper * 12;
-        if (!zone || KeptOfBonus(edge) > zone->keptAtEdge)
-            zone = BonusDeadZone{edge, KeptOfBonus(edge), 0, 0, 0};
+        const Cents keptAtEdge = KeptOfBonus(edge);
+        if (!zone || keptAtEdge > zone->keptAtEdge)
+            zone = BonusDeadZone{edge, keptAtEdge, 0, 0, 0};
     }
     const Cents kept = KeptOfBonus(bonus);
     if (!zone || kept >= zone->keptAtEdge)
@@ -193,9 +191,8 @@ BonusTax ComputeBonusTax(Cents bonus, Cents decemberTaxable)
     CheckAmount(bonus);
     BonusTax b;
     b.amount = bonus;
-    const TaxRow* row = nullptr;
-    b.separateTax = SeparateBonusTax(bonus, &row);
-    if (row) {
+    b.separateTax = SeparateBonusTax(bonus);
+    if (const TaxRow* row = FindTaxRow(kMonthlyTaxTable, bonus, 12)) {
         b.separateRate = row->rate;
         b.separateQuickDeduction = row->quickDeduction;
     }
@@ -257,7 +254,7 @@ WithholdingYear ComputeWithholding(int firstMonth, std::span<const MonthInput> m
             row.cumulativeTaxable = taxable;
             row.rate = r->rate;
             row.quickDeduction = r->quickDeduction;
-            row.cumulativeTax = PercentOf(taxable, r->rate) - r->quickDeduction;
+            row.cumulativeTax = TaxByRow(r, taxable);
         }
         // What earlier months withheld, not their cumulative tax: a month that withheld
         // nothing refunded nothing either.

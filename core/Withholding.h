@@ -59,9 +59,14 @@ inline constexpr std::string_view kSeparateBonusUntil = "2027-12-31";
 // cent by a hundredth.
 const TaxRow* FindTaxRow(const TaxTable& table, Cents amount, std::int64_t per = 1);
 
-// Tax on `taxable` by a row: taxable × rate − quick deduction, rounded half up to the cent.
-// 0 when taxable is 0 or less. taxable is at most 13 × kMaxMoney, a year of inputs in range.
-Cents TaxOn(const TaxTable& table, Cents taxable);
+// Tax on `taxable` by the row for taxable ÷ per: taxable × rate − quick deduction, rounded half up
+// to the cent. 0 when taxable is 0 or less. taxable is at most 13 × kMaxMoney, a year of inputs in
+// range.
+Cents TaxOn(const TaxTable& table, Cents taxable, std::int64_t per = 1);
+
+// A year-end bonus taxed on its own (单独计税): the monthly table's row for bonus ÷ 12, applied to
+// the whole bonus.
+Cents SeparateBonusTax(Cents bonus);
 
 // The basic deduction (减除费用), per month of employment in the year.
 inline constexpr Cents kMonthlyAllowance = Yuan(5000);
