@@ -1,6 +1,7 @@
 #include "cli/DepreciationSchedule.h"
 
 #include <string>
+#include <vector>
 
 #include "cli/Output.h"
 #include "core/CalcField.h"
@@ -42,11 +43,13 @@ calc::ScheduleMethod Method(const Options& options)
                      "' with --schedule: straight-line, sum-of-years or double-declining"};
 }
 
-std::string YearJson(const calc::ScheduleYear& y)
+// A year's figures in csv and json: the year as a number, money as text.
+constexpr const char* kYearKeys[] = {"year", "depreciation", "accumulated", "book_value"};
+
+std::vector<std::string> YearCells(const calc::ScheduleYear& y)
 {
-    return "{\"year\": " + std::to_string(y.year) + ", \"depreciation\": \"" +
-        iit::FormatMoney(y.depreciation) + "\", \"accumulated\": \"" + iit::FormatMoney(y.accumulated) +
-        "\", \"book_value\": \"" + iit::FormatMoney(y.bookValue) + "\"}";
+    return {std::to_string(y.year), iit::FormatMoney(y.depreciation), iit::FormatMoney(y.accumulated),
+            iit::FormatMoney(y.bookValue)};
 }
 
 } // namespace
@@ -79,18 +82,23 @@ int PrintDepreciationSchedule(const Options& options, Format format)
         out = TableTsv(calc::ScheduleTableCells({&schedule, 1}));
         break;
     case Format::kCsv:
-        out = "year,depreciation,accumulated,book_value\n";
+        out = CsvRow({std::begin(kYearKeys), std::end(kYearKeys)});
+        for (const calc::ScheduleYear& y : schedule.years)
+            out += CsvRow(YearCells(y));
+        break;
+    case Format::kJson: {
+        std::vector<std::string> years;
         for (const calc::ScheduleYear& y : schedule.years) {
-            out += std::to_string(y.year) + "," + iit::FormatMoney(y.depreciation) + "," +
-                iit::FormatMoney(y.accumulated) + "," + iit::FormatMoney(y.bookValue) + "\n";
+            const std::vector<std::string> cells = YearCells(y);
+            JsonObject year;
+            year.AddJson(kYearKeys[0], cells[0]);
+            for (std::size_t i = 1; i < cells.size(); ++i)
+                year.Add(kYearKeys[i], cells[i]);
+            years.push_back(year.Text());
         }
+        out = JsonObject().AddJson("years", JsonArray(years)).Text() + "\n";
         break;
-    case Format::kJson:
-        out = "{\"years\": [";
-        for (std::size_t i = 0; i < schedule.years.size(); ++i)
-            out += (i ? ", " : "") + YearJson(schedule.years[i]);
-        out += "]}\n";
-        break;
+    }
     }
     Write(out);
     return kExitOk;

@@ -13,13 +13,25 @@ namespace {
 
 using namespace cli;
 
+// The columns csv and json give, in their order.
+const std::vector<const iit::WithholdingColumn*>& DataColumns()
+{
+    static const std::vector<const iit::WithholdingColumn*> columns = [] {
+        std::vector<const iit::WithholdingColumn*> data;
+        for (const iit::WithholdingColumn& column : iit::kWithholdingColumns)
+            if (column.inData)
+                data.push_back(&column);
+        return data;
+    }();
+    return columns;
+}
+
 // The columns' keys as the help lists them: "month", "income", ...
 std::string DataKeys()
 {
     std::string out;
-    for (const iit::WithholdingColumn& column : iit::kWithholdingColumns)
-        if (column.inData)
-            out.append(out.empty() ? "" : ", ").append("\"").append(column.key).append("\"");
+    for (const iit::WithholdingColumn* column : DataColumns())
+        out.append(out.empty() ? "" : ", ").append("\"").append(column->key).append("\"");
     return out;
 }
 
@@ -81,13 +93,11 @@ std::string DataText(const iit::WithholdingColumn& column, const iit::MonthRow& 
 std::string MonthJson(const iit::MonthRow& m)
 {
     JsonObject object;
-    for (const iit::WithholdingColumn& column : iit::kWithholdingColumns) {
-        if (!column.inData)
-            continue;
-        if (column.kind == iit::CellKind::kMoney)
-            object.Add(column.key, DataText(column, m));
+    for (const iit::WithholdingColumn* column : DataColumns()) {
+        if (column->kind == iit::CellKind::kMoney)
+            object.Add(column->key, DataText(*column, m));
         else
-            object.AddNumber(column.key, column.value(m));
+            object.AddNumber(column->key, column->value(m));
     }
     return object.Text();
 }
@@ -134,15 +144,13 @@ int Withholding(const Options& options, Format format)
         break;
     case Format::kCsv: {
         std::vector<std::string> keys;
-        for (const iit::WithholdingColumn& column : iit::kWithholdingColumns)
-            if (column.inData)
-                keys.emplace_back(column.key);
+        for (const iit::WithholdingColumn* column : DataColumns())
+            keys.emplace_back(column->key);
         out = CsvRow(keys);
         for (const iit::MonthRow& m : year.months) {
             std::vector<std::string> cells;
-            for (const iit::WithholdingColumn& column : iit::kWithholdingColumns)
-                if (column.inData)
-                    cells.push_back(DataText(column, m));
+            for (const iit::WithholdingColumn* column : DataColumns())
+                cells.push_back(DataText(*column, m));
             out += CsvRow(cells);
         }
         break;

@@ -63,79 +63,31 @@ iit::PaymentKind ParseKind(const std::optional<std::string>& text)
     throw UsageError{"--kind '" + Quoted(*text) + "': labour, author or royalty"};
 }
 
-class Payments {
-public:
-    Payments(Format format, iit::PaymentKind kind) : FFormat(format), FKind(kind)
-    {
-        if (FFormat == Format::kCsv)
-            Write(CsvRow({std::begin(kKeys), std::end(kKeys)}));
-        if (FFormat == Format::kJson)
-            Write("{\"lines\": [");
-    }
-
-    // Writes one payment's figures, or reports the line; false when it cannot be taken.
-    bool Line(std::string_view text, long lineNumber)
-    {
-        TTypedNumber number;
-        const TNumberFit fit = ReadTypedNumber(text, kWithholdingField, number);
-        const std::optional<iit::Cents> amount =
-            fit == TNumberFit::kOk ? iit::ParseMoney(number.plain) : std::nullopt;
-        if (!amount) {
-            Complain({},
-                     "line " + std::to_string(lineNumber) + ": " + NumberFitText(fit, kWithholdingField) +
-                         ": " + Quoted(text));
-        }
-        std::string out = FFormat == Format::kJson && FCount++ > 0 ? ", " : "";
-        if (!amount) {
-            out += FFormat == Format::kText ? "\n"
-                : FFormat == Format::kCsv   ? CsvRow(std::vector<std::string>(6))
-                                            : "null";
-            Write(out);
-            return false;
-        }
-        const iit::PaymentTax t = iit::ComputePaymentTax(FKind, *amount);
-        switch (FFormat) {
-        case Format::kText:
-            out += iit::FormatMoney(t.tax) + "\n";
-            break;
-        case Format::kCsv:
-            out += CsvRow({iit::FormatMoney(t.amount), iit::FormatMoney(t.expense),
-                           iit::FormatMoney(t.incomeAmount), std::to_string(t.rate),
-                           iit::FormatMoney(t.quickDeduction), iit::FormatMoney(t.tax)});
-            break;
-        case Format::kJson:
-            out += JsonObject()
-                       .Add(kKeys[0], iit::FormatMoney(t.amount))
-                       .Add(kKeys[1], iit::FormatMoney(t.expense))
-                       .Add(kKeys[2], iit::FormatMoney(t.incomeAmount))
-                       .AddNumber(kKeys[3], t.rate)
-                       .Add(kKeys[4], iit::FormatMoney(t.quickDeduction))
-                       .Add(kKeys[5], iit::FormatMoney(t.tax))
-                       .Text();
-            break;
-        }
-        Write(out);
-        return true;
-    }
-
-    void Finish()
-    {
-        if (FFormat == Format::kJson)
-            Write("]}\n");
-    }
-
-private:
-    Format FFormat;
-    iit::PaymentKind FKind;
-    long FCount = 0;
-};
-
 int Labour(const Options& options, Format format)
 {
-    Payments payments(format, ParseKind(options.Value("kind")));
-    const bool all = ForEachInputLine(
-        options, [&](std::string_view line, long number) { return payments.Line(TrimBlanks(line), number); });
-    payments.Finish();
+    const iit::PaymentKind kind = ParseKind(options.Value("kind"));
+    // Text shows the tax alone; the rate is a whole percent, a number in json.
+    LineResults results(format, {std::begin(kKeys), std::end(kKeys)}, 5, {kKeys[3]});
+    const bool all = ForEachInputLine(options, [&](std::string_view line, long number) {
+        const std::string_view text = TrimBlanks(line);
+        TTypedNumber typed;
+        const TNumberFit fit = ReadTypedNumber(text, kWithholdingField, typed);
+        const std::optional<iit::Cents> amount =
+            fit == TNumberFit::kOk ? iit::ParseMoney(typed.plain) : std::nullopt;
+        if (!amount) {
+            Complain({},
+                     "line " + std::to_string(number) + ": " + NumberFitText(fit, kWithholdingField) + ": " +
+                         Quoted(text));
+            results.AddFailed();
+            return false;
+        }
+        const iit::PaymentTax t = iit::ComputePaymentTax(kind, *amount);
+        results.Add({iit::FormatMoney(t.amount), iit::FormatMoney(t.expense),
+                     iit::FormatMoney(t.incomeAmount), std::to_string(t.rate),
+                     iit::FormatMoney(t.quickDeduction), iit::FormatMoney(t.tax)});
+        return true;
+    });
+    results.Finish();
     return all ? kExitOk : kExitFailed;
 }
 

@@ -1,5 +1,7 @@
 #include "cli/LineResults.h"
 
+#include <algorithm>
+
 #include <iostream>
 
 #include "cli/Output.h"
@@ -27,15 +29,12 @@ bool ForEachInputLine(const Options& options, const std::function<bool(std::stri
     return all;
 }
 
-LineResults::LineResults(Format format, std::vector<std::string> keys, std::size_t shown)
-    : FFormat(format), FKeys(std::move(keys)), FShown(shown)
+LineResults::LineResults(Format format, std::vector<std::string> keys, std::size_t shown,
+                         std::vector<std::string> numbers)
+    : FFormat(format), FKeys(std::move(keys)), FShown(shown), FNumbers(std::move(numbers))
 {
-    if (FFormat == Format::kCsv) {
-        std::string header;
-        for (std::size_t i = 0; i < FKeys.size(); ++i)
-            header += (i > 0 ? "," : "") + CsvCell(FKeys[i]);
-        Write(header + "\n");
-    }
+    if (FFormat == Format::kCsv)
+        Write(CsvRow(FKeys));
     if (FFormat == Format::kJson)
         Write("{\"lines\": [");
 }
@@ -56,16 +55,20 @@ void LineResults::Add(const std::vector<std::string>& values)
         out = values.at(FShown) + "\n";
         break;
     case Format::kCsv:
-        for (std::size_t i = 0; i < values.size(); ++i)
-            out += (i > 0 ? "," : "") + CsvCell(values[i]);
-        out += "\n";
+        out = CsvRow(values);
         break;
-    case Format::kJson:
-        out = "{";
-        for (std::size_t i = 0; i < values.size(); ++i)
-            out += (i > 0 ? ", " : "") + JsonString(FKeys.at(i)) + ": " + JsonString(values[i]);
-        out += "}";
+    case Format::kJson: {
+        JsonObject object;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const std::string& key = FKeys.at(i);
+            if (std::find(FNumbers.begin(), FNumbers.end(), key) != FNumbers.end())
+                object.AddJson(key, values[i]);
+            else
+                object.Add(key, values[i]);
+        }
+        out = object.Text();
         break;
+    }
     }
     Write(out);
 }
@@ -78,7 +81,7 @@ void LineResults::AddFailed()
         Write("\n");
         break;
     case Format::kCsv:
-        Write(std::string(FKeys.size() - 1, ',') + "\n");
+        Write(CsvRow(std::vector<std::string>(FKeys.size())));
         break;
     case Format::kJson:
         Write("null");

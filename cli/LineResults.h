@@ -18,11 +18,12 @@ bool ForEachInputLine(const Options& options, const std::function<bool(std::stri
 
 // Text: the shown field of each result a line, an empty line for a failed one. CSV: a header
 // row of the keys, then a row of the values each, an empty row for a failed one. JSON:
-// {"lines": [{key: value, ...}, null, ...]}, values as strings.
+// {"lines": [{key: value, ...}, null, ...]}, values as strings but for the `numbers` keys.
 class LineResults {
 public:
     // Writes what comes before the first result.
-    LineResults(Format format, std::vector<std::string> keys, std::size_t shown);
+    LineResults(Format format, std::vector<std::string> keys, std::size_t shown,
+                std::vector<std::string> numbers = {});
     void Add(const std::vector<std::string>& values);
     void AddFailed();
     // Writes what comes after the last.
@@ -34,6 +35,7 @@ private:
     Format FFormat;
     std::vector<std::string> FKeys;
     std::size_t FShown;
+    std::vector<std::string> FNumbers;
     long FCount = 0;
 };
 

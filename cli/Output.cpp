@@ -139,19 +139,6 @@ std::string JsonString(std::string_view utf8)
     return out + "\"";
 }
 
-std::string CsvCell(std::string_view utf8)
-{
-    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(utf8);
-    std::string out = "\"";
-    for (const char c : utf8) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 std::string WrapText(std::string_view text, std::size_t indent, std::size_t width)
 {
     // Columns on a terminal: two for the CJK ranges and full-width forms, one for the rest.
@@ -201,17 +188,6 @@ std::string OptionHelp(std::string_view option, std::string_view text)
         return head + "\n" + help;
     head.resize(kColumn, ' ');
     return head + help.substr(kColumn);
-}
-
-std::string CsvRow(const std::vector<std::string>& cells)
-{
-    std::string out;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        out += CsvCell(cells[i]);
-    }
-    return out + "\n";
 }
 
 JsonObject& JsonObject::Add(std::string_view key, std::string_view text)

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/TableText.h" // CsvCell, CsvRow
+
 #include "cli/Command.h"
 
 namespace cli {
@@ -26,10 +28,6 @@ void Complain(std::string_view where, std::string_view message);
 std::string Quoted(std::string_view input);
 
 std::string JsonString(std::string_view utf8);
-std::string CsvCell(std::string_view utf8);
-
-// One csv row: the cells escaped as needed, "," between them, ending in "\n".
-std::string CsvRow(const std::vector<std::string>& cells);
 
 // A JSON object, its members in the order they were added: {"key": value, ...}.
 class JsonObject {

@@ -14,27 +14,35 @@ std::string TableTsv(const TableCells& cells)
     return text;
 }
 
+std::string CsvCell(std::string_view cell)
+{
+    if (cell.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(cell);
+    std::string out = "\"";
+    for (const char c : cell) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string CsvRow(const std::vector<std::string>& cells, std::string_view lineEnd)
+{
+    std::string out;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += CsvCell(cells[i]);
+    }
+    out += lineEnd;
+    return out;
+}
+
 std::string TableCsv(const TableCells& cells)
 {
     std::string text = "\xEF\xBB\xBF";
-    for (const auto& row : cells) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            if (i > 0)
-                text += ',';
-            const std::string& cell = row[i];
-            if (cell.find_first_of(",\"\r\n") == std::string::npos) {
-                text += cell;
-                continue;
-            }
-            text += '"';
-            for (const char c : cell) {
-                if (c == '"')
-                    text += '"';
-                text += c;
-            }
-            text += '"';
-        }
-        text += "\r\n";
-    }
+    for (const auto& row : cells)
+        text += CsvRow(row, "\r\n");
     return text;
 }

@@ -2,6 +2,7 @@
 // A table of cells as text: tab-separated for the clipboard, CSV for a file. The withholding
 // detail and the depreciation schedule copy and save their tables through these.
 #include <string>
+#include <string_view>
 #include <vector>
 
 using TableCells = std::vector<std::vector<std::string>>;
@@ -10,6 +11,12 @@ using TableCells = std::vector<std::vector<std::string>>;
 // (The clipboard layer turns "\n" into the platform's line end where it needs one.) Cells hold
 // no tab or line end.
 std::string TableTsv(const TableCells& cells);
+
+// One CSV cell: as it is, or quoted (with its quotes doubled) when it holds a comma, quote or
+// line end.
+std::string CsvCell(std::string_view cell);
+// One CSV row: the cells as CsvCell gives them, "," between them, ending in `lineEnd`.
+std::string CsvRow(const std::vector<std::string>& cells, std::string_view lineEnd = "\n");
 
 // CSV for a file: a UTF-8 byte-order mark, so spreadsheet programs on Windows read it as UTF-8
 // and not in the local code page, and "\r\n" line ends as RFC 4180 has them, which every
