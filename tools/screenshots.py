@@ -15,33 +15,18 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from e2e_util import App, NAV_BUTTONS, page_point, wait_for, xvfb  # noqa: E402
+from e2e_util import (ADDITIONAL, AMOUNT, BONUS, DETAIL, NAV_BUTTONS, PAYMENT, SETTLEMENT_EXAMPLE,  # noqa: E402
+                      SETTLEMENT_FIELDS, SETTLEMENT_TAB, SPECIAL, WAGE, App, enter, page_point, wait_for, xvfb)
 
 PAGES = ["chkBtnJERQ", "chkBtnSJ", "chkBtnZL", "chkBtnZC", "chkBtnSetting", "chkBtnGSYJ", "chkBtnComprehensiveIncome"]
-# The withholding page's worked example: each field (page coordinates) and the whole yuan typed.
-WORKED_EXAMPLE = [((96 + 56, 8 + 12), "30000"), ((96 + 56, 36 + 12), "4500"), ((96 + 56, 64 + 12), "2000"),
-                  ((300 + 46, 92 + 12), "36000")]
-DETAIL_BUTTON = (124 + 40, 378 + 13)
-# The labour and settlement page (page coordinates): a labour payment, then the settlement's tab
-# with its example.
-LABOUR_PAYMENT = (10 + 114 + 125, 31 + 48 + 12)
-SETTLEMENT_TAB = (8 + 130, 4 + 12)
-SETTLEMENT_EXAMPLE = [((10 + 144, 31 + 20), "200000"), ((10 + 144, 31 + 50), "10000"),
-                      ((10 + 144, 31 + 200), "20000"), ((10 + 144, 31 + 230), "12000"),
-                      ((10 + 144, 31 + 320), "12000")]
-AMOUNT = (80 + 148, 14 + 12)
-
+# The withholding page's worked example: each field and the whole yuan typed.
+WORKED_EXAMPLE = [(WAGE, "30000"), (SPECIAL, "4500"), (ADDITIONAL, "2000"), (BONUS, "36000")]
 
 def park_pointer(app):
     """On the banner, so no button shows its hover picture."""
     app.xdo("mousemove", "--sync", app.origin[0] + 700, app.origin[1] + 20)
 
 
-def type_yuan(app, field, digits):
-    """A whole number typed into a money field showing 0.00, from the start of its text."""
-    app.click(*page_point(*field))
-    app.keys("Home")
-    app.type(digits + ".")
 
 
 def snap(app, window, path):
@@ -68,21 +53,21 @@ def main(talvex, out_dir, pages):
                     app.type("6")
                 if name == "chkBtnGSYJ":
                     for field, digits in WORKED_EXAMPLE:
-                        type_yuan(app, field, digits)
+                        enter(app, field, digits)
                 if name == "chkBtnComprehensiveIncome":
-                    type_yuan(app, LABOUR_PAYMENT, "50000")
+                    enter(app, PAYMENT, "50000")
                 park_pointer(app)
                 time.sleep(0.8)
                 snap(app, "^Talvex$", os.path.join(out_dir, f"page{index}.png"))
                 if name == "chkBtnComprehensiveIncome":
                     app.click(*page_point(*SETTLEMENT_TAB))
                     for field, digits in SETTLEMENT_EXAMPLE:
-                        type_yuan(app, field, digits)
+                        enter(app, SETTLEMENT_FIELDS[field], digits)
                     park_pointer(app)
                     time.sleep(0.8)
                     snap(app, "^Talvex$", os.path.join(out_dir, f"page{index}-settlement.png"))
                 if name == "chkBtnGSYJ":
-                    app.click(*page_point(*DETAIL_BUTTON))
+                    app.click(*page_point(*DETAIL))
                     wait_for(lambda: app.window("^个税预扣明细$"), 10, what="the detail window")
                     park_pointer(app)
                     time.sleep(1.5)

@@ -123,21 +123,15 @@ class App:
         return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
                               capture_output=True, text=True, timeout=10).stdout
 
-    def wait_exit(self, timeout=20):
-        try:
-            return self.proc.wait(timeout)
-        finally:
-            self.close()
-
     def close(self):
-        # Leave as a user does, by 退出, so the program lets go of its OpenGL window itself: Xvfb's
-        # software OpenGL does not always survive a client killed in the middle of drawing. Killed
-        # only when it does not end.
+        # Asked to end first, so the program lets go of its OpenGL window itself: Xvfb's software
+        # OpenGL does not always survive a client killed in the middle of drawing. Killed only when
+        # it does not end.
         if self.proc.poll() is None:
+            self.proc.terminate()
             try:
-                self.click(*NAV_BUTTONS["btnExit"])
-                self.proc.wait(5)
-            except Exception:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
                 pass
         if self.proc.poll() is None:
             self.proc.kill()
@@ -162,6 +156,55 @@ NAV_BUTTONS = {  # centre of each left-column button
 
 def page_point(x, y):
     return PAGE_ORIGIN[0] + x, PAGE_ORIGIN[1] + y
+
+
+# Places on the pages (page coordinates) that the tests and tools/screenshots.py both use.
+# Page 0: the amount.
+AMOUNT = (80 + 148, 14 + 12)
+# The withholding page: inputs 112 wide at x 96, the bonus 92 wide at x 300; the buttons below the
+# table.
+WAGE, SPECIAL, ADDITIONAL, BONUS = (96 + 56, 8 + 12), (96 + 56, 36 + 12), (96 + 56, 64 + 12), (300 + 46, 92 + 12)
+DETAIL, COPY_TABLE = (124 + 40, 378 + 13), (212 + 40, 378 + 13)
+# The labour and settlement page: its tab row, and each tab's contents from TAB on.
+TAB = (10, 31)
+SETTLEMENT_TAB = (8 + 130, 4 + 12)
+
+
+def on_tab(x, y):
+    return TAB[0] + x, TAB[1] + y
+
+
+PAYMENT = on_tab(114 + 125, 14 + 34 + 12)
+COPY_PAYMENT = on_tab(282 + 41, 14 + 34 * 7 + 44 + 13)
+SETTLEMENT_FIELDS = {"wages": on_tab(96 + 48, 8 + 12), "labour": on_tab(96 + 48, 38 + 12),
+                     "insurance": on_tab(96 + 48, 188 + 12), "additional": on_tab(96 + 48, 218 + 12),
+                     "prepaid": on_tab(96 + 48, 308 + 12)}
+COPY_SETTLEMENT = on_tab(276 + 48, 8 + 30 * 10 + 13)
+# The settlement's worked example: 200000 wages, 10000 labour, 20000 insurance, 12000 additional,
+# 12000 prepaid.
+SETTLEMENT_EXAMPLE = [("wages", "200000"), ("labour", "10000"), ("insurance", "20000"),
+                      ("additional", "12000"), ("prepaid", "12000")]
+
+
+def check(cond, message):
+    if not cond:
+        raise AssertionError(message)
+    print("ok:", message)
+
+
+def enter(app, field, digits):
+    """Types a whole number into a money field showing 0.00 (page coordinates), from the start of
+    its text. Digits go in before the caret's 0; the point then moves the decimal point there."""
+    app.click(*page_point(*field))
+    app.keys("Home")
+    app.type(digits + ".")
+
+
+def copied(app, button):
+    """Clicks a copy button (page coordinates), closes the confirmation and returns the clipboard."""
+    app.click(*page_point(*button))
+    app.press_in("^完成$")
+    return app.clipboard()
 
 
 def settle(app):

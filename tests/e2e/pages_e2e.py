@@ -5,7 +5,7 @@ import sys
 import tempfile
 import time
 
-from e2e_util import App, NAV_BUTTONS, settle, page_point, wait_for, xvfb
+from e2e_util import App, NAV_BUTTONS, check, copied, enter, page_point, settle, wait_for, xvfb
 
 # Page 1 fields (page coordinates): inputs 296 wide, copy buttons at their right end.
 SALARY = (80 + 148, 14 + 12)
@@ -16,33 +16,12 @@ PENSION_RATE = (16 + 83 + 60, 3 + 48 + 12)
 SAVE = (288 + 45, 378 + 13)
 
 
-def check(cond, message):
-    if not cond:
-        raise AssertionError(message)
-    print("ok:", message)
-
-
-def enter(app, field, digits):
-    """Types a whole number into a money field showing 0.00, from the start of its text. Digits go
-    in before the caret's 0; the point then moves the decimal point to the caret."""
-    app.click(*page_point(*field))
-    app.keys("Home")
-    app.type(digits + ".")
-
-
-def copied(app, field):
-    """Clicks a result's copy button, closes the confirmation and returns the clipboard text."""
-    app.click(*page_point(*COPY[field]))
-    app.press_in("^完成$")
-    return app.clipboard()
-
-
 def payroll_results(app):
     app.click(*NAV_BUTTONS["chkBtnSJ"])
     enter(app, SALARY, "8000")
     enter(app, BASE, "6000")
     time.sleep(0.3)
-    return [copied(app, name) for name in ("edtKCSJ", "edtYJGS", "edtSHSR")]
+    return [copied(app, COPY[name]) for name in ("edtKCSJ", "edtYJGS", "edtSHSR")]
 
 
 

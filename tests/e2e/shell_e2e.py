@@ -1,20 +1,13 @@
 """The main window end to end: start-up state, page 0 and its copy button, navigation, About, exit."""
 import subprocess
 import sys
-import time
 
-from e2e_util import App, NAV_BUTTONS, page_point, wait_for, xvfb
+from e2e_util import App, NAV_BUTTONS, check, page_point, wait_for, xvfb
 
 CAPITALS = "壹仟贰佰叁拾肆圆伍角陆分"
 PAGES = [("chkBtnSJ", 1, "四金及个税计算"), ("chkBtnZL", 2, "滞纳金计算"),
          ("chkBtnZC", 3, "固定资产折旧计算"), ("chkBtnSetting", 4, "系统参数设置"),
          ("chkBtnComprehensiveIncome", 6, "劳务报酬及年度汇算"), ("chkBtnJERQ", 0, "金额大写")]
-
-
-def check(cond, message):
-    if not cond:
-        raise AssertionError(message)
-    print("ok:", message)
 
 
 def main(talvex, probe):

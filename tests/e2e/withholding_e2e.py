@@ -6,37 +6,18 @@ import sys
 import tempfile
 import time
 
-from e2e_util import App, NAV_BUTTONS, settle, page_point, wait_for, xvfb
+from e2e_util import (ADDITIONAL, AMOUNT, COPY_TABLE, DETAIL, SPECIAL, WAGE, App, NAV_BUTTONS, check, copied, enter,
+                      page_point, settle, wait_for, xvfb)
 
 WITHHOLDING_BUTTON = NAV_BUTTONS["chkBtnGSYJ"]
-# The withholding page (page coordinates): inputs 112 wide at x 96; the buttons below the table.
-WAGE, SPECIAL, ADDITIONAL = (96 + 56, 8 + 12), (96 + 56, 36 + 12), (96 + 56, 64 + 12)
-DETAIL, COPY_TABLE = (124 + 40, 378 + 13), (212 + 40, 378 + 13)
-# Page 0: the amount, the copy button of the capitals, the bill-form box.
-AMOUNT, COPY_CAPITALS, BILL_FORM = (80 + 148, 14 + 12), (80 + 281, 54 + 10), (80 + 7, 92 + 8)
+# Page 0: the copy button of the capitals, the bill-form box.
+COPY_CAPITALS, BILL_FORM = (80 + 281, 54 + 10), (80 + 7, 92 + 8)
 
 MONTHLY = ["555.00", "625.00"] + ["1850.00"] * 5 + ["2250.00"] + ["3700.00"] * 4
 
 
-def check(cond, message):
-    if not cond:
-        raise AssertionError(message)
-    print("ok:", message)
-
-
-def enter(app, field, digits):
-    """A whole number typed into a money field showing 0.00, from the start of its text."""
-    app.click(*page_point(*field))
-    app.keys("Home")
-    app.type(digits + ".")
-
-
-
-
 def copied_capitals(app):
-    app.click(*page_point(*COPY_CAPITALS))
-    app.press_in("^完成$")
-    return app.clipboard()
+    return copied(app, COPY_CAPITALS)
 
 
 def main(talvex):
