@@ -37,8 +37,9 @@ public:
     platform::TSkinData& skin() const { return *skinData; }
     Rates& rates() const { return *rateValues; }
 
-    // The page at `index` of the page table, built when first asked for.
+    // The page at `index` (0 … pageCount() − 1) of the page table, built when first asked for.
     Page* page(int index);
+    int pageCount() const { return static_cast<int>(pages.size()); }
     // The page shown now, and its place in the page table.
     Page* currentPage() const;
     int currentPageIndex() const;

@@ -49,8 +49,7 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
 {
     StartWindow();
     Click(Find<TImgCheckButton>("chkBtnGSYJ")); // the withholding page is built when first shown
-    for (int i = 0; i < pagetest::kPageCount; ++i)
-        Frm->page(i); // and the others too
+    BuildAllPages(); // and the others too
     const struct {
         const char* control;
         const char* name;
@@ -209,8 +208,7 @@ TEST_F(AccessibilityTest, NamesFollowTheDepreciationCaptions)
 TEST_F(AccessibilityTest, CopyButtonsAreNamedButtonsThatCopy)
 {
     StartWindow();
-    for (int i = 0; i < pagetest::kPageCount; ++i)
-        Frm->page(i);
+    BuildAllPages();
     int copyButtons = 0;
     for (TButtonEdit* edit : Frm->findChildren<TButtonEdit*>()) {
         if (!edit->RightButton().Visible())

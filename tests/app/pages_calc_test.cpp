@@ -14,16 +14,13 @@ using namespace pagetest;
 namespace {
 
 QDate Day(const char* ymd) { return QDate::fromString(QString::fromLatin1(ymd), Qt::ISODate); }
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 class PayrollPage : public PagesTest {
 protected:
     void SetUp() override
     {
         PagesTest::SetUp();
-        StartWindow();
-        Click(Find<TImgCheckButton>("chkBtnSJ"));
-        ASSERT_EQ(Find<platform::TPageControl>("pgMain")->currentWidget(), Find("tsSJ"));
+        OpenPage("chkBtnSJ", "tsSJ");
     }
     std::array<TButtonEdit*, 4> Personal() const
     {
@@ -117,9 +114,7 @@ protected:
     void SetUp() override
     {
         PagesTest::SetUp();
-        StartWindow();
-        Click(Find<TImgCheckButton>("chkBtnZL"));
-        ASSERT_EQ(Find<platform::TPageControl>("pgMain")->currentWidget(), Find("tsZL"));
+        OpenPage("chkBtnZL", "tsZL");
     }
 };
 
@@ -171,9 +166,7 @@ protected:
     void SetUp() override
     {
         PagesTest::SetUp();
-        StartWindow();
-        Click(Find<TImgCheckButton>("chkBtnZC"));
-        ASSERT_EQ(Find<platform::TPageControl>("pgMain")->currentWidget(), Find("tsZC"));
+        OpenPage("chkBtnZC", "tsZC");
     }
     void Captions(const char* life, const char* used, const char* result)
     {

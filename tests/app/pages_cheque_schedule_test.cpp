@@ -1,11 +1,9 @@
 // The amount page's bill date and capitals check, and the depreciation page's schedule window,
 // driven through their controls on a real main window.
 #include "app/pages/DepreciationScheduleWindow.h"
+#include "tests/app/chart_test_support.h"
 #include "tests/app/pages_test_support.h"
 
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -15,8 +13,6 @@
 using namespace pagetest;
 
 namespace {
-
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 class AmountPageTest : public PagesTest {
 protected:
@@ -94,19 +90,7 @@ protected:
         return cells;
     }
 
-    QList<qreal> Bars() const
-    {
-        QList<qreal> values;
-        const auto* view = window->findChild<QChartView*>();
-        if (!view)
-            return values;
-        const auto series = view->chart()->series();
-        if (series.size() == 1)
-            if (auto* bar = qobject_cast<QBarSeries*>(series.front()); bar && bar->count() == 1)
-                for (int i = 0; i < bar->barSets().front()->count(); ++i)
-                    values << bar->barSets().front()->at(i);
-        return values;
-    }
+    QList<qreal> Bars() const { return ChartBars(window); }
 
     DepreciationScheduleWindow* window = nullptr;
     QTableWidget* table = nullptr;

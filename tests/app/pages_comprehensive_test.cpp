@@ -13,16 +13,12 @@ using namespace pagetest;
 
 namespace {
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
-
 class ComprehensiveIncomePageTest : public PagesTest {
 protected:
     void SetUp() override
     {
         PagesTest::SetUp();
-        StartWindow();
-        Click(Find<TImgCheckButton>("chkBtnComprehensiveIncome"));
-        ASSERT_EQ(Find<platform::TPageControl>("pgMain")->currentWidget(), Find("tsComprehensiveIncome"));
+        OpenPage("chkBtnComprehensiveIncome", "tsComprehensiveIncome");
     }
     QString Shown(const char* name) const { return Find<TCustomEditEx>(name)->Text(); }
 };

@@ -37,8 +37,7 @@ inline void InitPagesTestResources() { Q_INIT_RESOURCE(talvex); }
 
 namespace pagetest {
 
-// The pages of the navigation column, in the order of kPages.
-inline constexpr int kPageCount = 7;
+inline QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 class PagesTest : public ::testing::Test {
 protected:
@@ -104,12 +103,27 @@ protected:
     {
         const QString objectName = QString::fromLatin1(name);
         T* found = Frm->findChild<T*>(objectName);
-        for (int i = 0; !found && i < kPageCount; ++i) {
-            Frm->page(i);
+        if (!found) {
+            BuildAllPages();
             found = Frm->findChild<T*>(objectName);
         }
         EXPECT_NE(found, nullptr) << name;
         return found;
+    }
+
+    // Builds every page not shown yet, as if it had been there from the start.
+    void BuildAllPages() const
+    {
+        for (int i = 0; i < Frm->pageCount(); ++i)
+            Frm->page(i);
+    }
+
+    // Starts the window and opens a page by its navigation button.
+    void OpenPage(const char* button, const char* page)
+    {
+        StartWindow();
+        Click(Find(button));
+        ASSERT_EQ(Find<platform::TPageControl>("pgMain")->currentWidget(), Find(page));
     }
 
     // The rates the window computes with.

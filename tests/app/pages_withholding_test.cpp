@@ -1,6 +1,7 @@
 // The withholding page and the bill-form box of page 0 on a real main window: the worked example
 // typed in, the two fill-ins, the bonus both ways, the table copied and saved, the detail window,
 // and the bill form switched, stored and loaded again.
+#include "tests/app/chart_test_support.h"
 #include "tests/app/pages_test_support.h"
 
 #include "app/pages/AdditionalDeductionsDialog.h"
@@ -9,10 +10,6 @@
 #include "platform/Skin.h"
 #include "winapi/UserOptions.h"
 
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -27,16 +24,12 @@ using namespace pagetest;
 
 namespace {
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
-
 class WithholdingPageTest : public PagesTest {
 protected:
     void SetUp() override
     {
         PagesTest::SetUp();
-        StartWindow();
-        Click(Find<TImgCheckButton>("chkBtnGSYJ"));
-        ASSERT_EQ(Find<platform::TPageControl>("pgMain")->currentWidget(), Find("tsGSYJ"));
+        OpenPage("chkBtnGSYJ", "tsGSYJ");
     }
 
     // Types a whole number of yuan into a field showing 0.00, as a user does: the digits in front
@@ -351,18 +344,7 @@ TEST_F(WithholdingPageTest, DetailWindowHoldsTheFullTableAndAChartThatFollowTheI
     EXPECT_EQ(detail->grdDetail->rowCount(), 13);
     EXPECT_EQ(detail->grdDetail->item(11, 9)->text(), QStringLiteral("27,480.00"));
 
-    auto bars = [&] {
-        QList<qreal> values;
-        const auto* view = detail->pnlChart->findChild<QChartView*>();
-        if (!view)
-            return values;
-        const auto series = view->chart()->series();
-        if (series.size() == 1)
-            if (auto* bar = qobject_cast<QBarSeries*>(series.front()); bar && bar->count() == 1)
-                for (int i = 0; i < bar->barSets().front()->count(); ++i)
-                    values << bar->barSets().front()->at(i);
-        return values;
-    };
+    auto bars = [&] { return ChartBars(detail->pnlChart); };
     EXPECT_EQ(bars(), (QList<qreal>{555, 625, 1850, 1850, 1850, 1850, 1850, 2250, 3700, 3700, 3700, 3700}));
 
     Find<QComboBox>("cbQSYF")->setCurrentIndex(10);
