@@ -1,11 +1,11 @@
 #include "app/Program.h"
 
 #include "app/TalvexApplication.h"
-#include "app/uFrmAbout.h"
 #include "app/uFrmMain.h"
 #include "platform/GdiPlus.h"
 #include "platform/Skin.h"
 
+#include <QOpenGLContext>
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
@@ -22,15 +22,24 @@ int RunTalvex(int argc, char** argv, const std::function<void(TfrmMain&)>& onMai
         return 1;
     }
 #endif
+    // Nothing in the program draws through OpenGL: the web panes and the chart draw in software.
+    // Left on, the X11 platform would load the OpenGL driver as the web engine starts (on a PC
+    // without a graphics card, Mesa's software one: some 45 MB with the LLVM it brings). Read
+    // when the platform is first asked about OpenGL, which is done at once; then cleared, so the
+    // programs started from here do not inherit it.
+    const bool openGLChosen = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+    if (!openGLChosen)
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     // The imaging units come up before any window and go down after the last one.
     gdiplus::TvqImagingUnits imaging;
     TalvexApplication app(argc, argv);
+    if (!openGLChosen) {
+        QOpenGLContext::supportsThreadedOpenGL();
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+    }
     InitResources();
 
     TfrmMain frmMain;
-    TfrmAbout frmAbout(&frmMain);
-    frmMain.setAboutBox(&frmAbout);
-    frmMain.skin().SkinForm(&frmAbout); // the skin covers every window of the program
     if (onMainWindow)
         onMainWindow(frmMain);
 

@@ -75,8 +75,7 @@ TPicture LoadArt(const QString& name)
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent)
-    : QWidget(*newWindowPrivate(), parent, {}), pages(std::size(kPages), nullptr)
+TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), pages(std::size(kPages), nullptr)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Talvex"));
@@ -307,8 +306,12 @@ void TfrmMain::windowShown()
 
 void TfrmMain::showAbout()
 {
-    if (aboutBox)
-        aboutBox->exec();
+    // Made when first asked for: nothing of it is needed before the window's first paint.
+    if (!aboutBox) {
+        aboutBox = new TfrmAbout(this);
+        skin().SkinForm(aboutBox); // the skin covers every window of the program
+    }
+    aboutBox->exec();
 }
 
 void TfrmMain::exitClicked() { close(); }

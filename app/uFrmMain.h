@@ -8,7 +8,6 @@
 #include <vector>
 
 class QFrame;
-class QWidgetPrivate;
 class QLabel;
 class QTimer;
 class Page;
@@ -31,8 +30,6 @@ public:
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // The About box, created after the main window and kept until the end.
-    void setAboutBox(TfrmAbout* about) { aboutBox = about; }
     // The skin covers every window of the program.
     platform::TSkinData& skin() const { return *skinData; }
     Rates& rates() const { return *rateValues; }
@@ -45,9 +42,6 @@ public:
     int currentPageIndex() const;
     // Brings a page to the front as its navigation button does.
     void showPage(int index);
-
-    // Made as the web panes need it, the first time it shows.
-    void setVisible(bool visible) override;
 
     // The update check's timer: once, six seconds after start.
     QTimer* updateTimer() const { return updateCheck; }
@@ -62,7 +56,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    static QWidgetPrivate* newWindowPrivate();
     void buildShell();
     void buildNavigation();
     void buildWebPanes();

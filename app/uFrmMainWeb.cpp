@@ -12,15 +12,10 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLoggingCategory>
-#include <QOpenGLContext>
 #include <QTimer>
 #include <QVariant>
-#include <private/qguiapplication_p.h>
-#include <private/qopenglcontext_p.h>
-#include <private/qwidget_p.h>
-#include <qpa/qplatformbackingstore.h>
-#include <qpa/qplatformintegration.h>
 
+#include <cstdio>
 #include <functional>
 
 #ifndef TALVEX_WEB_MODULE
@@ -103,19 +98,24 @@ private:
     QObjectList FPanels;
 };
 
-// The web engine draws through an OpenGL context shared with Qt's own and fails without one. Qt
-// makes that context in the application object only when asked up front, which would load the
-// OpenGL libraries before the first paint; made here, it is ready just before the engine loads.
-// It lives as long as the process (the engine holds on to it).
-void ShareOpenGLContexts()
+// Two notes the engine prints as it starts, written for programs that draw through OpenGL; this
+// one draws the panes in software on purpose.
+bool IsEngineStartNote(const QString& message)
 {
-    if (QOpenGLContext::globalShareContext())
+    return message.startsWith(u"Qt WebEngine seems to be initialized from a plugin") ||
+        message.trimmed() == u"No suitable graphics backend found";
+}
+
+QtMessageHandler gPreviousMessageHandler = nullptr;
+
+void DropEngineStartNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (IsEngineStartNote(message))
         return;
-    auto* context = new QOpenGLContext;
-    if (context->create())
-        qt_gl_set_global_share_context(context);
+    if (gPreviousMessageHandler)
+        gPreviousMessageHandler(type, context, message);
     else
-        delete context;
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
 // The engine writes its set-up, its own errors (the GPU process and its command buffers) and the
@@ -127,6 +127,7 @@ void QuietWebEngine()
     if (qEnvironmentVariableIntValue("TALVEX_DEBUG") != 0)
         return;
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webengine*=false\njs=false"));
+    gPreviousMessageHandler = qInstallMessageHandler(DropEngineStartNotes);
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3 " + flags); // fatal errors only
 }
@@ -136,42 +137,11 @@ void QuietWebEngine()
 TStartWebPanesFn WebPanesEntry()
 {
     static const auto entry = reinterpret_cast<TStartWebPanesFn>(
-        platform::ResolveProgramModule(TALVEX_WEB_MODULE, kStartWebPanesSymbol, [] {
-            ShareOpenGLContexts();
-            QuietWebEngine();
-        }));
+        platform::ResolveProgramModule(TALVEX_WEB_MODULE, kStartWebPanesSymbol, QuietWebEngine));
     return entry;
 }
 
-// The window as the web panes need it. The panes draw through OpenGL, and a window that gains such
-// a child once it is on screen is made anew by the toolkit: for a moment it is gone, and a click
-// into it then is lost. So a window that will hold the panes is made for OpenGL from the start.
-class PaneReadyWindowPrivate : public QWidgetPrivate {
-public:
-    QPlatformBackingStoreRhiConfig rhiConfig() const override
-    {
-        return forPanes ? QPlatformBackingStoreRhiConfig(QPlatformBackingStoreRhiConfig::OpenGL)
-                        : QPlatformBackingStoreRhiConfig();
-    }
-
-    bool forPanes = false;
-};
-
 } // namespace
-
-QWidgetPrivate* TfrmMain::newWindowPrivate() { return new PaneReadyWindowPrivate; }
-
-void TfrmMain::setVisible(bool visible)
-{
-    // Decided as the window is first made: it holds the panes unless they count as started already
-    // (tests without the engine), and OpenGL is there to draw them.
-    if (visible && !testAttribute(Qt::WA_WState_Created) && !property("webPanesStarted").toBool() &&
-        QGuiApplicationPrivate::platformIntegration()->hasCapability(QPlatformIntegration::OpenGL)) {
-        ShareOpenGLContexts(); // before the window's own context, which shares with it
-        static_cast<PaneReadyWindowPrivate*>(QWidgetPrivate::get(this))->forPanes = true;
-    }
-    QWidget::setVisible(visible);
-}
 
 void TfrmMain::buildWebPanes()
 {

@@ -153,10 +153,11 @@ TEST_F(ShellTest, SkinLeavesTheMainWindowsGroupBoxesAndPagesPlain)
 TEST_F(ShellTest, AnErrorEscapingAHandlerShowsTheErrorBox)
 {
     StartWindow();
-    QObject::connect(Find<TImgButton>("btnAbout"), &TImgControl::clicked,
+    // Its own handler finds no talking calculator beside the program and does nothing.
+    QObject::connect(Find<TImgButton>("btnCalc"), &TImgControl::clicked,
                      [] { throw std::runtime_error("数据太长，无法转换"); });
     // The application object catches what a handler throws, as the running program does.
-    Click(Find<TImgButton>("btnAbout"));
+    Click(Find<TImgButton>("btnCalc"));
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].text, QStringLiteral("数据太长，无法转换"));
     EXPECT_EQ(Boxes[0].caption, QStringLiteral("Talvex"));
