@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -43,6 +44,9 @@ protected:
             QTimer::singleShot(0, [this] {
                 const double ms = (MonotonicNs() - FLaunch) / 1e6;
                 std::printf("%.2f %ld\n", ms, RssKb());
+                // To see where the memory is: a copy of the mappings as they are now.
+                if (const char* to = std::getenv("FIRSTPAINT_SMAPS"))
+                    std::ofstream(to) << std::ifstream("/proc/self/smaps").rdbuf();
                 std::fflush(stdout);
                 std::_Exit(0);
             });
