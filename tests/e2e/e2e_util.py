@@ -19,6 +19,21 @@ def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
     raise AssertionError(f"timed out waiting for {what}")
 
 
+def _holds_display(proc, number):
+    """Whether the X server `proc` is the one that holds display `number`."""
+    def lock_pid():
+        try:
+            with open(f"/tmp/.X{number}-lock") as f:
+                return int(f.read().strip() or 0)
+        except (OSError, ValueError):
+            return 0
+    try:
+        wait_for(lambda: lock_pid() != 0 or proc.poll() is not None, 5, what="the X lock file")
+    except AssertionError:
+        return False
+    return proc.poll() is None and lock_pid() == proc.pid
+
+
 @contextlib.contextmanager
 def xvfb():
     """A private X server; yields the environment to run programs on it."""
@@ -30,7 +45,9 @@ def xvfb():
         try:
             wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}") or proc.poll() is not None,
                      10, what="Xvfb")
-            if proc.poll() is not None:
+            # Another X server may have taken the number between the look and the start: ours
+            # then ends, and the socket is the other's. The lock file names the server's process.
+            if proc.poll() is not None or not _holds_display(proc, number):
                 continue
             env = dict(os.environ)
             env.pop("QT_QPA_PLATFORM", None)
