@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/Withholding.h"
+#include "ledger/PaySheet.h" // BadRow
 #include "ledger/Report.h"
 #include "ledger/YearMonth.h"
 
@@ -36,17 +37,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One refused row of a sheet: its row number as a spreadsheet shows it (1 = the file's first
-// row), the column's heading ("" for the whole row or file) and why.
-struct BadRow {
-    int row = 0;
-    std::string column;
-    std::string reason;
-};
-
 enum class ImportStatus {
     kImported,
-    kRefused, // badRows says why; the ledger is as it was
+    kRefused, // badRows (or message, for the whole sheet) says why; the ledger is as it was
+    kAlreadyThere, // the month (or the year's opening figures) is there and replace was not asked
     kCancelled, // the cancel flag was set; the ledger is as it was
 };
 
@@ -62,6 +56,7 @@ struct ImportOptions {
 struct ImportResult {
     ImportStatus status = ImportStatus::kImported;
     std::vector<BadRow> badRows; // every one, in row order
+    std::string message; // why a sheet was refused as a whole, or is already there
     std::vector<std::string> warnings; // e.g. the columns that were ignored
     std::size_t people = 0; // rows imported
 };

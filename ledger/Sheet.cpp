@@ -1,0 +1,210 @@
+// Reading CSV files, and telling them from XLSX files.
+#include "ledger/Sheet.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "core/Text.h"
+
+namespace ledger {
+
+namespace {
+
+bool IsUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t n = DecodeUtf8(text, i, cp);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string Gb18030ToUtf8(std::string_view bytes)
+{
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw SheetError("GB18030 text cannot be converted on this system");
+    const std::unique_ptr<void, int (*)(iconv_t)> closer(cd, &iconv_close);
+    std::string out(bytes.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* to = out.data();
+    std::size_t toLeft = out.size();
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &to, &toLeft) != static_cast<std::size_t>(-1))
+            break;
+        if (errno != E2BIG)
+            throw SheetError("the text is neither UTF-8 nor GB18030");
+        const std::size_t used = static_cast<std::size_t>(to - out.data());
+        out.resize(out.size() * 2);
+        to = out.data() + used;
+        toLeft = out.size() - used;
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    return out;
+}
+
+} // namespace
+
+Sheet ParseCsv(std::string_view bytes)
+{
+    std::string converted;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    else if (!IsUtf8(bytes)) {
+        converted = Gb18030ToUtf8(bytes);
+        bytes = converted;
+    }
+    Sheet sheet;
+    SheetRow row;
+    row.number = 1;
+    std::string cell;
+    bool quoted = false, anything = false;
+    const auto endCell = [&] {
+        row.cells.push_back(std::move(cell));
+        cell.clear();
+    };
+    const auto endRow = [&] {
+        endCell();
+        sheet.push_back(std::move(row));
+        row = SheetRow{static_cast<int>(sheet.size()) + 1, {}};
+        anything = false;
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        anything = true;
+        if (quoted) {
+            if (c != '"')
+                cell += c;
+            else if (i + 1 < bytes.size() && bytes[i + 1] == '"')
+                cell += bytes[++i];
+            else
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            endCell();
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            endRow();
+        } else {
+            cell += c;
+        }
+    }
+    if (anything)
+        endRow();
+    return sheet;
+}
+
+Sheet ReadSheet(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw SheetError(path.string() + ": cannot be opened");
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw SheetError(path.string() + ": cannot be read");
+    try {
+        // A zip archive: what an XLSX file is.
+        if (bytes.starts_with(std::string_view("PK\x03\x04", 4)))
+            return ReadXlsx(path);
+        return ParseCsv(bytes);
+    } catch (const SheetError& e) {
+        throw SheetError(path.string() + ": " + e.what());
+    }
+}
+
+std::string SpreadsheetNumberText(std::string_view stored)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < stored.size() && (stored[i] == '-' || stored[i] == '+'))
+        negative = stored[i++] == '-';
+    // value = 0.digits × 10^point
+    std::string digits;
+    long point = 0;
+    bool seenDot = false, seenDigit = false;
+    for (; i < stored.size(); ++i) {
+        const char c = stored[i];
+        if (c >= '0' && c <= '9') {
+            seenDigit = true;
+            if (digits.empty() && c == '0') {
+                if (seenDot)
+                    --point;
+                continue;
+            }
+            digits += c;
+            if (!seenDot)
+                ++point;
+        } else if (c == '.' && !seenDot) {
+            seenDot = true;
+        } else {
+            break;
+        }
+    }
+    if (!seenDigit)
+        return {};
+    if (i < stored.size()) {
+        if (stored[i] != 'e' && stored[i] != 'E')
+            return {};
+        ++i;
+        bool expNegative = false;
+        if (i < stored.size() && (stored[i] == '-' || stored[i] == '+'))
+            expNegative = stored[i++] == '-';
+        if (i == stored.size())
+            return {};
+        long exponent = 0;
+        for (; i < stored.size(); ++i) {
+            if (stored[i] < '0' || stored[i] > '9' || exponent > 100000)
+                return {};
+            exponent = exponent * 10 + (stored[i] - '0');
+        }
+        point += expNegative ? -exponent : exponent;
+    }
+    if (digits.size() > 15) {
+        const bool up = digits[15] >= '5';
+        digits.resize(15);
+        if (up) {
+            std::size_t k = digits.size();
+            while (k > 0 && digits[k - 1] == '9')
+                digits[--k] = '0';
+            if (k == 0) {
+                digits.insert(digits.begin(), '1');
+                digits.pop_back();
+                ++point;
+            } else {
+                ++digits[k - 1];
+            }
+        }
+    }
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    if (digits.empty())
+        return "0";
+    if (point > 400 || point < -400)
+        return {};
+    std::string out = negative ? "-" : "";
+    if (point <= 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else if (static_cast<std::size_t>(point) >= digits.size()) {
+        out += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(point)) + "." +
+            digits.substr(static_cast<std::size_t>(point));
+    }
+    return out;
+}
+
+} // namespace ledger
