@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -80,7 +81,21 @@ public:
         sqlite3_reset(FStmt);
         sqlite3_clear_bindings(FStmt);
     }
+    // Bound as it is: the bytes must stay until the next Reset.
+    Statement& BindBlob(int i, std::string_view bytes)
+    {
+        sqlite3_bind_blob(FStmt, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+        return *this;
+    }
     std::int64_t Int(int column) const { return sqlite3_column_int64(FStmt, column); }
+    std::string_view Blob(int column) const
+    {
+        const void* data = sqlite3_column_blob(FStmt, column);
+        return data == nullptr
+            ? std::string_view()
+            : std::string_view(static_cast<const char*>(data),
+                               static_cast<std::size_t>(sqlite3_column_bytes(FStmt, column)));
+    }
     std::string_view Text(int column) const
     {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, column));
@@ -140,12 +155,44 @@ private:
     bool FDone = false;
 };
 
-std::string AmountColumnsSql(std::string_view prefix, std::string_view suffix)
+// A row's flags.
+constexpr std::int64_t kLowIncomeFlag = 1; // 适用6万元减除
+constexpr std::int64_t kFirstWagesFlag = 2; // 本年首次取得工资
+
+// A pay row's amounts are one blob: each amount in the order of kPayAmountColumns as an unsigned
+// LEB128 number of cents. The report reads 1.2 million rows; one column a row instead of nineteen
+// is what keeps it within a second, and most amounts are 0 and take one byte.
+void PackAmounts(const std::array<Cents, kPayAmountCount>& amounts, std::string& out)
 {
-    std::string sql;
-    for (const AmountColumn& c : kPayAmountColumns)
-        sql.append(", ").append(prefix).append(c.key).append(suffix);
-    return sql;
+    out.clear();
+    for (const Cents amount : amounts) {
+        auto v = static_cast<std::uint64_t>(amount);
+        while (v >= 0x80) {
+            out += static_cast<char>((v & 0x7F) | 0x80);
+            v >>= 7;
+        }
+        out += static_cast<char>(v);
+    }
+}
+
+bool UnpackAmounts(const unsigned char* data, int size, std::array<Cents, kPayAmountCount>& amounts)
+{
+    const unsigned char* end = data + size;
+    for (Cents& amount : amounts) {
+        std::uint64_t v = 0;
+        for (int shift = 0;; shift += 7) {
+            if (data == end || shift > 56)
+                return false;
+            const unsigned char byte = *data++;
+            v |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+            if (byte < 0x80)
+                break;
+        }
+        if (v > static_cast<std::uint64_t>(iit::kMaxMoney))
+            return false;
+        amount = static_cast<Cents>(v);
+    }
+    return data == end;
 }
 
 std::string SchemaSql()
@@ -156,9 +203,7 @@ std::string SchemaSql()
         "CREATE TABLE months(month INTEGER PRIMARY KEY, rows INTEGER NOT NULL, "
         "imported TEXT NOT NULL);\n"
         "CREATE TABLE pay_rows(id INTEGER PRIMARY KEY, person INTEGER NOT NULL, "
-        "employee_number TEXT NOT NULL, low_income INTEGER NOT NULL, first_wages INTEGER NOT NULL" +
-        AmountColumnsSql("", " INTEGER NOT NULL") +
-        ");\n"
+        "employee_number TEXT NOT NULL, flags INTEGER NOT NULL, amounts BLOB NOT NULL);\n"
         "CREATE TABLE openings(year INTEGER NOT NULL, person INTEGER NOT NULL, month INTEGER NOT NULL";
     for (const AmountColumn& c : kOpeningColumns)
         sql.append(", ").append(c.key).append(" INTEGER NOT NULL");
@@ -298,12 +343,15 @@ Ledger Ledger::Open(const fs::path& path)
         CreateEmptyFile(path);
     sqlite3* db = nullptr;
     // Never SQLITE_OPEN_CREATE: a file that went missing since is not silently made anew.
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         const std::string message = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close_v2(db);
         throw LedgerError("cannot open " + Described(path) + ": " + message);
     }
     sqlite3_busy_timeout(db, kBusyMilliseconds);
+    // Room for an import of 100,000 people without spilling half-done pages to the file.
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
     int version = -1;
     if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
@@ -451,14 +499,12 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
     }
     AddNewPeople(FDb, FPath, people, parsed.rows, ids);
 
-    std::string sql = "INSERT INTO pay_rows(id, person, employee_number, low_income, first_wages" +
-        AmountColumnsSql("", "") + ") VALUES(?, ?, ?, ?, ?";
-    for (std::size_t a = 0; a < kPayAmountCount; ++a)
-        sql += ", ?";
-    sql += ")";
+    const std::string sql =
+        "INSERT INTO pay_rows(id, person, employee_number, flags, amounts) VALUES(?, ?, ?, ?, ?)";
     Statement insert(FDb, sql, FPath);
     const std::size_t total = parsed.rows.size();
     const std::int64_t first = FirstRowKey(month);
+    std::string packed;
     for (std::size_t i = 0; i < total; ++i) {
         if (i % 1024 == 0) {
             if (Cancelled(options)) {
@@ -470,9 +516,9 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
         }
         const PayRow& r = parsed.rows[i];
         insert.Bind(1, first + static_cast<std::int64_t>(i)).Bind(2, ids[i]).Bind(3, r.employeeNumber);
-        insert.Bind(4, r.lowIncome ? 1 : 0).Bind(5, r.firstWages ? 1 : 0);
-        for (std::size_t a = 0; a < kPayAmountCount; ++a)
-            insert.Bind(6 + static_cast<int>(a), r.amounts[a]);
+        insert.Bind(4, (r.lowIncome ? kLowIncomeFlag : 0) | (r.firstWages ? kFirstWagesFlag : 0));
+        PackAmounts(r.amounts, packed);
+        insert.BindBlob(5, packed);
         insert.Step();
         insert.Reset();
     }
@@ -583,18 +629,20 @@ LoadOpenings(sqlite3* db, const fs::path& path, int year, std::int64_t person = 
 
 std::string RowsSql(bool onePerson)
 {
-    return "SELECT id, person, low_income, first_wages" + AmountColumnsSql("", "") +
-        " FROM pay_rows WHERE id BETWEEN ? AND ?" + (onePerson ? " AND person = ?" : "") + " ORDER BY id";
+    return std::string("SELECT id, person, flags, amounts FROM pay_rows WHERE id BETWEEN ? AND ?") +
+        (onePerson ? " AND person = ?" : "") + " ORDER BY id";
 }
 
-MonthFigures FiguresOf(const Statement& row)
+MonthFigures FiguresOf(const Statement& row, const fs::path& path)
 {
     MonthFigures f;
     f.month = static_cast<int>(row.Int(0) / kRowsPerMonth % 100);
-    f.lowIncome = row.Int(2) != 0;
-    f.firstWages = row.Int(3) != 0;
-    for (std::size_t a = 0; a < kPayAmountCount; ++a)
-        f.amounts[a] = row.Int(4 + static_cast<int>(a));
+    f.lowIncome = (row.Int(2) & kLowIncomeFlag) != 0;
+    f.firstWages = (row.Int(2) & kFirstWagesFlag) != 0;
+    const std::string_view blob = row.Blob(3);
+    if (!UnpackAmounts(reinterpret_cast<const unsigned char*>(blob.data()), static_cast<int>(blob.size()),
+                       f.amounts))
+        throw LedgerError(Described(path) + " is damaged (a row's amounts cannot be read)");
     return f;
 }
 
@@ -629,7 +677,7 @@ MonthReport Ledger::Report(YearMonth month) const
         const std::int64_t person = rows.Int(1);
         if (person <= 0 || static_cast<std::size_t>(person) >= rules.size())
             throw LedgerError(Described(FPath) + " is damaged (a row of nobody)");
-        const MonthFigures figures = FiguresOf(rows);
+        const MonthFigures figures = FiguresOf(rows, FPath);
         const MonthResult r = rules[static_cast<std::size_t>(person)].Add(figures);
         if (rows.Int(0) < thisMonth)
             continue;
@@ -697,7 +745,7 @@ std::optional<iit::WithholdingYear> Ledger::PersonYear(int year, std::string_vie
     rows.Bind(1, FirstRowKey({year, 1})).Bind(2, LastRowKey({year, 12})).Bind(3, person);
     iit::WithholdingYear out;
     while (rows.Step()) {
-        const MonthFigures f = FiguresOf(rows);
+        const MonthFigures f = FiguresOf(rows, FPath);
         const MonthResult r = rule.Add(f);
         iit::MonthRow& m = out.months.emplace_back();
         m.month = f.month;

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "core/Text.h"
@@ -67,44 +66,52 @@ Sheet ParseCsv(std::string_view bytes)
         bytes = converted;
     }
     Sheet sheet;
-    SheetRow row;
-    row.number = 1;
-    std::string cell;
-    bool quoted = false, anything = false;
-    const auto endCell = [&] {
-        row.cells.push_back(std::move(cell));
-        cell.clear();
-    };
-    const auto endRow = [&] {
-        endCell();
-        sheet.push_back(std::move(row));
-        row = SheetRow{static_cast<int>(sheet.size()) + 1, {}};
-        anything = false;
-    };
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        anything = true;
-        if (quoted) {
-            if (c != '"')
-                cell += c;
-            else if (i + 1 < bytes.size() && bytes[i + 1] == '"')
-                cell += bytes[++i];
-            else
-                quoted = false;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            endCell();
-        } else if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+    std::size_t width = 0; // the last row's cells: room for the next row's
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        SheetRow& row = sheet.emplace_back();
+        row.number = static_cast<int>(sheet.size());
+        row.cells.reserve(width);
+        for (;;) { // a cell
+            std::string& cell = row.cells.emplace_back();
+            if (i < n && bytes[i] == '"') {
                 ++i;
-            endRow();
-        } else {
-            cell += c;
+                for (;;) {
+                    const std::size_t quote = bytes.find('"', i);
+                    if (quote == std::string_view::npos) { // unterminated: the rest is the cell
+                        cell.append(bytes.substr(i));
+                        i = n;
+                        break;
+                    }
+                    cell.append(bytes.substr(i, quote - i));
+                    i = quote + 1;
+                    if (i < n && bytes[i] == '"') {
+                        cell += '"';
+                        ++i;
+                    } else {
+                        break;
+                    }
+                }
+            }
+            // Unquoted text up to the cell's end (after a closing quote, any stray text joins it).
+            std::size_t end = i;
+            while (end < n && bytes[end] != ',' && bytes[end] != '\n' && bytes[end] != '\r')
+                ++end;
+            cell.append(bytes.substr(i, end - i));
+            i = end;
+            if (i < n && bytes[i] == ',') {
+                ++i;
+                continue;
+            }
+            if (i < n && bytes[i] == '\r')
+                ++i;
+            if (i < n && bytes[i] == '\n')
+                ++i;
+            break;
         }
+        width = row.cells.size();
     }
-    if (anything)
-        endRow();
     return sheet;
 }
 
@@ -113,7 +120,14 @@ Sheet ReadSheet(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw SheetError(path.string() + ": cannot be opened");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error)
+        bytes.reserve(static_cast<std::size_t>(size));
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         throw SheetError(path.string() + ": cannot be read");
     try {

@@ -48,7 +48,8 @@ std::string Contents(const fs::path& path)
     std::string out;
     for (const char* sql :
          {"SELECT * FROM people ORDER BY id", "SELECT month, rows FROM months ORDER BY month",
-          "SELECT * FROM pay_rows ORDER BY id", "SELECT * FROM openings ORDER BY year, person"}) {
+          "SELECT id, person, employee_number, flags, hex(amounts) FROM pay_rows ORDER BY id",
+          "SELECT * FROM openings ORDER BY year, person"}) {
         sqlite3_stmt* stmt = nullptr;
         EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
