@@ -124,6 +124,22 @@ void Execute(sqlite3* db, const char* sql, const fs::path& path)
     }
 }
 
+// An import's page cache: room for 100,000 people's rows without spilling half-done pages to the
+// file. Reading needs none of it, so the report stays small.
+class ImportCache {
+public:
+    explicit ImportCache(sqlite3* db) : FDb(db)
+    {
+        sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    }
+    ~ImportCache() { sqlite3_exec(FDb, "PRAGMA cache_size = -2000", nullptr, nullptr, nullptr); }
+    ImportCache(const ImportCache&) = delete;
+    ImportCache& operator=(const ImportCache&) = delete;
+
+private:
+    sqlite3* FDb;
+};
+
 // BEGIN IMMEDIATE: the write lock from the start, so a second importer waits at the door (for the
 // busy timeout) and never half-way. Rolled back unless committed.
 class Transaction {
@@ -350,8 +366,6 @@ Ledger Ledger::Open(const fs::path& path)
         throw LedgerError("cannot open " + Described(path) + ": " + message);
     }
     sqlite3_busy_timeout(db, kBusyMilliseconds);
-    // Room for an import of 100,000 people without spilling half-done pages to the file.
-    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
     int version = -1;
     if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
@@ -447,6 +461,7 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
     if (parsed.dataRows >= static_cast<std::size_t>(kRowsPerMonth))
         return Refused(sheetPath.string() + ": too many rows for one month");
 
+    const ImportCache cache(FDb);
     Transaction tx(FDb, FPath);
     ImportResult result;
     result.warnings = std::move(parsed.warnings);

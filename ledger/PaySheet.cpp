@@ -160,8 +160,8 @@ Columns FindColumns(const Sheet& sheet, std::size_t& headerIndex, const std::vec
 {
     for (std::size_t r = 0; r < sheet.size(); ++r) {
         Columns columns;
-        for (std::size_t c = 0; c < sheet[r].cells.size(); ++c) {
-            std::string heading = Heading(sheet[r].cells[c]);
+        for (std::size_t c = 0; c < sheet[r].size(); ++c) {
+            std::string heading = Heading(sheet[r][c]);
             if (!heading.empty())
                 columns.at.emplace(std::move(heading), c);
         }
@@ -169,8 +169,8 @@ Columns FindColumns(const Sheet& sheet, std::size_t& headerIndex, const std::vec
             continue;
         headerIndex = r;
         columns.headerRow = sheet[r].number;
-        for (std::size_t c = 0; c < sheet[r].cells.size(); ++c) {
-            const std::string heading = Heading(sheet[r].cells[c]);
+        for (std::size_t c = 0; c < sheet[r].size(); ++c) {
+            const std::string heading = Heading(sheet[r][c]);
             if (!heading.empty() && std::find(known.begin(), known.end(), heading) == known.end())
                 columns.unknown.push_back(heading);
         }
@@ -226,13 +226,11 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
     firstRowOf.reserve(sheet.size());
     parsed.rows.reserve(sheet.size() - headerIndex);
     for (std::size_t r = headerIndex + 1; r < sheet.size(); ++r) {
-        const SheetRow& line = sheet[r];
-        const auto cell = [&](std::size_t c) {
-            return c < line.cells.size() ? Trim(line.cells[c]) : std::string_view();
-        };
+        const Sheet::Row line = sheet[r];
+        const auto cell = [&](std::size_t c) { return Trim(line[c]); };
         bool anything = false;
-        for (const std::string& c : line.cells)
-            anything = anything || !Trim(c).empty();
+        for (std::size_t c = 0; c < line.size() && !anything; ++c)
+            anything = !Trim(line[c]).empty();
         if (!anything)
             continue;
         ++parsed.dataRows;

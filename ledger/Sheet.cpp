@@ -3,6 +3,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <memory>
@@ -66,28 +67,33 @@ Sheet ParseCsv(std::string_view bytes)
         bytes = converted;
     }
     Sheet sheet;
-    std::size_t width = 0; // the last row's cells: room for the next row's
     std::size_t i = 0;
     const std::size_t n = bytes.size();
+    std::string quoted;
+    int number = 0;
+    sheet.Reserve(bytes.size(),
+                  static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), ',') +
+                                           std::count(bytes.begin(), bytes.end(), '\n')) +
+                      1);
     while (i < n) {
-        SheetRow& row = sheet.emplace_back();
-        row.number = static_cast<int>(sheet.size());
-        row.cells.reserve(width);
+        sheet.AddRow(++number);
         for (;;) { // a cell
-            std::string& cell = row.cells.emplace_back();
+            quoted.clear();
+            bool wasQuoted = false;
             if (i < n && bytes[i] == '"') {
+                wasQuoted = true;
                 ++i;
                 for (;;) {
                     const std::size_t quote = bytes.find('"', i);
                     if (quote == std::string_view::npos) { // unterminated: the rest is the cell
-                        cell.append(bytes.substr(i));
+                        quoted.append(bytes.substr(i));
                         i = n;
                         break;
                     }
-                    cell.append(bytes.substr(i, quote - i));
+                    quoted.append(bytes.substr(i, quote - i));
                     i = quote + 1;
                     if (i < n && bytes[i] == '"') {
-                        cell += '"';
+                        quoted += '"';
                         ++i;
                     } else {
                         break;
@@ -98,7 +104,12 @@ Sheet ParseCsv(std::string_view bytes)
             std::size_t end = i;
             while (end < n && bytes[end] != ',' && bytes[end] != '\n' && bytes[end] != '\r')
                 ++end;
-            cell.append(bytes.substr(i, end - i));
+            if (wasQuoted) {
+                quoted.append(bytes.substr(i, end - i));
+                sheet.AddCell(quoted);
+            } else {
+                sheet.AddCell(bytes.substr(i, end - i));
+            }
             i = end;
             if (i < n && bytes[i] == ',') {
                 ++i;
@@ -110,9 +121,37 @@ Sheet ParseCsv(std::string_view bytes)
                 ++i;
             break;
         }
-        width = row.cells.size();
     }
     return sheet;
+}
+
+Sheet::Row Sheet::operator[](std::size_t r) const
+{
+    Row row;
+    row.number = FRows[r].number;
+    row.FSheet = this;
+    row.FFirst = FRows[r].first;
+    row.FCount = (r + 1 < FRows.size() ? FRows[r + 1].first : FCells.size()) - FRows[r].first;
+    return row;
+}
+
+void Sheet::Reserve(std::size_t textBytes, std::size_t cells)
+{
+    FText.reserve(textBytes);
+    FCells.reserve(cells);
+}
+
+void Sheet::AddRow(int number) { FRows.push_back(RowSpan{number, FCells.size()}); }
+
+void Sheet::SetCell(std::size_t column, std::string_view text)
+{
+    const std::size_t width = FCells.size() - FRows.back().first;
+    if (column < width)
+        return; // cells come left to right; a second one for a column is ignored
+    if (column > width)
+        FCells.resize(FCells.size() + (column - width), {0, 0});
+    FCells.emplace_back(FText.size(), text.size());
+    FText.append(text);
 }
 
 Sheet ReadSheet(const std::filesystem::path& path)

@@ -16,12 +16,49 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct SheetRow {
-    int number = 0; // as a spreadsheet shows it: the file's first row is 1
-    std::vector<std::string> cells; // UTF-8, from column A on; may be shorter than other rows
-};
+// The cells of every row in one buffer: a sheet of 100,000 rows is a few allocations, not millions.
+class Sheet {
+public:
+    class Row {
+    public:
+        int number = 0; // as a spreadsheet shows it: the file's first row is 1
+        std::size_t size() const { return FCount; }
+        // UTF-8; "" past the row's last cell.
+        std::string_view operator[](std::size_t column) const
+        {
+            return column < FCount ? FSheet->CellText(FFirst + column) : std::string_view();
+        }
 
-using Sheet = std::vector<SheetRow>; // ascending numbers; empty rows may be left out
+    private:
+        friend class Sheet;
+        const Sheet* FSheet = nullptr;
+        std::size_t FFirst = 0, FCount = 0;
+    };
+
+    std::size_t size() const { return FRows.size(); } // ascending numbers; empty rows may be left out
+    bool empty() const { return FRows.empty(); }
+    Row operator[](std::size_t r) const;
+
+    // Room for this much cell text and this many cells, so a big file is not copied as it grows.
+    void Reserve(std::size_t textBytes, std::size_t cells);
+    void AddRow(int number);
+    // Sets the last row's cell at `column`, after any cells already there (a gap reads as "").
+    void SetCell(std::size_t column, std::string_view text);
+    void AddCell(std::string_view text) { SetCell(FCells.size() - FRows.back().first, text); }
+
+private:
+    struct RowSpan {
+        int number;
+        std::size_t first; // in FCells
+    };
+    std::string_view CellText(std::size_t cell) const
+    {
+        return std::string_view(FText).substr(FCells[cell].first, FCells[cell].second);
+    }
+    std::string FText;
+    std::vector<std::pair<std::size_t, std::size_t>> FCells; // offset and length in FText
+    std::vector<RowSpan> FRows;
+};
 
 // Reads a CSV or XLSX file, told apart by its first bytes. Throws SheetError.
 Sheet ReadSheet(const std::filesystem::path& path);

@@ -170,7 +170,7 @@ int ColumnOf(const char* reference)
 struct Worksheet : PartHandler {
     const std::vector<std::string>* shared = nullptr;
     Sheet sheet;
-    SheetRow row;
+    int lastRow = 0;
     bool inRow = false;
     int nextColumn = 0;
     int cellColumn = 0;
@@ -183,7 +183,8 @@ struct Worksheet : PartHandler {
         if (element == "row") {
             const XML_Char* r = Attribute(attributes, "r");
             const int number = r != nullptr ? std::atoi(r) : 0;
-            row = SheetRow{number > 0 ? number : (sheet.empty() ? 1 : sheet.back().number + 1), {}};
+            lastRow = number > 0 ? number : lastRow + 1;
+            sheet.AddRow(lastRow);
             inRow = true;
             nextColumn = 0;
         } else if (element == "c" && inRow) {
@@ -231,12 +232,9 @@ struct Worksheet : PartHandler {
             }
             if (text.empty())
                 return;
-            if (row.cells.size() <= static_cast<std::size_t>(cellColumn))
-                row.cells.resize(static_cast<std::size_t>(cellColumn) + 1);
-            row.cells[static_cast<std::size_t>(cellColumn)] = std::move(text);
+            sheet.SetCell(static_cast<std::size_t>(cellColumn), text);
         } else if (element == "row" && inRow) {
             inRow = false;
-            sheet.push_back(std::move(row));
         }
     }
     void Text(std::string_view text)

@@ -277,9 +277,9 @@ TEST(Ledger, ReportWriters)
     WriteReport(report, ReportFormat::kXlsx, dir / "r.xlsx");
     const Sheet sheet = ReadSheet(dir / "r.xlsx");
     ASSERT_EQ(sheet.size(), 4u);
-    EXPECT_EQ(sheet[2].cells.at(1), "员工2");
-    EXPECT_EQ(sheet[2].cells.at(4), "8000.5");
-    EXPECT_EQ(sheet[3].cells.at(16), "240.02");
+    EXPECT_EQ(sheet[2][1], "员工2");
+    EXPECT_EQ(sheet[2][4], "8000.5");
+    EXPECT_EQ(sheet[3][16], "240.02");
     EXPECT_THROW(WriteReport(report, ReportFormat::kCsv, dir / "no/such/folder/r.csv"), std::runtime_error);
 }
 

@@ -16,8 +16,11 @@ using namespace ledger_test;
 std::vector<std::vector<std::string>> Cells(const Sheet& sheet)
 {
     std::vector<std::vector<std::string>> cells;
-    for (const SheetRow& row : sheet)
-        cells.push_back(row.cells);
+    for (std::size_t r = 0; r < sheet.size(); ++r) {
+        std::vector<std::string>& row = cells.emplace_back();
+        for (std::size_t c = 0; c < sheet[r].size(); ++c)
+            row.emplace_back(sheet[r][c]);
+    }
     return cells;
 }
 
