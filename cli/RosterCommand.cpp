@@ -134,7 +134,13 @@ int Report(const Options& options)
     if (kind == ledger::ReportFormat::kXlsx && !output)
         throw UsageError{"--format xlsx writes a file: give it with --output FILE"};
 
-    const ledger::Ledger book = ledger::Ledger::Open(LedgerPath(options));
+    // A report makes no ledger where there is none.
+    const std::filesystem::path path = LedgerPath(options);
+    if (!std::filesystem::exists(path)) {
+        Complain("roster", "no ledger at " + path.string());
+        return kExitFailed;
+    }
+    const ledger::Ledger book = ledger::Ledger::Open(path);
     const ledger::MonthReport report = book.Report(month);
     if (output) {
         ledger::WriteReport(report, kind, *output);

@@ -61,6 +61,8 @@ struct ImportResult {
     std::size_t people = 0; // rows imported
 };
 
+// One open ledger. Use it from one thread at a time (an import may run on a worker thread while
+// the caller waits for it; a second Ledger opened on the same file is another connection).
 class Ledger {
 public:
     // $XDG_DATA_HOME/Talvex/ledger.sqlite, or ~/.local/share/Talvex/ledger.sqlite.
@@ -84,8 +86,9 @@ public:
     std::optional<YearMonth> OpeningMonth(int year) const;
 
     // Imports a month's pay sheet (CSV or XLSX, told apart by content), all or nothing in one
-    // transaction. Throws LedgerError when the ledger cannot be used (busy for more than a couple
-    // of seconds, a failed write) or the file cannot be read.
+    // transaction. A sheet that cannot be read, or has bad rows, is refused (the result says why).
+    // Throws LedgerError when the ledger cannot be used (busy for more than a couple of seconds, a
+    // failed write).
     ImportResult ImportMonth(YearMonth month, const std::filesystem::path& sheet,
                              const ImportOptions& options = {});
     // Imports opening figures: each person's cumulative figures from January to the month

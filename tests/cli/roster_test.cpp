@@ -122,8 +122,13 @@ TEST_F(Roster, UsageErrors)
     }
 }
 
-TEST_F(Roster, DamagedLedgerIsRefused)
+TEST_F(Roster, DamagedOrMissingLedgerIsRefused)
 {
+    const Result missing = Run({"report", "--month", "2024-01"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no ledger at"), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(Path("ledger.sqlite")));
+
     std::ofstream(Path("ledger.sqlite"), std::ios::binary) << std::string(2048, 'z');
     const Result r = Run({"report", "--month", "2024-01"});
     EXPECT_EQ(r.status, 1);
