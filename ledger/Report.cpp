@@ -74,26 +74,6 @@ std::string Cell(const Column& c, const ReportRow& row, bool total)
     return {};
 }
 
-std::string JsonString(std::string_view utf8)
-{
-    std::string out = "\"";
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
-
 const Column& ColumnByKey(std::string_view key)
 {
     for (const Column& c : kColumns)
