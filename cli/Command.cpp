@@ -101,8 +101,9 @@ Format ParseFormat(const std::optional<std::string>& text)
 std::string Help(const Command& c)
 {
     std::string help = c.usage;
-    help += "  --format F          text (the default), csv (a header row, then the values) or json\n"
-            "                      (one object)\n";
+    if (!c.ownFormat)
+        help += "  --format F          text (the default), csv (a header row, then the values) or json\n"
+                "                      (one object)\n";
     if (c.rates) {
         help += "  --rate NAME=VALUE   use VALUE (percent, " + RateRange() +
             ") for one rate; NAME is from the first column\n"
@@ -217,7 +218,7 @@ int RunCommand(const Command& c, int argc, char** argv)
         if (options.Has("help")) {
             Write(Help(c));
         } else {
-            const Format format = ParseFormat(options.Value("format"));
+            const Format format = c.ownFormat ? Format::kText : ParseFormat(options.Value("format"));
             if (options.Has("keys") && format != Format::kText)
                 throw UsageError{"--keys goes with --format text"};
             status = c.run(options, format);

@@ -60,6 +60,7 @@ struct Command {
     Names valued = {}, flags = {}, repeatable = {}; // besides --format and --help (and the rates' options)
     bool rates = false; // takes --rate, --default-rates and --keys
     bool arguments = false; // takes plain arguments
+    bool ownFormat = false; // reads --format itself (roster also writes xlsx); run gets kText
     // Writes its results through cli/Output.h; returns kExitOk or kExitFailed.
     int (*run)(const Options& options, Format format);
 };

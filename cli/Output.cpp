@@ -105,40 +105,6 @@ std::string Quoted(std::string_view input)
     return out;
 }
 
-std::string JsonString(std::string_view utf8)
-{
-    std::string out = "\"";
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += ch;
-            }
-        }
-    }
-    return out + "\"";
-}
-
 std::string WrapText(std::string_view text, std::size_t indent, std::size_t width)
 {
     // Columns on a terminal: two for the CJK ranges and full-width forms, one for the rest.

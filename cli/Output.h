@@ -27,8 +27,6 @@ void Complain(std::string_view where, std::string_view message);
 // (\0, \x1b, \\), cut to about 40 characters with "…".
 std::string Quoted(std::string_view input);
 
-std::string JsonString(std::string_view utf8);
-
 // A JSON object, its members in the order they were added: {"key": value, ...}.
 class JsonObject {
 public:

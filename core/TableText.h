@@ -1,6 +1,7 @@
 #pragma once
-// A table of cells as text: tab-separated for the clipboard, CSV for a file. The withholding
-// detail and the depreciation schedule copy and save their tables through these.
+// A table of cells as text: tab-separated for the clipboard, CSV for a file, and a JSON string.
+// The withholding detail, the depreciation schedule, talvex-calc and the ledger's reports write
+// their tables through these.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,3 +23,6 @@ std::string CsvRow(const std::vector<std::string>& cells, std::string_view lineE
 // and not in the local code page, and "\r\n" line ends as RFC 4180 has them, which every
 // spreadsheet program reads. A cell with a comma, quote or line end is quoted.
 std::string TableCsv(const TableCells& cells);
+
+// A JSON string of UTF-8 text, quotes included: quote, backslash and control characters escaped.
+std::string JsonString(std::string_view utf8);

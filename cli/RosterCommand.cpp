@@ -1,0 +1,188 @@
+// talvex-calc roster: the payroll ledger from the command line. Imports a month's pay sheet or a
+// ledger's opening figures, and writes a month's withholding for everyone.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "cli/Command.h"
+#include "cli/Output.h"
+#include "ledger/Ledger.h"
+
+namespace {
+
+using namespace cli;
+
+std::string Usage()
+{
+    return "Usage: talvex-calc roster [--ledger FILE] import --month YYYY-MM [--replace] SHEET\n"
+           "       talvex-calc roster [--ledger FILE] opening --month YYYY-MM [--replace] SHEET\n"
+           "       talvex-calc roster [--ledger FILE] report --month YYYY-MM [--format F] [--output FILE]\n" +
+        WrapText("The payroll ledger: one file per employer (扣缴单位) keeping each month's pay sheet, and "
+                 "each "
+                 "person's income tax withheld by the cumulative method (累计预扣法) computed from it.",
+                 0, 92) +
+        "  import              add a month's pay sheet (CSV or XLSX, the tax client's wage template)\n"
+        "  opening             add the opening figures: each person's year before that month\n"
+        "  report              the month's withholding for everyone in its sheet, and a 合计 row\n" +
+        OptionHelp("--ledger FILE",
+                   "the ledger; default $XDG_DATA_HOME/Talvex/ledger.sqlite "
+                   "(~/.local/share/Talvex/ledger.sqlite), made when missing") +
+        OptionHelp("--month YYYY-MM", "the month") +
+        OptionHelp("--replace", "replace the month (or the year's opening figures) already in the ledger") +
+        OptionHelp("--format F",
+                   "report: text (the default, tab-separated), csv (UTF-8 with a byte-order mark), "
+                   "json or xlsx (needs --output)") +
+        OptionHelp("--output FILE", "report: write FILE instead of standard output") +
+        WrapText("A refused sheet leaves the ledger as it was, exits with 1 and lists every bad row on "
+                 "standard "
+                 "error, one a line: \"row N, COLUMN: reason\". json: {\"month\", \"people\": [{\"id_type\", "
+                 "\"id_number\", \"name\", \"income\", \"cumulative_income\", \"cumulative_allowance\", "
+                 "\"cumulative_special\", \"cumulative_additional\", \"cumulative_other\", "
+                 "\"cumulative_taxable\", \"rate\", \"quick_deduction\", \"cumulative_tax\", "
+                 "\"cumulative_relief\", \"withheld_before\", \"tax\"}, ...], \"total_tax\"}; money as text "
+                 "with two decimals, rate a whole percent as a number.",
+                 2, 92);
+}
+
+ledger::YearMonth Month(const Options& options)
+{
+    const std::optional<std::string> text = options.Value("month");
+    if (!text)
+        throw UsageError{"--month YYYY-MM is required"};
+    const std::optional<ledger::YearMonth> month = ledger::ParseYearMonth(*text);
+    if (!month)
+        throw UsageError{"--month '" + Quoted(*text) + "': a month as YYYY-MM"};
+    return *month;
+}
+
+std::filesystem::path LedgerPath(const Options& options)
+{
+    const std::optional<std::string> path = options.Value("ledger");
+    return path ? std::filesystem::path(*path) : ledger::Ledger::DefaultPath();
+}
+
+// "importing 5000/100000" on a terminal, rewritten in place; nothing into a file or a pipe.
+void ShowProgress(std::size_t done, std::size_t total)
+{
+    std::fprintf(stderr, "\rimporting %zu/%zu", done, total);
+    if (done == total)
+        std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+}
+
+int Import(const Options& options, bool opening)
+{
+    if (options.Arguments().size() != 2)
+        throw UsageError{std::string(opening ? "opening" : "import") + " takes one sheet"};
+    if (options.Has("format") || options.Has("output"))
+        throw UsageError{"--format and --output go with report"};
+    const ledger::YearMonth month = Month(options);
+    ledger::ImportOptions how;
+    how.replace = options.Has("replace");
+    if (isatty(STDERR_FILENO))
+        how.progress = &ShowProgress;
+    ledger::Ledger book = ledger::Ledger::Open(LedgerPath(options));
+    const std::string& sheet = options.Arguments()[1];
+    const ledger::ImportResult result =
+        opening ? book.ImportOpening(month, sheet, how) : book.ImportMonth(month, sheet, how);
+    for (const std::string& warning : result.warnings)
+        Complain("roster", "warning: " + warning);
+    switch (result.status) {
+    case ledger::ImportStatus::kImported:
+        return kExitOk;
+    case ledger::ImportStatus::kAlreadyThere:
+        Complain("roster", result.message + "; --replace replaces it");
+        return kExitFailed;
+    case ledger::ImportStatus::kCancelled:
+        return kExitFailed;
+    case ledger::ImportStatus::kRefused:
+        break;
+    }
+    if (!result.message.empty())
+        Complain("roster", result.message);
+    std::string lines;
+    for (const ledger::BadRow& bad : result.badRows) {
+        lines += "row " + std::to_string(bad.row);
+        if (!bad.column.empty())
+            lines += ", " + bad.column;
+        lines += ": " + bad.reason + "\n";
+    }
+    std::fflush(stdout);
+    std::fwrite(lines.data(), 1, lines.size(), stderr);
+    return kExitFailed;
+}
+
+int Report(const Options& options)
+{
+    if (options.Arguments().size() != 1)
+        throw UsageError{"report takes no sheet"};
+    if (options.Has("replace"))
+        throw UsageError{"--replace goes with import and opening"};
+    const ledger::YearMonth month = Month(options);
+    const std::string format = options.Value("format").value_or("text");
+    ledger::ReportFormat kind = ledger::ReportFormat::kText;
+    if (format == "csv")
+        kind = ledger::ReportFormat::kCsv;
+    else if (format == "json")
+        kind = ledger::ReportFormat::kJson;
+    else if (format == "xlsx")
+        kind = ledger::ReportFormat::kXlsx;
+    else if (format != "text")
+        throw UsageError{"--format '" + Quoted(format) + "': text, csv, json or xlsx"};
+    const std::optional<std::string> output = options.Value("output");
+    if (kind == ledger::ReportFormat::kXlsx && !output)
+        throw UsageError{"--format xlsx writes a file: give it with --output FILE"};
+
+    // A report makes no ledger where there is none.
+    const std::filesystem::path path = LedgerPath(options);
+    if (!std::filesystem::exists(path)) {
+        Complain("roster", "no ledger at " + path.string());
+        return kExitFailed;
+    }
+    const ledger::Ledger book = ledger::Ledger::Open(path);
+    const ledger::MonthReport report = book.Report(month);
+    if (output) {
+        ledger::WriteReport(report, kind, *output);
+        return kExitOk;
+    }
+    Write(kind == ledger::ReportFormat::kCsv        ? ledger::ReportCsv(report)
+              : kind == ledger::ReportFormat::kJson ? ledger::ReportJson(report)
+                                                    : ledger::ReportText(report));
+    return kExitOk;
+}
+
+int Roster(const Options& options, Format)
+{
+    if (options.Arguments().empty())
+        throw UsageError{"say what to do: import, opening or report"};
+    const std::string& action = options.Arguments()[0];
+    try {
+        if (action == "import")
+            return Import(options, false);
+        if (action == "opening")
+            return Import(options, true);
+        if (action == "report")
+            return Report(options);
+    } catch (const ledger::LedgerError& e) {
+        Complain("roster", e.what());
+        return kExitFailed;
+    } catch (const std::runtime_error& e) {
+        Complain("roster", e.what());
+        return kExitFailed;
+    }
+    throw UsageError{"'" + Quoted(action) + "': import, opening or report"};
+}
+
+const bool registered = RegisterCommand({
+    .name = "roster",
+    .summary = "the payroll ledger: import a month's pay sheet, report everyone's withholding (累计预扣)",
+    .usage = Usage(),
+    .valued = {"ledger", "month", "output"},
+    .flags = {"replace"},
+    .arguments = true,
+    .ownFormat = true,
+    .run = &Roster,
+});
+
+} // namespace

@@ -1,0 +1,115 @@
+#pragma once
+// The payroll ledger: one SQLite file per employer (扣缴单位) holding its people and each month's
+// pay-sheet rows as imported. A month's withholding is computed from those rows by the cumulative
+// method, never stored, so a replaced month changes every later month's results.
+//
+// Qt-free; the roster command of talvex-calc and the program's ledger page both use it.
+//
+//   ledger::Ledger book = ledger::Ledger::Open(ledger::Ledger::DefaultPath());
+//   ledger::ImportResult r = book.ImportMonth({2024, 5}, "2024-05.xlsx");
+//   if (r.status == ledger::ImportStatus::kRefused)
+//       for (const ledger::BadRow& bad : r.badRows) ...
+//   ledger::MonthReport report = book.Report({2024, 5});
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Withholding.h"
+#include "ledger/PaySheet.h" // BadRow
+#include "ledger/Report.h"
+#include "ledger/YearMonth.h"
+
+struct sqlite3;
+
+namespace ledger {
+
+// The ledger cannot be used: a damaged file, one from a newer Talvex, another program holding
+// it, a failed write. what() says it plainly, in English, naming the file.
+class LedgerError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class ImportStatus {
+    kImported,
+    kRefused, // badRows (or message, for the whole sheet) says why; the ledger is as it was
+    kAlreadyThere, // the month (or the year's opening figures) is there and replace was not asked
+    kCancelled, // the cancel flag was set; the ledger is as it was
+};
+
+struct ImportOptions {
+    bool replace = false; // replace the month (or the year's opening figures) if already there
+    // Called now and then with the rows done so far and the sheet's rows, from the importing
+    // thread; the last call has done == total.
+    std::function<void(std::size_t done, std::size_t total)> progress;
+    // Set from any thread to stop the import; checked between rows.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+struct ImportResult {
+    ImportStatus status = ImportStatus::kImported;
+    std::vector<BadRow> badRows; // every one, in row order
+    std::string message; // why a sheet was refused as a whole, or is already there
+    std::vector<std::string> warnings; // e.g. the columns that were ignored
+    std::size_t people = 0; // rows imported
+};
+
+// One open ledger. Use it from one thread at a time (an import may run on a worker thread while
+// the caller waits for it; a second Ledger opened on the same file is another connection).
+class Ledger {
+public:
+    // $XDG_DATA_HOME/Talvex/ledger.sqlite, or ~/.local/share/Talvex/ledger.sqlite.
+    static std::filesystem::path DefaultPath();
+
+    // Opens the ledger at `path`, creating it (mode 0600, and its folder) when there is no file.
+    // An existing file is checked and never overwritten. Throws LedgerError for a damaged file,
+    // one that is not a ledger, one from a newer Talvex, or one that cannot be read.
+    static Ledger Open(const std::filesystem::path& path);
+
+    Ledger(Ledger&&) noexcept;
+    Ledger& operator=(Ledger&&) noexcept;
+    ~Ledger();
+
+    const std::filesystem::path& Path() const { return FPath; }
+
+    // The months the ledger holds, ascending.
+    std::vector<YearMonth> Months() const;
+    bool HasMonth(YearMonth month) const;
+    // The months of a year before which opening figures were imported (at most one a year).
+    std::optional<YearMonth> OpeningMonth(int year) const;
+
+    // Imports a month's pay sheet (CSV or XLSX, told apart by content), all or nothing in one
+    // transaction. A sheet that cannot be read, or has bad rows, is refused (the result says why).
+    // Throws LedgerError when the ledger cannot be used (busy for more than a couple of seconds, a
+    // failed write).
+    ImportResult ImportMonth(YearMonth month, const std::filesystem::path& sheet,
+                             const ImportOptions& options = {});
+    // Imports opening figures: each person's cumulative figures from January to the month
+    // before `month`. Refused when the ledger holds an earlier month of that year.
+    ImportResult ImportOpening(YearMonth month, const std::filesystem::path& sheet,
+                               const ImportOptions& options = {});
+
+    // The month's withholding for everyone in its sheet, in the sheet's order. Throws
+    // LedgerError when the month is not in the ledger.
+    MonthReport Report(YearMonth month) const;
+
+    // One person's year, by 证件号码: a MonthRow for each month with a row (month = 1..12; a
+    // month without one was not employed here), with the totals. Nothing when the person has no
+    // row that year.
+    std::optional<iit::WithholdingYear> PersonYear(int year, std::string_view idNumber) const;
+
+private:
+    Ledger(std::filesystem::path path, sqlite3* db);
+    struct Statements;
+    std::filesystem::path FPath;
+    sqlite3* FDb = nullptr;
+};
+
+} // namespace ledger

@@ -1,0 +1,323 @@
+// Finding the columns of a pay sheet or an opening-figures sheet, and checking every cell.
+#include "ledger/PaySheet.h"
+
+#include <algorithm>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+
+namespace ledger {
+
+const std::array<AmountColumn, kPayAmountCount> kPayAmountColumns = {{
+    {"本期收入", "income"},
+    {"本期免税收入", "tax_free"},
+    {"基本养老保险费", "pension"},
+    {"基本医疗保险费", "medical"},
+    {"失业保险费", "unemployment"},
+    {"住房公积金", "housing_fund"},
+    {"累计子女教育", "child_education"},
+    {"累计继续教育", "continuing_education"},
+    {"累计住房贷款利息", "loan_interest"},
+    {"累计住房租金", "rent"},
+    {"累计赡养老人", "elderly_care"},
+    {"累计3岁以下婴幼儿照护", "infant_care"},
+    {"累计个人养老金", "private_pension"},
+    {"企业(职业)年金", "annuity"},
+    {"商业健康保险", "health_insurance"},
+    {"税延养老保险", "deferred_pension"},
+    {"其他", "other"},
+    {"准予扣除的捐赠额", "donation"},
+    {"减免税额", "relief"},
+}};
+
+const std::array<AmountColumn, kOpeningFigureCount> kOpeningColumns = {{
+    {"累计收入", "income"},
+    {"累计免税收入", "tax_free"},
+    {"累计减除费用", "allowance"},
+    {"累计专项扣除", "special"},
+    {"累计其他扣除", "other"},
+    {"累计减免税额", "relief"},
+    {"累计已预扣预缴税额", "withheld"},
+}};
+
+namespace {
+
+constexpr std::string_view kEmployeeNumber = "工号";
+constexpr std::string_view kName = "姓名";
+constexpr std::string_view kIdType = "证件类型";
+constexpr std::string_view kIdNumber = "证件号码";
+constexpr std::string_view kLowIncome = "适用6万元减除";
+constexpr std::string_view kFirstWages = "本年首次取得工资";
+// Known to the template and of no use to the rule.
+constexpr std::string_view kNote = "备注";
+
+// Spaces (ASCII and the ideographic space) around a cell.
+std::string_view Trim(std::string_view s)
+{
+    static constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+    for (;;) {
+        if (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+            s.remove_prefix(1);
+        else if (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+            s.remove_suffix(1);
+        else if (s.starts_with(kIdeographicSpace))
+            s.remove_prefix(kIdeographicSpace.size());
+        else if (s.ends_with(kIdeographicSpace))
+            s.remove_suffix(kIdeographicSpace.size());
+        else
+            return s;
+    }
+}
+
+// A heading as the tables name it: no spaces or required-marks around it, ASCII parentheses.
+std::string Heading(std::string_view cell)
+{
+    std::string h(Trim(cell));
+    while (!h.empty() && h.front() == '*')
+        h.erase(0, 1);
+    while (!h.empty() && h.back() == '*')
+        h.pop_back();
+    for (const auto& [wide, ascii] : {std::pair<std::string_view, char>{"（", '('}, {"）", ')'}})
+        for (std::size_t at; (at = h.find(wide)) != std::string::npos;)
+            h.replace(at, wide.size(), 1, ascii);
+    return std::string(Trim(h));
+}
+
+// Input echoed in a reason, cut so one bad cell cannot flood the list.
+std::string Shown(std::string_view text)
+{
+    if (text.size() <= 40)
+        return std::string(text);
+    std::size_t cut = 40;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "…";
+}
+
+// An amount in exact cents, or the reason it is not one. Thousands separators are taken where a
+// spreadsheet would put them (1,234.56).
+std::optional<Cents> ReadAmount(std::string_view cell, std::string& reason)
+{
+    std::string text(cell);
+    if (text.find(',') != std::string::npos) {
+        const std::size_t dot = std::min(text.find('.'), text.size());
+        std::string plain;
+        bool grouped = true;
+        std::size_t digitsInGroup = 0, groups = 0;
+        for (std::size_t i = 0; i < dot; ++i) {
+            if (text[i] == ',') {
+                grouped =
+                    grouped && (groups == 0 ? digitsInGroup >= 1 && digitsInGroup <= 3 : digitsInGroup == 3);
+                ++groups;
+                digitsInGroup = 0;
+            } else {
+                if (text[i] >= '0' && text[i] <= '9')
+                    ++digitsInGroup;
+                plain += text[i];
+            }
+        }
+        if (grouped && digitsInGroup == 3)
+            text = plain + text.substr(dot);
+    }
+    if (const std::optional<Cents> cents = iit::ParseMoney(text)) {
+        if (*cents < 0) {
+            reason = "negative: " + Shown(cell);
+            return std::nullopt;
+        }
+        return cents;
+    }
+    const std::size_t dot = text.find('.');
+    const std::string_view digits = std::string_view(text).substr(text.starts_with('-') ? 1 : 0);
+    if (!digits.empty() && digits.find_first_not_of("0123456789.") == std::string_view::npos &&
+        std::count(digits.begin(), digits.end(), '.') <= 1 && digits != ".") {
+        if (dot != std::string::npos && text.size() - dot - 1 > 2)
+            reason = "more than two decimals: " + Shown(cell);
+        else
+            reason = "too large: " + Shown(cell);
+    } else {
+        reason = "not a number: " + Shown(cell);
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> ReadFlag(std::string_view cell)
+{
+    if (cell.empty() || cell == "否" || cell == "0")
+        return false;
+    if (cell == "是" || cell == "1")
+        return true;
+    return std::nullopt;
+}
+
+// Where each column of interest stands in the header row.
+struct Columns {
+    int headerRow = 0;
+    std::unordered_map<std::string, std::size_t> at;
+    std::vector<std::string> unknown;
+};
+
+Columns FindColumns(const Sheet& sheet, std::size_t& headerIndex, const std::vector<std::string_view>& known)
+{
+    for (std::size_t r = 0; r < sheet.size(); ++r) {
+        Columns columns;
+        for (std::size_t c = 0; c < sheet[r].size(); ++c) {
+            std::string heading = Heading(sheet[r][c]);
+            if (!heading.empty())
+                columns.at.emplace(std::move(heading), c);
+        }
+        if (!columns.at.contains(std::string(kName)) || !columns.at.contains(std::string(kIdNumber)))
+            continue;
+        headerIndex = r;
+        columns.headerRow = sheet[r].number;
+        for (std::size_t c = 0; c < sheet[r].size(); ++c) {
+            const std::string heading = Heading(sheet[r][c]);
+            if (!heading.empty() && std::find(known.begin(), known.end(), heading) == known.end())
+                columns.unknown.push_back(heading);
+        }
+        return columns;
+    }
+    throw SheetError("no header row: no row holds both 姓名 and 证件号码");
+}
+
+template <class Row, std::size_t N>
+ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& amounts,
+                       std::array<Cents, N> Row::*values, bool withFlags)
+{
+    std::vector<std::string_view> known = {kEmployeeNumber, kName, kIdType, kIdNumber, kNote};
+    for (const AmountColumn& column : amounts)
+        known.push_back(column.heading);
+    if (withFlags)
+        known.insert(known.end(), {kLowIncome, kFirstWages});
+    std::size_t headerIndex = 0;
+    const Columns columns = FindColumns(sheet, headerIndex, known);
+    const auto index = [&](std::string_view heading) -> std::optional<std::size_t> {
+        const auto it = columns.at.find(std::string(heading));
+        return it == columns.at.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+    };
+    ParsedSheet<Row> parsed;
+    std::vector<std::string_view> missing;
+    for (const std::string_view required :
+         {kIdType, withFlags ? amounts[kIncome].heading : std::string_view()})
+        if (!required.empty() && !index(required))
+            missing.push_back(required);
+    if (!missing.empty()) {
+        std::string list;
+        for (const std::string_view m : missing)
+            list.append(list.empty() ? "" : ", ").append(m);
+        throw SheetError("the header row (row " + std::to_string(columns.headerRow) +
+                         ") lacks the required column " + list);
+    }
+    if (!columns.unknown.empty()) {
+        std::string list;
+        for (const std::string& u : columns.unknown)
+            list.append(list.empty() ? "" : ", ").append(u);
+        parsed.warnings.push_back("ignored unknown columns: " + list);
+    }
+
+    const std::size_t nameAt = *index(kName), idNumberAt = *index(kIdNumber), idTypeAt = *index(kIdType);
+    const std::optional<std::size_t> employeeAt = index(kEmployeeNumber);
+    const std::optional<std::size_t> lowIncomeAt = withFlags ? index(kLowIncome) : std::nullopt;
+    const std::optional<std::size_t> firstWagesAt = withFlags ? index(kFirstWages) : std::nullopt;
+    std::array<std::optional<std::size_t>, N> amountAt;
+    for (std::size_t a = 0; a < N; ++a)
+        amountAt[a] = index(amounts[a].heading);
+
+    std::unordered_map<std::string, int> firstRowOf; // 证件号码 → its first row
+    firstRowOf.reserve(sheet.size());
+    parsed.rows.reserve(sheet.size() - headerIndex);
+    for (std::size_t r = headerIndex + 1; r < sheet.size(); ++r) {
+        const Sheet::Row line = sheet[r];
+        const auto cell = [&](std::size_t c) { return Trim(line[c]); };
+        bool anything = false;
+        for (std::size_t c = 0; c < line.size() && !anything; ++c)
+            anything = !Trim(line[c]).empty();
+        if (!anything)
+            continue;
+        ++parsed.dataRows;
+        const std::size_t badBefore = parsed.bad.size();
+        const auto bad = [&](std::string_view column, std::string reason) {
+            parsed.bad.push_back(BadRow{line.number, std::string(column), std::move(reason)});
+        };
+        Row row;
+        row.row = line.number;
+        row.name = cell(nameAt);
+        row.idType = cell(idTypeAt);
+        row.idNumber = cell(idNumberAt);
+        if (employeeAt)
+            row.employeeNumber = cell(*employeeAt);
+        for (const auto& [heading, value] : {std::pair{kName, &row.name}, std::pair{kIdType, &row.idType},
+                                             std::pair{kIdNumber, &row.idNumber}})
+            if (value->empty())
+                bad(heading, "required, but empty");
+        if (row.idType == kResidentId && !row.idNumber.empty()) {
+            if (!IsResidentIdNumber(row.idNumber))
+                bad(kIdNumber,
+                    "not a valid 居民身份证 number (its check character does not match): " +
+                        Shown(row.idNumber));
+            else if (row.idNumber.back() == 'x')
+                row.idNumber.back() = 'X';
+        }
+        if (!row.idNumber.empty()) {
+            const auto [it, first] = firstRowOf.emplace(row.idNumber, line.number);
+            if (!first)
+                bad(kIdNumber, "the same 证件号码 as row " + std::to_string(it->second));
+        }
+        for (std::size_t a = 0; a < N; ++a) {
+            const std::string_view text = amountAt[a] ? cell(*amountAt[a]) : std::string_view();
+            if (text.empty()) {
+                if (withFlags && a == kIncome)
+                    bad(amounts[a].heading, "required, but empty");
+                continue;
+            }
+            std::string reason;
+            if (const std::optional<Cents> cents = ReadAmount(text, reason))
+                (row.*values)[a] = *cents;
+            else
+                bad(amounts[a].heading, std::move(reason));
+        }
+        if constexpr (std::is_same_v<Row, PayRow>) {
+            for (const auto& [at, heading, flag] : {std::tuple{lowIncomeAt, kLowIncome, &row.lowIncome},
+                                                    std::tuple{firstWagesAt, kFirstWages, &row.firstWages}}) {
+                if (!at)
+                    continue;
+                if (const std::optional<bool> value = ReadFlag(cell(*at)))
+                    *flag = *value;
+                else
+                    bad(heading, "not 是, 否, 1, 0 or empty: " + Shown(cell(*at)));
+            }
+        }
+        if (parsed.bad.size() == badBefore)
+            parsed.rows.push_back(std::move(row));
+    }
+    return parsed;
+}
+
+} // namespace
+
+ParsedSheet<PayRow> ParsePaySheet(const Sheet& sheet)
+{
+    return Parse<PayRow>(sheet, kPayAmountColumns, &PayRow::amounts, true);
+}
+
+ParsedSheet<OpeningRow> ParseOpeningSheet(const Sheet& sheet)
+{
+    return Parse<OpeningRow>(sheet, kOpeningColumns, &OpeningRow::figures, false);
+}
+
+bool IsResidentIdNumber(std::string_view number)
+{
+    static constexpr int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+    static constexpr char kCheck[11] = {'1', '0', 'X', '9', '8', '7', '6', '5', '4', '3', '2'};
+    if (number.size() != 18)
+        return false;
+    int sum = 0;
+    for (std::size_t i = 0; i < 17; ++i) {
+        if (number[i] < '0' || number[i] > '9')
+            return false;
+        sum += (number[i] - '0') * kWeights[i];
+    }
+    const char last = number[17] == 'x' ? 'X' : number[17];
+    return last == kCheck[sum % 11];
+}
+
+} // namespace ledger

@@ -1,0 +1,192 @@
+// The month's report as a table of text cells (text and CSV), as JSON, and as an XLSX workbook.
+#include "ledger/Report.h"
+
+#include <xlsxwriter.h>
+
+#include <fstream>
+#include <stdexcept>
+
+namespace ledger {
+
+namespace {
+
+using iit::FormatMoney;
+
+// A report column: its heading in the table, its key in JSON and its value.
+struct Column {
+    const char* heading;
+    const char* key; // nullptr: not in JSON
+    enum Kind { kText, kMoney, kRate } kind;
+    std::string ReportRow::*text = nullptr;
+    Cents ReportRow::*money = nullptr;
+};
+
+const Column kColumns[] = {
+    {"工号", nullptr, Column::kText, &ReportRow::employeeNumber},
+    {"姓名", "name", Column::kText, &ReportRow::name},
+    {"证件类型", "id_type", Column::kText, &ReportRow::idType},
+    {"证件号码", "id_number", Column::kText, &ReportRow::idNumber},
+    {"本期收入", "income", Column::kMoney, nullptr, &ReportRow::income},
+    {"累计收入额", "cumulative_income", Column::kMoney, nullptr, &ReportRow::cumulativeIncome},
+    {"累计减除费用", "cumulative_allowance", Column::kMoney, nullptr, &ReportRow::cumulativeAllowance},
+    {"累计专项扣除", "cumulative_special", Column::kMoney, nullptr, &ReportRow::cumulativeSpecial},
+    {"累计专项附加扣除", "cumulative_additional", Column::kMoney, nullptr, &ReportRow::cumulativeAdditional},
+    {"累计其他扣除", "cumulative_other", Column::kMoney, nullptr, &ReportRow::cumulativeOther},
+    {"累计应纳税所得额", "cumulative_taxable", Column::kMoney, nullptr, &ReportRow::cumulativeTaxable},
+    {"税率", "rate", Column::kRate},
+    {"速算扣除数", "quick_deduction", Column::kMoney, nullptr, &ReportRow::quickDeduction},
+    {"累计应纳税额", "cumulative_tax", Column::kMoney, nullptr, &ReportRow::cumulativeTax},
+    {"累计减免税额", "cumulative_relief", Column::kMoney, nullptr, &ReportRow::cumulativeRelief},
+    {"累计已预扣预缴税额", "withheld_before", Column::kMoney, nullptr, &ReportRow::withheldBefore},
+    {"本期应预扣预缴税额", "tax", Column::kMoney, nullptr, &ReportRow::tax},
+};
+
+// The JSON members in the order the roster command documents them.
+constexpr const char* kJsonOrder[] = {
+    "id_type",
+    "id_number",
+    "name",
+    "income",
+    "cumulative_income",
+    "cumulative_allowance",
+    "cumulative_special",
+    "cumulative_additional",
+    "cumulative_other",
+    "cumulative_taxable",
+    "rate",
+    "quick_deduction",
+    "cumulative_tax",
+    "cumulative_relief",
+    "withheld_before",
+    "tax",
+};
+
+std::string Cell(const Column& c, const ReportRow& row, bool total)
+{
+    switch (c.kind) {
+    case Column::kText:
+        return row.*c.text;
+    case Column::kRate:
+        return total ? "" : std::to_string(row.rate) + "%";
+    case Column::kMoney:
+        return total && c.money == &ReportRow::quickDeduction ? "" : FormatMoney(row.*c.money);
+    }
+    return {};
+}
+
+const Column& ColumnByKey(std::string_view key)
+{
+    for (const Column& c : kColumns)
+        if (c.key != nullptr && key == c.key)
+            return c;
+    throw std::logic_error("no report column " + std::string(key));
+}
+
+void WriteXlsx(const MonthReport& report, const std::filesystem::path& path)
+{
+    lxw_workbook* book = workbook_new(path.c_str());
+    if (book == nullptr)
+        throw std::runtime_error(path.string() + ": cannot be written");
+    lxw_worksheet* sheet = workbook_add_worksheet(book, YearMonthText(report.month).c_str());
+    lxw_format* money = workbook_add_format(book);
+    format_set_num_format(money, "#,##0.00");
+    lxw_format* rate = workbook_add_format(book);
+    format_set_num_format(rate, "0%");
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_col_t c = 0;
+    for (const Column& column : kColumns)
+        worksheet_write_string(sheet, 0, c++, column.heading, bold);
+    const auto writeRow = [&](lxw_row_t r, const ReportRow& row, bool total) {
+        lxw_col_t col = 0;
+        for (const Column& column : kColumns) {
+            switch (column.kind) {
+            case Column::kText:
+                if (!(row.*column.text).empty())
+                    worksheet_write_string(sheet, r, col, (row.*column.text).c_str(), total ? bold : nullptr);
+                break;
+            case Column::kRate:
+                if (!total)
+                    worksheet_write_number(sheet, r, col, row.rate / 100.0, rate);
+                break;
+            case Column::kMoney:
+                // A spreadsheet holds numbers as binary doubles; cents up to 2^53 survive the trip
+                // and read back exactly when rounded to the cent.
+                if (!(total && column.money == &ReportRow::quickDeduction))
+                    worksheet_write_number(sheet, r, col, static_cast<double>(row.*column.money) / 100.0,
+                                           money);
+                break;
+            }
+            ++col;
+        }
+    };
+    lxw_row_t r = 1;
+    for (const ReportRow& row : report.people)
+        writeRow(r++, row, false);
+    writeRow(r, report.total, true);
+    worksheet_freeze_panes(sheet, 1, 0);
+    if (workbook_close(book) != LXW_NO_ERROR)
+        throw std::runtime_error(path.string() + ": cannot be written");
+}
+
+} // namespace
+
+TableCells ReportCells(const MonthReport& report)
+{
+    TableCells cells;
+    cells.reserve(report.people.size() + 2);
+    std::vector<std::string>& header = cells.emplace_back();
+    for (const Column& c : kColumns)
+        header.emplace_back(c.heading);
+    for (const ReportRow& row : report.people) {
+        std::vector<std::string>& line = cells.emplace_back();
+        line.reserve(std::size(kColumns));
+        for (const Column& c : kColumns)
+            line.push_back(Cell(c, row, false));
+    }
+    std::vector<std::string>& total = cells.emplace_back();
+    for (const Column& c : kColumns)
+        total.push_back(Cell(c, report.total, true));
+    return cells;
+}
+
+std::string ReportText(const MonthReport& report) { return TableTsv(ReportCells(report)); }
+
+std::string ReportCsv(const MonthReport& report) { return TableCsv(ReportCells(report)); }
+
+std::string ReportJson(const MonthReport& report)
+{
+    std::string out = "{\"month\": " + JsonString(YearMonthText(report.month)) + ", \"people\": [";
+    bool firstPerson = true;
+    for (const ReportRow& row : report.people) {
+        out += firstPerson ? "{" : ", {";
+        firstPerson = false;
+        bool firstMember = true;
+        for (const char* key : kJsonOrder) {
+            const Column& c = ColumnByKey(key);
+            out += firstMember ? "" : ", ";
+            firstMember = false;
+            out += JsonString(key) + ": ";
+            out += c.kind == Column::kRate ? std::to_string(row.rate) : JsonString(Cell(c, row, false));
+        }
+        out += "}";
+    }
+    out += "], \"total_tax\": " + JsonString(FormatMoney(report.total.tax)) + "}\n";
+    return out;
+}
+
+void WriteReport(const MonthReport& report, ReportFormat format, const std::filesystem::path& path)
+{
+    if (format == ReportFormat::kXlsx)
+        return WriteXlsx(report, path);
+    const std::string text = format == ReportFormat::kCsv ? ReportCsv(report)
+        : format == ReportFormat::kJson                   ? ReportJson(report)
+                                                          : ReportText(report);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out)
+        throw std::runtime_error(path.string() + ": cannot be written");
+}
+
+} // namespace ledger

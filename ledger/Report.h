@@ -1,0 +1,55 @@
+#pragma once
+// A month's withholding for everyone in the ledger's sheet of that month, and its writers:
+// CSV (UTF-8 with a byte-order mark), XLSX, JSON and tab-separated text for a terminal.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/TableText.h"
+#include "core/Withholding.h"
+#include "ledger/YearMonth.h"
+
+namespace ledger {
+
+using iit::Cents;
+
+// One person's month: what the sheet gave and every cumulative figure of the rule.
+struct ReportRow {
+    std::string employeeNumber; // 工号, may be empty
+    std::string name; // 姓名
+    std::string idType; // 证件类型
+    std::string idNumber; // 证件号码
+    Cents income = 0; // 本期收入
+    Cents cumulativeIncome = 0; // Σ (本期收入 − 本期免税收入)
+    Cents cumulativeAllowance = 0; // 累计减除费用
+    Cents cumulativeSpecial = 0; // 累计专项扣除
+    Cents cumulativeAdditional = 0; // 累计专项附加扣除
+    Cents cumulativeOther = 0; // 累计其他扣除
+    Cents cumulativeTaxable = 0; // 累计应纳税所得额, 0 when the deductions reach the income
+    int rate = 0; // whole percent
+    Cents quickDeduction = 0;
+    Cents cumulativeTax = 0; // 累计应纳税额
+    Cents cumulativeRelief = 0; // 累计减免税额
+    Cents withheldBefore = 0; // 累计已预扣预缴税额
+    Cents tax = 0; // 本期应预扣预缴税额
+};
+
+struct MonthReport {
+    YearMonth month;
+    std::vector<ReportRow> people; // in the order of the month's sheet
+    ReportRow total; // the 合计 row: every money column summed; name "合计", rate 0
+};
+
+enum class ReportFormat { kText, kCsv, kJson, kXlsx };
+
+// The table: a header row, a row per person and the 合计 row, money with two decimals.
+TableCells ReportCells(const MonthReport& report);
+std::string ReportText(const MonthReport& report); // tab-separated, for a terminal
+std::string ReportCsv(const MonthReport& report); // as TableCsv writes it
+// {"month": "YYYY-MM", "people": [{"id_type", "id_number", "name", "income", ...}], "total_tax"}
+std::string ReportJson(const MonthReport& report);
+// Writes the report to `path` in that format (XLSX: one sheet, money as numbers shown with two
+// decimals). Throws std::runtime_error when the file cannot be written.
+void WriteReport(const MonthReport& report, ReportFormat format, const std::filesystem::path& path);
+
+} // namespace ledger

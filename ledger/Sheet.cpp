@@ -1,0 +1,263 @@
+// Reading CSV files, and telling them from XLSX files.
+#include "ledger/Sheet.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <memory>
+
+#include "core/Text.h"
+
+namespace ledger {
+
+namespace {
+
+bool IsUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t n = DecodeUtf8(text, i, cp);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string Gb18030ToUtf8(std::string_view bytes)
+{
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw SheetError("GB18030 text cannot be converted on this system");
+    const std::unique_ptr<void, int (*)(iconv_t)> closer(cd, &iconv_close);
+    std::string out(bytes.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* to = out.data();
+    std::size_t toLeft = out.size();
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &to, &toLeft) != static_cast<std::size_t>(-1))
+            break;
+        if (errno != E2BIG)
+            throw SheetError("the text is neither UTF-8 nor GB18030");
+        const std::size_t used = static_cast<std::size_t>(to - out.data());
+        out.resize(out.size() * 2);
+        to = out.data() + used;
+        toLeft = out.size() - used;
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    return out;
+}
+
+} // namespace
+
+Sheet ParseCsv(std::string_view bytes)
+{
+    std::string converted;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    else if (!IsUtf8(bytes)) {
+        converted = Gb18030ToUtf8(bytes);
+        bytes = converted;
+    }
+    Sheet sheet;
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    std::string quoted;
+    int number = 0;
+    sheet.Reserve(bytes.size(),
+                  static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), ',') +
+                                           std::count(bytes.begin(), bytes.end(), '\n')) +
+                      1);
+    while (i < n) {
+        sheet.AddRow(++number);
+        for (;;) { // a cell
+            quoted.clear();
+            bool wasQuoted = false;
+            if (i < n && bytes[i] == '"') {
+                wasQuoted = true;
+                ++i;
+                for (;;) {
+                    const std::size_t quote = bytes.find('"', i);
+                    if (quote == std::string_view::npos) { // unterminated: the rest is the cell
+                        quoted.append(bytes.substr(i));
+                        i = n;
+                        break;
+                    }
+                    quoted.append(bytes.substr(i, quote - i));
+                    i = quote + 1;
+                    if (i < n && bytes[i] == '"') {
+                        quoted += '"';
+                        ++i;
+                    } else {
+                        break;
+                    }
+                }
+            }
+            // Unquoted text up to the cell's end (after a closing quote, any stray text joins it).
+            std::size_t end = i;
+            while (end < n && bytes[end] != ',' && bytes[end] != '\n' && bytes[end] != '\r')
+                ++end;
+            if (wasQuoted) {
+                quoted.append(bytes.substr(i, end - i));
+                sheet.AddCell(quoted);
+            } else {
+                sheet.AddCell(bytes.substr(i, end - i));
+            }
+            i = end;
+            if (i < n && bytes[i] == ',') {
+                ++i;
+                continue;
+            }
+            if (i < n && bytes[i] == '\r')
+                ++i;
+            if (i < n && bytes[i] == '\n')
+                ++i;
+            break;
+        }
+    }
+    return sheet;
+}
+
+Sheet::Row Sheet::operator[](std::size_t r) const
+{
+    Row row;
+    row.number = FRows[r].number;
+    row.FSheet = this;
+    row.FFirst = FRows[r].first;
+    row.FCount = (r + 1 < FRows.size() ? FRows[r + 1].first : FCells.size()) - FRows[r].first;
+    return row;
+}
+
+void Sheet::Reserve(std::size_t textBytes, std::size_t cells)
+{
+    FText.reserve(textBytes);
+    FCells.reserve(cells);
+}
+
+void Sheet::AddRow(int number) { FRows.push_back(RowSpan{number, FCells.size()}); }
+
+void Sheet::SetCell(std::size_t column, std::string_view text)
+{
+    const std::size_t width = FCells.size() - FRows.back().first;
+    if (column < width)
+        return; // cells come left to right; a second one for a column is ignored
+    if (column > width)
+        FCells.resize(FCells.size() + (column - width), {0, 0});
+    FCells.emplace_back(FText.size(), text.size());
+    FText.append(text);
+}
+
+Sheet ReadSheet(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw SheetError(path.string() + ": cannot be opened");
+    std::string bytes;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error)
+        bytes.reserve(static_cast<std::size_t>(size));
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        throw SheetError(path.string() + ": cannot be read");
+    try {
+        // A zip archive: what an XLSX file is.
+        if (bytes.starts_with(std::string_view("PK\x03\x04", 4)))
+            return ReadXlsx(path);
+        return ParseCsv(bytes);
+    } catch (const SheetError& e) {
+        throw SheetError(path.string() + ": " + e.what());
+    }
+}
+
+std::string SpreadsheetNumberText(std::string_view stored)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < stored.size() && (stored[i] == '-' || stored[i] == '+'))
+        negative = stored[i++] == '-';
+    // value = 0.digits × 10^point
+    std::string digits;
+    long point = 0;
+    bool seenDot = false, seenDigit = false;
+    for (; i < stored.size(); ++i) {
+        const char c = stored[i];
+        if (c >= '0' && c <= '9') {
+            seenDigit = true;
+            if (digits.empty() && c == '0') {
+                if (seenDot)
+                    --point;
+                continue;
+            }
+            digits += c;
+            if (!seenDot)
+                ++point;
+        } else if (c == '.' && !seenDot) {
+            seenDot = true;
+        } else {
+            break;
+        }
+    }
+    if (!seenDigit)
+        return {};
+    if (i < stored.size()) {
+        if (stored[i] != 'e' && stored[i] != 'E')
+            return {};
+        ++i;
+        bool expNegative = false;
+        if (i < stored.size() && (stored[i] == '-' || stored[i] == '+'))
+            expNegative = stored[i++] == '-';
+        if (i == stored.size())
+            return {};
+        long exponent = 0;
+        for (; i < stored.size(); ++i) {
+            if (stored[i] < '0' || stored[i] > '9' || exponent > 100000)
+                return {};
+            exponent = exponent * 10 + (stored[i] - '0');
+        }
+        point += expNegative ? -exponent : exponent;
+    }
+    if (digits.size() > 15) {
+        const bool up = digits[15] >= '5';
+        digits.resize(15);
+        if (up) {
+            std::size_t k = digits.size();
+            while (k > 0 && digits[k - 1] == '9')
+                digits[--k] = '0';
+            if (k == 0) {
+                digits.insert(digits.begin(), '1');
+                digits.pop_back();
+                ++point;
+            } else {
+                ++digits[k - 1];
+            }
+        }
+    }
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    if (digits.empty())
+        return "0";
+    if (point > 400 || point < -400)
+        return {};
+    std::string out = negative ? "-" : "";
+    if (point <= 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else if (static_cast<std::size_t>(point) >= digits.size()) {
+        out += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(point)) + "." +
+            digits.substr(static_cast<std::size_t>(point));
+    }
+    return out;
+}
+
+} // namespace ledger

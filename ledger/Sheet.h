@@ -1,0 +1,79 @@
+#pragma once
+// A spreadsheet's first sheet as rows of text cells, from a CSV file (UTF-8, with or without a
+// byte-order mark, else GB18030 as spreadsheet programs on Chinese Windows save it) or an XLSX
+// file (shared and inline strings, numbers).
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ledger {
+
+// The file cannot be read as a sheet; what() names the file and the reason.
+class SheetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The cells of every row in one buffer: a sheet of 100,000 rows is a few allocations, not millions.
+class Sheet {
+public:
+    class Row {
+    public:
+        int number = 0; // as a spreadsheet shows it: the file's first row is 1
+        std::size_t size() const { return FCount; }
+        // UTF-8; "" past the row's last cell.
+        std::string_view operator[](std::size_t column) const
+        {
+            return column < FCount ? FSheet->CellText(FFirst + column) : std::string_view();
+        }
+
+    private:
+        friend class Sheet;
+        const Sheet* FSheet = nullptr;
+        std::size_t FFirst = 0, FCount = 0;
+    };
+
+    std::size_t size() const { return FRows.size(); } // ascending numbers; empty rows may be left out
+    bool empty() const { return FRows.empty(); }
+    Row operator[](std::size_t r) const;
+
+    // Room for this much cell text and this many cells, so a big file is not copied as it grows.
+    void Reserve(std::size_t textBytes, std::size_t cells);
+    void AddRow(int number);
+    // Sets the last row's cell at `column`, after any cells already there (a gap reads as "").
+    void SetCell(std::size_t column, std::string_view text);
+    void AddCell(std::string_view text) { SetCell(FCells.size() - FRows.back().first, text); }
+
+private:
+    struct RowSpan {
+        int number;
+        std::size_t first; // in FCells
+    };
+    std::string_view CellText(std::size_t cell) const
+    {
+        return std::string_view(FText).substr(FCells[cell].first, FCells[cell].second);
+    }
+    std::string FText;
+    std::vector<std::pair<std::size_t, std::size_t>> FCells; // offset and length in FText
+    std::vector<RowSpan> FRows;
+};
+
+// Reads a CSV or XLSX file, told apart by its first bytes. Throws SheetError.
+Sheet ReadSheet(const std::filesystem::path& path);
+
+// CSV text as RFC 4180 has it (quoted cells may hold commas, quotes and line ends; a row is one
+// record, however many lines it takes). Throws SheetError for text that is neither UTF-8 nor
+// GB18030.
+Sheet ParseCsv(std::string_view bytes);
+
+// An XLSX file's first sheet. Throws SheetError.
+Sheet ReadXlsx(const std::filesystem::path& path);
+
+// A number cell's stored text ("1234.5", "8000.0100000000002", "1.5E-2") as a plain decimal,
+// rounded to the 15 significant digits a spreadsheet shows: "8000.01", "0.015". Digits only, no
+// binary fraction on the way. Empty when it is not a number.
+std::string SpreadsheetNumberText(std::string_view stored);
+
+} // namespace ledger

@@ -1,0 +1,139 @@
+// talvex-calc roster, run as a program: import, a refused sheet, report formats and usage.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/cli/run_calc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Roster : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FDir = fs::path(testing::TempDir()) /
+            ("talvex_roster_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(getpid()));
+        fs::remove_all(FDir);
+        fs::create_directories(FDir);
+    }
+    void TearDown() override { fs::remove_all(FDir); }
+    std::string Path(const std::string& name) const { return (FDir / name).string(); }
+    std::string Sheet(const std::string& name, const std::string& csv) const
+    {
+        std::ofstream(Path(name), std::ios::binary) << csv;
+        return Path(name);
+    }
+    Result Run(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), {"roster", "--ledger", Path("ledger.sqlite")});
+        return RunCalc(args);
+    }
+
+private:
+    fs::path FDir;
+};
+
+const std::string kHeader = "姓名,证件类型,证件号码,本期收入,基本养老保险费\n";
+
+TEST_F(Roster, ImportAndReport)
+{
+    const std::string jan =
+        Sheet("jan.csv", kHeader + "张三,居民身份证,11010519491231002X,30000,800\n李四,护照,E1234,6000.5,\n");
+    Result r = Run({"import", "--month", "2024-01", jan});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, ""); // no progress line: standard error is not a terminal
+    r = Run({"report", "--month", "2024-01", "--format", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        "{\"month\": \"2024-01\", \"people\": [{\"id_type\": \"居民身份证\", \"id_number\": "
+        "\"11010519491231002X\", \"name\": \"张三\", \"income\": \"30000.00\", \"cumulative_income\": "
+        "\"30000.00\", \"cumulative_allowance\": \"5000.00\", \"cumulative_special\": \"800.00\", "
+        "\"cumulative_additional\": \"0.00\", \"cumulative_other\": \"0.00\", \"cumulative_taxable\": "
+        "\"24200.00\", \"rate\": 3, \"quick_deduction\": \"0.00\", \"cumulative_tax\": \"726.00\", "
+        "\"cumulative_relief\": \"0.00\", \"withheld_before\": \"0.00\", \"tax\": \"726.00\"}, {\"id_type\": "
+        "\"护照\", \"id_number\": \"E1234\", \"name\": \"李四\", \"income\": \"6000.50\", "
+        "\"cumulative_income\": "
+        "\"6000.50\", \"cumulative_allowance\": \"5000.00\", \"cumulative_special\": \"0.00\", "
+        "\"cumulative_additional\": \"0.00\", \"cumulative_other\": \"0.00\", \"cumulative_taxable\": "
+        "\"1000.50\", \"rate\": 3, \"quick_deduction\": \"0.00\", \"cumulative_tax\": \"30.02\", "
+        "\"cumulative_relief\": \"0.00\", \"withheld_before\": \"0.00\", \"tax\": \"30.02\"}], "
+        "\"total_tax\": "
+        "\"756.02\"}\n");
+
+    r = Run({"report", "--month", "2024-01", "--format", "csv", "--output", Path("out.csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(ReadFile(Path("out.csv")).starts_with("\xEF\xBB\xBF工号,姓名,"));
+    r = Run({"report", "--month", "2024-01", "--format", "xlsx", "--output", Path("out.xlsx")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ReadFile(Path("out.xlsx")).starts_with("PK"));
+    r = Run({"report", "--month", "2024-01"});
+    EXPECT_NE(r.out.find("\t合计\t"), std::string::npos) << r.out;
+
+    // The month is there: refused without --replace, replaced with it.
+    r = Run({"import", "--month", "2024-01", jan});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("already holds 2024-01; --replace replaces it"), std::string::npos) << r.err;
+    EXPECT_EQ(Run({"import", "--month", "2024-01", "--replace", jan}).status, 0);
+}
+
+TEST_F(Roster, RefusedSheetListsEveryBadRowAndChangesNothing)
+{
+    ASSERT_EQ(Run({"import", "--month", "2024-01", Sheet("ok.csv", kHeader + "张三,护照,E1,9000,\n")}).status,
+              0);
+    const std::string before = Run({"report", "--month", "2024-01", "--format", "json"}).out;
+    const Result r = Run({"import", "--month", "2024-02",
+                          Sheet("bad.csv",
+                                "扣缴单位：某公司\n" + kHeader +
+                                    "张三,护照,E1,9000.001,\n王五,护照,E1,abc,-1\n,护照,E9,1,\n")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "row 3, 本期收入: more than two decimals: 9000.001\n"
+              "row 4, 证件号码: the same 证件号码 as row 3\n"
+              "row 4, 本期收入: not a number: abc\n"
+              "row 4, 基本养老保险费: negative: -1\n"
+              "row 5, 姓名: required, but empty\n");
+    EXPECT_EQ(Run({"report", "--month", "2024-01", "--format", "json"}).out, before);
+    EXPECT_EQ(Run({"report", "--month", "2024-02"}).status, 1);
+}
+
+TEST_F(Roster, UsageErrors)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {},
+             {"frobnicate"},
+             {"import", "--month", "2024-13", "x.csv"},
+             {"import", "--month", "2024-01"},
+             {"report"},
+             {"report", "--month", "2024-01", "--format", "xml"},
+             {"report", "--month", "2024-01", "--format", "xlsx"},
+         }) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]) << ": " << r.err;
+    }
+}
+
+TEST_F(Roster, DamagedOrMissingLedgerIsRefused)
+{
+    const Result missing = Run({"report", "--month", "2024-01"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no ledger at"), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(Path("ledger.sqlite")));
+
+    std::ofstream(Path("ledger.sqlite"), std::ios::binary) << std::string(2048, 'z');
+    const Result r = Run({"report", "--month", "2024-01"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("is not a Talvex ledger, or is damaged"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(Path("ledger.sqlite")), std::string(2048, 'z'));
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#pragma once
+// What the ledger tests share: a scratch folder per test, files written into it, valid
+// 居民身份证 numbers, and pay sheets as CSV text.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ledger_test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for the running test, removed at its end.
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        FPath = fs::path(testing::TempDir()) /
+            ("talvex_ledger_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+             std::to_string(getpid()));
+        fs::remove_all(FPath);
+        fs::create_directories(FPath);
+    }
+    ~ScratchDir() { fs::remove_all(FPath); }
+    fs::path operator/(const std::string& name) const { return FPath / name; }
+
+private:
+    fs::path FPath;
+};
+
+inline void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A valid 居民身份证 number for the 17 digits (GB 11643's check character added).
+inline std::string ResidentId(const std::string& digits17)
+{
+    static constexpr int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+    int sum = 0;
+    for (int i = 0; i < 17; ++i)
+        sum += (digits17[static_cast<std::size_t>(i)] - '0') * kWeights[i];
+    return digits17 + "10X98765432"[sum % 11];
+}
+
+// The n-th made-up person's number.
+inline std::string PersonId(int n)
+{
+    const std::string serial = std::to_string(n);
+    return ResidentId("110105" + std::string(11 - serial.size(), '0') + serial);
+}
+
+inline const std::string kSheetHeader = "工号,姓名,证件类型,证件号码,本期收入,基本养老保险费,累计子女教育\n";
+
+// A row of the sheet above: person n with income and pension (yuan text) and the child
+// education column.
+inline std::string StaffRow(int n, const std::string& income, const std::string& pension = "",
+                            const std::string& child = "")
+{
+    return std::to_string(n) + ",员工" + std::to_string(n) + ",居民身份证," + PersonId(n) + "," + income +
+        "," + pension + "," + child + "\n";
+}
+
+} // namespace ledger_test

@@ -1,0 +1,201 @@
+// Reading sheets (CSV in UTF-8 or GB18030, XLSX with shared and inline strings) and checking
+// every cell of a pay sheet.
+#include <gtest/gtest.h>
+
+#include <xlsxwriter.h>
+
+#include "ledger/PaySheet.h"
+#include "ledger/Sheet.h"
+#include "tests/ledger/ledger_fixtures.h"
+
+namespace {
+
+using namespace ledger;
+using namespace ledger_test;
+
+std::vector<std::vector<std::string>> Cells(const Sheet& sheet)
+{
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t r = 0; r < sheet.size(); ++r) {
+        std::vector<std::string>& row = cells.emplace_back();
+        for (std::size_t c = 0; c < sheet[r].size(); ++c)
+            row.emplace_back(sheet[r][c]);
+    }
+    return cells;
+}
+
+TEST(Sheet, CsvRecordsAndTheirRowNumbers)
+{
+    // A quoted cell may hold commas, quotes and line ends; the record is still one row, and the
+    // rows after it are numbered as a spreadsheet shows them.
+    const Sheet sheet = ParseCsv("\xEF\xBB\xBF"
+                                 "a,\"b,1\",\"say \"\"hi\"\"\"\r\n\"two\nlines\",x\r\n\r\nlast");
+    ASSERT_EQ(sheet.size(), 4u);
+    EXPECT_EQ(Cells(sheet),
+              (std::vector<std::vector<std::string>>{
+                  {"a", "b,1", "say \"hi\""}, {"two\nlines", "x"}, {""}, {"last"}}));
+    EXPECT_EQ(sheet[3].number, 4);
+}
+
+TEST(Sheet, Gb18030CsvFixture)
+{
+    // Saved as a spreadsheet program on Chinese Windows saves it: GB18030, no byte-order mark.
+    const Sheet sheet = ReadSheet(fs::path(TALVEX_LEDGER_TEST_DATA) / "gb18030.csv");
+    const ParsedSheet<PayRow> parsed = ParsePaySheet(sheet);
+    ASSERT_TRUE(parsed.bad.empty()) << parsed.bad[0].reason;
+    ASSERT_EQ(parsed.rows.size(), 2u);
+    EXPECT_EQ(parsed.rows[0].name, "张三");
+    EXPECT_EQ(parsed.rows[0].idType, "居民身份证");
+    EXPECT_EQ(parsed.rows[0].amounts[kIncome], 1500000);
+    EXPECT_EQ(parsed.rows[1].name, "欧阳娜娜");
+    EXPECT_EQ(parsed.rows[1].row, 4);
+}
+
+TEST(Sheet, NeitherUtf8NorGb18030IsRefused) { EXPECT_THROW(ParseCsv("\x81\x30\xFF\xFF,\n"), SheetError); }
+
+// Writes a small workbook: a note row above the header, strings and numbers, and a second sheet
+// that must not be read. constant_memory makes libxlsxwriter write inline strings.
+void WriteWorkbook(const fs::path& path, bool inlineStrings)
+{
+    lxw_workbook_options options = {};
+    options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+    lxw_worksheet* first = workbook_add_worksheet(book, "工资");
+    worksheet_write_string(first, 0, 0, "说明：请勿修改表头", nullptr);
+    const char* header[] = {"姓名", "证件类型", "证件号码", "本期收入", "住房公积金"};
+    for (lxw_col_t c = 0; c < 5; ++c)
+        worksheet_write_string(first, 2, c, header[c], nullptr);
+    worksheet_write_string(first, 3, 0, "李四", nullptr);
+    worksheet_write_string(first, 3, 1, "护照", nullptr);
+    worksheet_write_string(first, 3, 2, "E12345678", nullptr);
+    worksheet_write_number(first, 3, 3, 8000.01, nullptr);
+    worksheet_write_number(first, 3, 4, 0.1 + 0.2, nullptr); // stored as 0.30000000000000004
+    lxw_worksheet* second = workbook_add_worksheet(book, "其他");
+    worksheet_write_string(second, 0, 0, "姓名", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+}
+
+TEST(Sheet, XlsxFirstSheetWithSharedAndInlineStrings)
+{
+    ScratchDir dir;
+    for (const bool inlineStrings : {false, true}) {
+        const fs::path file = dir / (inlineStrings ? "inline.xlsx" : "shared.xlsx");
+        WriteWorkbook(file, inlineStrings);
+        const ParsedSheet<PayRow> parsed = ParsePaySheet(ReadSheet(file));
+        ASSERT_TRUE(parsed.bad.empty()) << inlineStrings;
+        ASSERT_EQ(parsed.rows.size(), 1u);
+        const PayRow& row = parsed.rows[0];
+        EXPECT_EQ(row.row, 4);
+        EXPECT_EQ(row.name, "李四");
+        EXPECT_EQ(row.idNumber, "E12345678");
+        EXPECT_EQ(row.amounts[kIncome], 800001);
+        EXPECT_EQ(row.amounts[kHousingFund], 30);
+    }
+}
+
+TEST(Sheet, DamagedXlsxIsRefused)
+{
+    ScratchDir dir;
+    WriteWorkbook(dir / "good.xlsx", false);
+    std::string bytes = ReadBytes(dir / "good.xlsx");
+    bytes.resize(bytes.size() / 2);
+    WriteFile(dir / "cut.xlsx", bytes);
+    EXPECT_THROW(ReadSheet(dir / "cut.xlsx"), SheetError);
+}
+
+TEST(Sheet, SpreadsheetNumbersAsExactDecimals)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"8000.0100000000002", "8000.01"},
+        {"0.30000000000000004", "0.3"},
+        {"1234", "1234"},
+        {"1.5E-2", "0.015"},
+        {"1.2345E+3", "1234.5"},
+        {"99999999999999.99", "100000000000000"},
+        {"0.99999999999999999", "1"},
+        {"-12.5", "-12.5"},
+        {"0", "0"},
+        {"abc", ""},
+        {"1e", ""},
+    };
+    for (const auto& [stored, shown] : cases)
+        EXPECT_EQ(SpreadsheetNumberText(stored), shown) << stored;
+}
+
+TEST(Sheet, ResidentIdCheckCharacter)
+{
+    EXPECT_TRUE(IsResidentIdNumber("11010519491231002X"));
+    EXPECT_TRUE(IsResidentIdNumber("11010519491231002x"));
+    EXPECT_TRUE(IsResidentIdNumber(PersonId(7)));
+    EXPECT_FALSE(IsResidentIdNumber("110105194912310021"));
+    EXPECT_FALSE(IsResidentIdNumber("11010519491231002"));
+    EXPECT_FALSE(IsResidentIdNumber("1101051949123100AX"));
+}
+
+TEST(PaySheet, FindsTheHeaderAndColumnsByName)
+{
+    // Notes above the header, columns in another order, required marks, full-width parentheses,
+    // and a column of no use named in a warning.
+    const Sheet sheet = ParseCsv("正常工资薪金所得,,,\n"
+                                 "填表说明：姓名 证件号码,,,\n"
+                                 "序号,本期收入,*证件号码*,企业（职业）年金,姓名*,证件类型,适用6万元减除\n"
+                                 "1,\" 9,000.50 \"," +
+                                 PersonId(1) + ",100,员工1,居民身份证,是\n");
+    const ParsedSheet<PayRow> parsed = ParsePaySheet(sheet);
+    ASSERT_TRUE(parsed.bad.empty()) << parsed.bad[0].reason;
+    ASSERT_EQ(parsed.rows.size(), 1u);
+    EXPECT_EQ(parsed.rows[0].row, 4);
+    EXPECT_EQ(parsed.rows[0].amounts[kIncome], 900050);
+    EXPECT_EQ(parsed.rows[0].amounts[kAnnuity], 10000);
+    EXPECT_TRUE(parsed.rows[0].lowIncome);
+    EXPECT_EQ(parsed.warnings, std::vector<std::string>{"ignored unknown columns: 序号"});
+
+    EXPECT_THROW(ParsePaySheet(ParseCsv("姓名,证件号码\n")), SheetError); // no 证件类型 or 本期收入
+    EXPECT_THROW(ParsePaySheet(ParseCsv("姓名,证件类型,本期收入\n")), SheetError); // no header row
+}
+
+TEST(PaySheet, EveryKindOfBadCellIsListed)
+{
+    const std::string good = PersonId(1);
+    const std::string sheet = "姓名,证件类型,证件号码,本期收入,失业保险费,适用6万元减除\n" // row 1
+                              "员工1,居民身份证," +
+        good +
+        ",100,,\n" // 2: good
+        ",居民身份证," +
+        PersonId(2) +
+        ",100,,\n" // 3
+        "员工3,居民身份证,110105194912310021,100,,\n" // 4
+        "员工4,护照,E1,,,\n" // 5
+        "员工5,护照,E2,1.234,,\n" // 6
+        "员工6,护照,E3,-5,,\n" // 7
+        "员工7,护照,E4,12元,,\n" // 8
+        "员工8,居民身份证," +
+        good +
+        ",100,,\n" // 9
+        "员工9,护照,E5,100,1e3,\n" // 10
+        "员工10,护照,E6,100,,也许\n" // 11
+        ",,,,,\n" // 12: empty, skipped
+        "员工11,护照,E7,100000000000000.00,,\n"; // 13
+    const ParsedSheet<PayRow> parsed = ParsePaySheet(ParseCsv(sheet));
+    std::vector<std::string> got;
+    for (const BadRow& b : parsed.bad)
+        got.push_back(std::to_string(b.row) + " " + b.column + ": " + b.reason);
+    EXPECT_EQ(got,
+              (std::vector<std::string>{
+                  "3 姓名: required, but empty",
+                  "4 证件号码: not a valid 居民身份证 number (its check character does not match): "
+                  "110105194912310021",
+                  "5 本期收入: required, but empty",
+                  "6 本期收入: more than two decimals: 1.234",
+                  "7 本期收入: negative: -5",
+                  "8 本期收入: not a number: 12元",
+                  "9 证件号码: the same 证件号码 as row 2",
+                  "10 失业保险费: not a number: 1e3",
+                  "11 适用6万元减除: not 是, 否, 1, 0 or empty: 也许",
+                  "13 本期收入: too large: 100000000000000.00",
+              }));
+    ASSERT_EQ(parsed.rows.size(), 1u);
+    EXPECT_EQ(parsed.dataRows, 11u);
+}
+
+} // namespace
