@@ -22,13 +22,13 @@ bool ContainsFolded(const std::string& text, const std::string& lowerNeedle)
                        [](char a, char b) { return LowerAscii(a) == b; }) != text.end();
 }
 
-// A long heading in two lines after its first two characters (累计, 本期, 速算), so that a column
-// is about as wide as its figures.
+// A long heading in two lines, so that a column is about as wide as its figures: after its first
+// two characters (累计, 本期), or in the middle when the rest would still be long (累计已预扣 预缴税额).
 QString TwoLineHeading(const char* heading)
 {
     QString text = QString::fromUtf8(heading);
     if (text.size() > 5)
-        text.insert(2, QLatin1Char('\n'));
+        text.insert(text.size() - 2 <= 6 ? 2 : (text.size() + 1) / 2, QLatin1Char('\n'));
     return text;
 }
 

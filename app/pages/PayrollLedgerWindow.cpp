@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -56,6 +58,16 @@ QString FromFsPath(const std::filesystem::path& path)
 #else
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 #endif
+}
+
+// A file in the home folder as ~/..., as a clerk knows it.
+QString ShownPath(const QString& path)
+{
+    const QString home = QDir::homePath();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!home.isEmpty() && home != QLatin1String("/") && absolute.startsWith(home + QLatin1Char('/')))
+        return QDir::toNativeSeparators(QStringLiteral("~") + absolute.mid(home.size()));
+    return QDir::toNativeSeparators(absolute);
 }
 
 QString MonthText(ledger::YearMonth month) { return QString::fromStdString(ledger::YearMonthText(month)); }
@@ -130,7 +142,6 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     setWindowTitle(QStringLiteral("工资薪金台账"));
     if (owner)
         setFont(owner->font());
-    resize(1000, 640);
 
     auto caption = [this](const char* name, const QString& text) {
         auto* label = new QLabel(text, this);
@@ -314,6 +325,14 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     layout->addLayout(bottomRow);
 
     openLedger(StartingLedgerPath(), false);
+
+    // Wide enough for every column where the screen allows, so that the month's tax, the last
+    // column, is in sight without scrolling.
+    int wanted = table->horizontalHeader()->length() + 2 * table->frameWidth() +
+        table->verticalScrollBar()->sizeHint().width() + 16 + 2;
+    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        wanted = std::min(wanted, screen->availableGeometry().width() - 40);
+    resize(std::max(wanted, 1000), 640);
 }
 
 PayrollLedgerWindow::~PayrollLedgerWindow()
@@ -358,15 +377,16 @@ bool PayrollLedgerWindow::openLedger(const QString& path, bool create)
     }
     ledgerPath = path;
     book = std::move(opened);
-    ledgerPathEdit->setText(QDir::toNativeSeparators(path));
+    ledgerPathEdit->setText(ShownPath(path));
+    ledgerPathEdit->setToolTip(QDir::toNativeSeparators(path));
     ledgerPathEdit->setCursorPosition(0);
     problemsPanel->hide();
     if (book)
-        statusLabel->clear();
+        setStatus({});
     else if (QFileInfo::exists(path))
-        statusLabel->setText(QStringLiteral("这个账本无法使用，请打开或新建另一个。"));
+        setStatus(QStringLiteral("这个账本无法使用，请打开或新建另一个。"));
     else
-        statusLabel->setText(QStringLiteral("账本文件尚未建立，导入第一个月时建立。"));
+        setStatus(QStringLiteral("账本文件尚未建立，导入第一个月时建立。"));
     showMonths(std::nullopt);
     return book.has_value();
 }
@@ -468,7 +488,7 @@ bool PayrollLedgerWindow::startImport(ImportKind kind, ledger::YearMonth month, 
     connect(importThread, &QThread::finished, this, &PayrollLedgerWindow::importDone);
 
     problemsPanel->hide();
-    statusLabel->setText(QStringLiteral("正在导入 %1（%2）…").arg(job->sheetName, MonthText(month)));
+    setStatus(QStringLiteral("正在导入 %1（%2）…").arg(job->sheetName, MonthText(month)));
     progressBar->setRange(0, 0); // busy until the sheet has been read and its rows counted
     progressBar->show();
     cancelButton->show();
@@ -505,7 +525,7 @@ void PayrollLedgerWindow::importDone()
     const bool isMonth = job->kind == ImportKind::kMonth;
     const QString what = isMonth ? month : QStringLiteral("%1 之前的期初数").arg(month);
     if (job->error) {
-        statusLabel->setText(QStringLiteral("未能导入 %1，账本未改变。").arg(what));
+        setStatus(QStringLiteral("未能导入 %1，账本未改变。").arg(what));
         enableControls();
         pagekit::ShowError(this, QStringLiteral("无法使用这个账本：\n") + pagekit::Text(*job->error));
         Q_EMIT importFinished();
@@ -517,7 +537,7 @@ void PayrollLedgerWindow::importDone()
         // The worker made the file when there was none; this window reads it from now on.
         if (!book)
             openLedger(ledgerPath, false);
-        statusLabel->setText(QStringLiteral("已导入 %1：%2 人。").arg(what).arg(r.people));
+        setStatus(QStringLiteral("已导入 %1：%2 人。").arg(what).arg(r.people));
         QStringList warnings;
         for (const std::string& w : r.warnings)
             warnings << pagekit::Text(w);
@@ -527,7 +547,7 @@ void PayrollLedgerWindow::importDone()
         break;
     }
     case ledger::ImportStatus::kRefused: {
-        statusLabel->setText(QStringLiteral("未导入 %1，账本未改变。").arg(what));
+        setStatus(QStringLiteral("未导入 %1，账本未改变。").arg(what));
         QString text = r.badRows.empty()
             ? QStringLiteral("文件被拒绝：") + pagekit::Text(r.message)
             : QStringLiteral("%1 有 %2 处错误，整个文件未导入：").arg(job->sheetName).arg(r.badRows.size());
@@ -535,10 +555,10 @@ void PayrollLedgerWindow::importDone()
         break;
     }
     case ledger::ImportStatus::kCancelled:
-        statusLabel->setText(QStringLiteral("已取消导入 %1，账本未改变。").arg(what));
+        setStatus(QStringLiteral("已取消导入 %1，账本未改变。").arg(what));
         break;
     case ledger::ImportStatus::kAlreadyThere: {
-        statusLabel->clear();
+        setStatus({});
         const QString question = isMonth
             ? QStringLiteral("账本中已有 %1。要用 %2 替换这个月吗？\n其后各月的预扣税额会随之重新计算。")
                   .arg(month, job->sheetName)
@@ -551,12 +571,18 @@ void PayrollLedgerWindow::importDone()
             startImport(job->kind, job->month, FromFsPath(job->sheet), true);
             return; // importFinished() follows the replacing import
         }
-        statusLabel->setText(QStringLiteral("未导入 %1，账本未改变。").arg(what));
+        setStatus(QStringLiteral("未导入 %1，账本未改变。").arg(what));
         break;
     }
     }
     enableControls();
     Q_EMIT importFinished();
+}
+
+void PayrollLedgerWindow::setStatus(const QString& text)
+{
+    statusLabel->setText(text);
+    statusLabel->setVisible(!text.isEmpty());
 }
 
 void PayrollLedgerWindow::showProblems(const QString& text, std::vector<ledger::BadRow> badRows)
@@ -593,8 +619,8 @@ void PayrollLedgerWindow::showMonths(std::optional<ledger::YearMonth> select)
         const int asked = select ? monthBox->findText(MonthText(*select)) : -1;
         monthBox->setCurrentIndex(asked >= 0 ? asked : monthBox->count() - 1);
     }
-    if (book && months.empty() && statusLabel->text().isEmpty())
-        statusLabel->setText(QStringLiteral("账本中还没有月份：导入一个月的工资表开始。"));
+    if (book && months.empty() && statusLabel->isHidden())
+        setStatus(QStringLiteral("账本中还没有月份：导入一个月的工资表开始。"));
     showReport();
 }
 
@@ -630,13 +656,13 @@ void PayrollLedgerWindow::fitColumns()
         int width = 0;
         for (const QString& line :
              reportModel->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
-            width = std::max(width, header->fontMetrics().horizontalAdvance(line) + 8);
+            width = std::max(width, header->fontMetrics().horizontalAdvance(line) + 12);
         if (report) {
             width = std::max(width, bold.horizontalAdvance(totalModel->index(0, c).data().toString()));
             for (int r = 0; r < sampled; ++r)
                 width = std::max(width, cells.horizontalAdvance(reportModel->index(r, c).data().toString()));
         }
-        table->setColumnWidth(c, width + 16); // the cell's margins and the sort arrow
+        table->setColumnWidth(c, width + 10); // the cell's margins
     }
 }
 
@@ -720,8 +746,8 @@ void PayrollLedgerWindow::exportChosen()
     if (!exportReport(fileName, format, error))
         pagekit::ShowError(this, error);
     else
-        statusLabel->setText(QStringLiteral("已导出 %1：%2")
-                                 .arg(MonthText(report->month), QDir::toNativeSeparators(fileName)));
+        setStatus(QStringLiteral("已导出 %1：%2")
+                      .arg(MonthText(report->month), QDir::toNativeSeparators(fileName)));
 }
 
 void PayrollLedgerWindow::showPersonYear(int tableRow)

@@ -71,6 +71,7 @@ private:
     void showMonths(std::optional<ledger::YearMonth> select);
     void showReport();
     void showCount();
+    void setStatus(const QString& text);
     void showProblems(const QString& text, std::vector<ledger::BadRow> badRows);
     void exportChosen();
     void fitColumns();

@@ -20,12 +20,12 @@ def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
 
 
 @contextlib.contextmanager
-def xvfb():
+def xvfb(screen="1280x900x24"):
     """A private X server; yields the environment to run programs on it."""
     for number in range(90, 140):
         if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
             continue
-        proc = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+        proc = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", screen, "-nolisten", "tcp"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}") or proc.poll() is not None,
