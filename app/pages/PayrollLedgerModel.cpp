@@ -40,6 +40,7 @@ void LedgerReportModel::setReport(std::shared_ptr<const ledger::MonthReport> rep
 {
     beginResetModel();
     FReport = std::move(report);
+    ++FGeneration;
     endResetModel();
 }
 
@@ -118,7 +119,6 @@ LedgerFindModel::LedgerFindModel(LedgerReportModel* source)
     setSourceModel(source);
     setSortRole(LedgerReportModel::kSortRole);
     FCollator.setNumericMode(true);
-    connect(source, &QAbstractItemModel::modelReset, this, [this] { FSortKeys.clear(); });
 }
 
 void LedgerFindModel::setFindText(const QString& text)
@@ -141,6 +141,12 @@ bool LedgerFindModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 
 const std::vector<QCollatorSortKey>& LedgerFindModel::sortKeys(int column) const
 {
+    // The proxy sorts a new report as soon as its source is reset, so the keys go by the
+    // report's generation rather than by a signal that may come after the sorting.
+    if (FSortKeysGeneration != FSource->generation()) {
+        FSortKeys.clear();
+        FSortKeysGeneration = FSource->generation();
+    }
     auto found = FSortKeys.find(column);
     if (found != FSortKeys.end())
         return found->second;

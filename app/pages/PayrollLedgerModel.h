@@ -26,6 +26,8 @@ public:
     // The report to show; null shows nothing.
     void setReport(std::shared_ptr<const ledger::MonthReport> report);
     const ledger::MonthReport* report() const { return FReport.get(); }
+    // Counts the reports shown, so that what is worked out from one is not taken for another's.
+    int generation() const { return FGeneration; }
     const ledger::ReportRow& row(int index) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -36,6 +38,7 @@ public:
 private:
     Part FPart;
     std::shared_ptr<const ledger::MonthReport> FReport;
+    int FGeneration = 0;
 };
 
 // Sorts by any column (money by its amount, names in pinyin order) and keeps the people whose
@@ -57,8 +60,10 @@ private:
     LedgerReportModel* FSource;
     std::string FFind; // UTF-8, Latin letters in lower case
     QCollator FCollator;
-    // A text column's collation keys, made the first time it is sorted by, for this report.
+    // A text column's collation keys, made the first time it is sorted by, for the report of that
+    // generation.
     mutable std::map<int, std::vector<QCollatorSortKey>> FSortKeys;
+    mutable int FSortKeysGeneration = -1;
 };
 
 // 行, 列, 原因 for each bad row of a refused sheet.

@@ -159,8 +159,10 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     newButton = pagekit::Button(this, "btnNewLedger", QStringLiteral("新建账本…"));
     openButton->setToolTip(QStringLiteral("打开另一个扣缴单位的账本文件"));
     newButton->setToolTip(QStringLiteral("为另一个扣缴单位建立账本文件"));
-    connect(openButton, &QPushButton::clicked, this, [this] { chooseLedger(false); });
-    connect(newButton, &QPushButton::clicked, this, [this] { chooseLedger(true); });
+    connect(openButton, &QPushButton::clicked, this,
+            [this] { pagekit::Guarded(this, [this] { chooseLedger(false); }); });
+    connect(newButton, &QPushButton::clicked, this,
+            [this] { pagekit::Guarded(this, [this] { chooseLedger(true); }); });
 
     QLabel* monthLabel = caption("lblLedgerMonth", QStringLiteral("月份"));
     monthBox = new QComboBox(this);
@@ -174,8 +176,10 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
         QStringLiteral("导入一个月的工资表（CSV 或 XLSX，扣缴客户端的正常工资薪金模板）"));
     importOpeningButton = pagekit::Button(this, "btnImportOpening", QStringLiteral("导入期初数…"));
     importOpeningButton->setToolTip(QStringLiteral("年度中途启用账本时，导入各人自1月起的累计数"));
-    connect(importMonthButton, &QPushButton::clicked, this, [this] { chooseImport(ImportKind::kMonth); });
-    connect(importOpeningButton, &QPushButton::clicked, this, [this] { chooseImport(ImportKind::kOpening); });
+    connect(importMonthButton, &QPushButton::clicked, this,
+            [this] { pagekit::Guarded(this, [this] { chooseImport(ImportKind::kMonth); }); });
+    connect(importOpeningButton, &QPushButton::clicked, this,
+            [this] { pagekit::Guarded(this, [this] { chooseImport(ImportKind::kOpening); }); });
 
     QLabel* findLabel = caption("lblLedgerFind", QStringLiteral("查找"));
     findEdit = new QLineEdit(this);

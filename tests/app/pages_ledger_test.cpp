@@ -201,6 +201,12 @@ TEST_F(LedgerWindowTest, SortsByFiguresAndNamesAndFindsByNameOrNumber)
     // Names in pinyin order (li, wang, zhang), not by their code points.
     table->sortByColumn(ColumnOf("姓名"), Qt::AscendingOrder);
     EXPECT_EQ(Column("姓名"), (QStringList{S("李四"), S("王五"), S("张三")}));
+    // Another month keeps the order asked for, its own people in it.
+    Import({2024, 2},
+           StaffSheet("9000") + "A04,赵六,居民身份证," + ResidentId("11010519950404004") + ",7000,0\n");
+    EXPECT_EQ(Column("姓名"), (QStringList{S("李四"), S("王五"), S("张三"), S("赵六")}));
+    Child<QComboBox>("cbLedgerMonth")->setCurrentIndex(0);
+    EXPECT_EQ(Column("姓名"), (QStringList{S("李四"), S("王五"), S("张三")}));
     // Amounts by value, not as text: 10,000.00 above 9,000.00.
     table->sortByColumn(ColumnOf("本期收入"), Qt::DescendingOrder);
     EXPECT_EQ(Column("本期收入"), (QStringList{"10,000.00", "9,000.00", "5,000.00"}));
@@ -282,6 +288,21 @@ TEST_F(LedgerWindowTest, RefusedSheetListsEveryBadRowAndLeavesTheLedgerAsItWas)
     EXPECT_TRUE(Child<QWidget>("pnlImportProblems")->isVisible());
     EXPECT_FALSE(bad->isVisible());
     EXPECT_FALSE(Child<QLabel>("lblImportProblems")->text().isEmpty());
+}
+
+TEST_F(LedgerWindowTest, OpeningFiguresStartTheLedgerInAnyMonth)
+{
+    // 张三's January to June elsewhere in the books: 756.00 withheld on 60,000.
+    Import({2024, 7},
+           "姓名,证件类型,证件号码,累计收入,累计减除费用,累计专项扣除,累计已预扣预缴税额\n张三,居民身份证," +
+               kZhang + ",60000,30000,4800,756\n",
+           PayrollLedgerWindow::ImportKind::kOpening);
+    EXPECT_EQ(Status(), S("已导入 2024-07 之前的期初数：1 人。"));
+    EXPECT_EQ(Child<QComboBox>("cbLedgerMonth")->count(), 0);
+    Import({2024, 7}, kHeader + "A01,张三,居民身份证," + kZhang + ",10000,800\n");
+    EXPECT_EQ(Cell(table, 0, "累计收入额"), QStringLiteral("70,000.00"));
+    EXPECT_EQ(Cell(table, 0, "累计已预扣预缴税额"), QStringLiteral("756.00"));
+    EXPECT_EQ(Cell(table, 0, "本期应预扣预缴税额"), QStringLiteral("126.00"));
 }
 
 TEST_F(LedgerWindowTest, UnknownColumnsAreNamedInAWarning)
