@@ -1,6 +1,6 @@
 // The window keeps its own connection to the ledger for the months, the reports and a person's
-// year; an import opens a second one on its worker thread, since a ledger is used from one thread
-// at a time. While an import runs, what reads the ledger here waits for it.
+// year; an import runs on a worker thread with a connection of its own (PayrollLedgerImport.h).
+// While it runs, the window reads nothing from the ledger: the month box and a person's year wait.
 #include "app/pages/PayrollLedgerWindow.h"
 
 #include "app/pages/PageKit.h"
@@ -12,11 +12,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
-#include <QDialog>
-#include <QDialogButtonBox>
+#include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -27,38 +24,16 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <atomic>
-#include <filesystem>
 
 namespace {
-
-std::filesystem::path FsPath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-QString FromFsPath(const std::filesystem::path& path)
-{
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(path.wstring());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-#endif
-}
 
 // A file in the home folder as ~/..., as a clerk knows it.
 QString ShownPath(const QString& path)
@@ -72,56 +47,12 @@ QString ShownPath(const QString& path)
 
 QString MonthText(ledger::YearMonth month) { return QString::fromStdString(ledger::YearMonthText(month)); }
 
-// A month in the sheet's file name (工资2024-05.xlsx, 202405.csv, 2024年5月.csv), if any.
-std::optional<ledger::YearMonth> MonthInFileName(const QString& fileName)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("((?:19|20)\\d\\d)[-_.年]?(1[0-2]|0?[1-9])(?!\\d)"));
-    const QRegularExpressionMatch m = pattern.match(QFileInfo(fileName).completeBaseName());
-    if (!m.hasMatch())
-        return std::nullopt;
-    return ledger::YearMonth{m.captured(1).toInt(), m.captured(2).toInt()};
-}
-
 ledger::YearMonth NextMonth(ledger::YearMonth m)
 {
     return m.month == 12 ? ledger::YearMonth{m.year + 1, 1} : ledger::YearMonth{m.year, m.month + 1};
 }
 
 } // namespace
-
-// One import on the worker thread: what it was asked, how far it is, and how it ended.
-struct PayrollLedgerWindow::ImportJob {
-    ImportKind kind;
-    ledger::YearMonth month;
-    std::filesystem::path ledger;
-    std::filesystem::path sheet;
-    QString sheetName;
-    bool replace;
-    std::atomic<bool> cancel{false};
-    std::atomic<std::size_t> done{0};
-    std::atomic<std::size_t> total{0};
-    ledger::ImportResult result;
-    std::optional<std::string> error; // the ledger could not be used
-
-    void run()
-    {
-        try {
-            ledger::Ledger worker = ledger::Ledger::Open(ledger);
-            ledger::ImportOptions options;
-            options.replace = replace;
-            options.cancel = &cancel;
-            options.progress = [this](std::size_t rowsDone, std::size_t rows) {
-                total = rows;
-                done = rowsDone;
-            };
-            result = kind == ImportKind::kMonth ? worker.ImportMonth(month, sheet, options)
-                                                : worker.ImportOpening(month, sheet, options);
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-    }
-};
 
 QString PayrollLedgerWindow::StartingLedgerPath()
 {
@@ -132,7 +63,7 @@ QString PayrollLedgerWindow::StartingLedgerPath()
         if (args[i].startsWith(QLatin1String("--ledger=")))
             return args[i].mid(9);
     }
-    return FromFsPath(ledger::Ledger::DefaultPath());
+    return LedgerFileName(ledger::Ledger::DefaultPath());
 }
 
 PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* skin)
@@ -199,8 +130,8 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     cancelButton = pagekit::Button(this, "btnCancelImport", QStringLiteral("取消"));
     cancelButton->hide();
     connect(cancelButton, &QPushButton::clicked, this, [this] {
-        if (FImport)
-            FImport->cancel = true;
+        if (import)
+            import->cancel();
     });
     progressTimer = new QTimer(this);
     progressTimer->setInterval(100);
@@ -339,18 +270,12 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     resize(std::max(wanted, 1000), 640);
 }
 
-PayrollLedgerWindow::~PayrollLedgerWindow()
-{
-    // The worker must not outlive what it reports to; a cancelled import leaves the ledger as it was.
-    if (importThread) {
-        FImport->cancel = true;
-        importThread->wait();
-    }
-}
+// An import still running is cancelled and waited for as its object goes with the window.
+PayrollLedgerWindow::~PayrollLedgerWindow() = default;
 
 void PayrollLedgerWindow::closeEvent(QCloseEvent* event)
 {
-    if (FImport) {
+    if (import) {
         const auto answer =
             platform::MessageBox(this, QStringLiteral("正在导入。要取消导入并关闭窗口吗？"), windowTitle(),
                                  platform::MsgIcon::Question, platform::MsgButtons::YesNo);
@@ -358,20 +283,20 @@ void PayrollLedgerWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        FImport->cancel = true;
-        importThread->wait();
+        // The ledger stays as it was; importDone() follows as the worker stops.
+        import->cancel();
     }
     QWidget::closeEvent(event);
 }
 
 bool PayrollLedgerWindow::openLedger(const QString& path, bool create)
 {
-    if (FImport)
+    if (import)
         return false;
     std::optional<ledger::Ledger> opened;
     if (create || QFileInfo::exists(path)) {
         try {
-            opened.emplace(ledger::Ledger::Open(FsPath(path)));
+            opened.emplace(ledger::Ledger::Open(LedgerFilePath(path)));
         } catch (const std::exception& e) {
             pagekit::ShowError(this, QStringLiteral("无法使用这个账本：\n") + pagekit::Text(e.what()));
             if (!ledgerPath.isEmpty())
@@ -422,120 +347,70 @@ void PayrollLedgerWindow::chooseImport(ImportKind kind)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString sheet = dialog.selectedFiles().front();
-    if (const std::optional<ledger::YearMonth> chosen = askMonth(kind, sheet))
-        startImport(kind, *chosen, sheet);
-}
-
-std::optional<ledger::YearMonth> PayrollLedgerWindow::askMonth(ImportKind kind, const QString& sheet)
-{
     // The month the file's name gives, or the one after the ledger's newest, or this month.
     ledger::YearMonth proposed{QDate::currentDate().year(), QDate::currentDate().month()};
     if (const auto named = MonthInFileName(sheet))
         proposed = *named;
-    else if (book && !book->Months().empty() && kind == ImportKind::kMonth)
-        proposed = NextMonth(book->Months().back());
-
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("dlgImportMonth"));
-    const bool month = kind == ImportKind::kMonth;
-    dialog.setWindowTitle(month ? QStringLiteral("导入月份") : QStringLiteral("导入期初数"));
-    if (skin)
-        skin->SkinForm(&dialog);
-    auto* fileLabel = new QLabel(QStringLiteral("文件：") + QFileInfo(sheet).fileName(), &dialog);
-    fileLabel->setObjectName(QStringLiteral("lblImportFile"));
-    auto* monthLabel =
-        new QLabel(month ? QStringLiteral("这个文件是哪个月的工资表：")
-                         : QStringLiteral("期初数截至哪个月之前（账本从这个月起导入工资表）："),
-                   &dialog);
-    monthLabel->setObjectName(QStringLiteral("lblImportMonth"));
-    QDateEdit* picker = pagekit::DatePicker(&dialog, "edtImportMonth", {});
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM"));
-    picker->setDateRange(QDate(1000, 1, 1), QDate(9999, 12, 1));
-    picker->setDate(QDate(proposed.year, proposed.month, 1));
-    picker->setCurrentSection(QDateTimeEdit::MonthSection);
-    picker->setAccessibleName(monthLabel->text());
-    monthLabel->setBuddy(picker);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* ok = buttons->addButton(QStringLiteral("导入"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnImportOk"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("btnImportCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(fileLabel);
-    layout->addWidget(monthLabel);
-    layout->addWidget(picker);
-    layout->addWidget(buttons);
-    picker->setFocus();
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return ledger::YearMonth{picker->date().year(), picker->date().month()};
+    else if (const std::vector<ledger::YearMonth> months =
+                 book ? book->Months() : std::vector<ledger::YearMonth>{};
+             !months.empty() && month)
+        proposed = NextMonth(months.back());
+    if (const std::optional<ledger::YearMonth> chosen = AskImportMonth(this, skin, kind, sheet, proposed))
+        startImport(kind, *chosen, sheet);
 }
 
 bool PayrollLedgerWindow::startImport(ImportKind kind, ledger::YearMonth month, const QString& sheet,
                                       bool replace)
 {
-    if (FImport)
+    if (import)
         return false;
-    auto job = std::make_shared<ImportJob>();
-    job->kind = kind;
-    job->month = month;
-    job->ledger = FsPath(ledgerPath);
-    job->sheet = FsPath(sheet);
-    job->sheetName = QFileInfo(sheet).fileName();
-    job->replace = replace;
-    FImport = job;
-    importThread = QThread::create([job] { job->run(); });
-    importThread->setObjectName(QStringLiteral("ledgerImport"));
-    connect(importThread, &QThread::finished, this, &PayrollLedgerWindow::importDone);
-
+    import = new LedgerImport({kind, month, ledgerPath, sheet, replace}, this);
+    connect(import, &LedgerImport::finished, this, &PayrollLedgerWindow::importDone);
     problemsPanel->hide();
-    setStatus(QStringLiteral("正在导入 %1（%2）…").arg(job->sheetName, MonthText(month)));
+    setStatus(QStringLiteral("正在导入 %1（%2）…").arg(QFileInfo(sheet).fileName(), MonthText(month)));
     progressBar->setRange(0, 0); // busy until the sheet has been read and its rows counted
     progressBar->show();
     cancelButton->show();
-    cancelButton->setEnabled(true);
     enableControls();
     progressTimer->start();
-    importThread->start();
     return true;
 }
 
 void PayrollLedgerWindow::showProgress()
 {
-    if (!FImport)
+    if (!import || import->rows() == 0)
         return;
-    const std::size_t total = FImport->total;
-    if (total == 0)
-        return;
+    const std::size_t rows = import->rows();
+    const std::size_t done = std::min(import->rowsDone(), rows);
     // The bar counts in thousandths, so that a sheet of any size fits its int range.
     progressBar->setRange(0, 1000);
-    progressBar->setValue(static_cast<int>(std::min<std::size_t>(FImport->done, total) * 1000 / total));
-    progressBar->setFormat(QStringLiteral("%1 / %2 行").arg(FImport->done.load()).arg(total));
+    progressBar->setValue(static_cast<int>(done * 1000 / rows));
+    progressBar->setFormat(QStringLiteral("%1 / %2 行").arg(done).arg(rows));
 }
 
 void PayrollLedgerWindow::importDone()
 {
-    const std::shared_ptr<ImportJob> job = std::move(FImport);
-    importThread->deleteLater();
-    importThread = nullptr;
+    // Deleted once this handler is done with it; the window is free for the next import now.
+    LedgerImport* job = import;
+    job->deleteLater();
+    import = nullptr;
     progressTimer->stop();
     progressBar->hide();
     cancelButton->hide();
 
-    const QString month = MonthText(job->month);
-    const bool isMonth = job->kind == ImportKind::kMonth;
+    const LedgerImport::Request& asked = job->request();
+    const QString month = MonthText(asked.month);
+    const QString sheetName = QFileInfo(asked.sheet).fileName();
+    const bool isMonth = asked.kind == ImportKind::kMonth;
     const QString what = isMonth ? month : QStringLiteral("%1 之前的期初数").arg(month);
-    if (job->error) {
+    if (job->error()) {
         setStatus(QStringLiteral("未能导入 %1，账本未改变。").arg(what));
         enableControls();
-        pagekit::ShowError(this, QStringLiteral("无法使用这个账本：\n") + pagekit::Text(*job->error));
+        pagekit::ShowError(this, QStringLiteral("无法使用这个账本：\n") + pagekit::Text(*job->error()));
         Q_EMIT importFinished();
         return;
     }
-    const ledger::ImportResult& r = job->result;
+    const ledger::ImportResult& r = job->result();
     switch (r.status) {
     case ledger::ImportStatus::kImported: {
         // The worker made the file when there was none; this window reads it from now on.
@@ -547,14 +422,14 @@ void PayrollLedgerWindow::importDone()
             warnings << pagekit::Text(w);
         if (!warnings.isEmpty())
             showProblems(QStringLiteral("提示：") + warnings.join(QStringLiteral("；")), {});
-        showMonths(isMonth ? std::optional(job->month) : shownMonth());
+        showMonths(isMonth ? std::optional(asked.month) : shownMonth());
         break;
     }
     case ledger::ImportStatus::kRefused: {
         setStatus(QStringLiteral("未导入 %1，账本未改变。").arg(what));
         QString text = r.badRows.empty()
             ? QStringLiteral("文件被拒绝：") + pagekit::Text(r.message)
-            : QStringLiteral("%1 有 %2 处错误，整个文件未导入：").arg(job->sheetName).arg(r.badRows.size());
+            : QStringLiteral("%1 有 %2 处错误，整个文件未导入：").arg(sheetName).arg(r.badRows.size());
         showProblems(text, r.badRows);
         break;
     }
@@ -565,14 +440,14 @@ void PayrollLedgerWindow::importDone()
         setStatus({});
         const QString question = isMonth
             ? QStringLiteral("账本中已有 %1。要用 %2 替换这个月吗？\n其后各月的预扣税额会随之重新计算。")
-                  .arg(month, job->sheetName)
+                  .arg(month, sheetName)
             : QStringLiteral("账本中已有 %1 年的期初数。要用 %2 替换它们吗？")
-                  .arg(job->month.year)
-                  .arg(job->sheetName);
+                  .arg(asked.month.year)
+                  .arg(sheetName);
         enableControls();
         if (platform::MessageBox(this, question, windowTitle(), platform::MsgIcon::Question,
                                  platform::MsgButtons::YesNo) == platform::MsgResult::Yes) {
-            startImport(job->kind, job->month, FromFsPath(job->sheet), true);
+            startImport(asked.kind, asked.month, asked.sheet, true);
             return; // importFinished() follows the replacing import
         }
         setStatus(QStringLiteral("未导入 %1，账本未改变。").arg(what));
@@ -686,7 +561,7 @@ void PayrollLedgerWindow::showCount()
 
 void PayrollLedgerWindow::enableControls()
 {
-    const bool idle = FImport == nullptr;
+    const bool idle = import == nullptr;
     for (QWidget* w :
          std::initializer_list<QWidget*>{openButton, newButton, importMonthButton, importOpeningButton})
         w->setEnabled(idle);
@@ -703,7 +578,7 @@ bool PayrollLedgerWindow::exportReport(const QString& fileName, ledger::ReportFo
         return false;
     }
     try {
-        ledger::WriteReport(*report, format, FsPath(fileName));
+        ledger::WriteReport(*report, format, LedgerFilePath(fileName));
         return true;
     } catch (const std::exception& e) {
         error = QStringLiteral("无法保存文件 %1：%2").arg(fileName, pagekit::Text(e.what()));
@@ -756,7 +631,7 @@ void PayrollLedgerWindow::exportChosen()
 
 void PayrollLedgerWindow::showPersonYear(int tableRow)
 {
-    if (!report || !book || FImport || tableRow < 0 || tableRow >= findModel->rowCount())
+    if (!report || !book || import || tableRow < 0 || tableRow >= findModel->rowCount())
         return;
     const int row = findModel->mapToSource(findModel->index(tableRow, 0)).row();
     const ledger::ReportRow& person = reportModel->row(row);

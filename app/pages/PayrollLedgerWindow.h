@@ -3,6 +3,7 @@
 // ledger file, its months, a month's pay sheet or the opening figures imported on a worker thread
 // with a progress bar, the month's withholding for everyone in a table to sort, search and export,
 // and one person's year in the withholding detail window.
+#include "app/pages/PayrollLedgerImport.h"
 #include "ledger/Ledger.h"
 
 #include <QString>
@@ -20,7 +21,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
-class QThread;
 class QTimer;
 class WithholdingDetailWindow;
 
@@ -42,11 +42,11 @@ public:
     // import. A ledger that cannot be used is named in the error box, and the one before stays.
     bool openLedger(const QString& path, bool create);
 
-    enum class ImportKind { kMonth, kOpening };
+    using ImportKind = LedgerImport::Kind;
     // Imports a month's pay sheet, or the opening figures before `month`, on a worker thread;
     // importFinished() follows. Refused (false) while another import runs.
     bool startImport(ImportKind kind, ledger::YearMonth month, const QString& sheet, bool replace = false);
-    bool importing() const { return FImport != nullptr; }
+    bool importing() const { return import != nullptr; }
 
     // Writes the shown month in that format; false with the reason.
     bool exportReport(const QString& fileName, ledger::ReportFormat format, QString& error) const;
@@ -61,11 +61,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct ImportJob;
-
     void chooseLedger(bool create);
     void chooseImport(ImportKind kind);
-    std::optional<ledger::YearMonth> askMonth(ImportKind kind, const QString& sheet);
     void importDone();
     void showProgress();
     void showMonths(std::optional<ledger::YearMonth> select);
@@ -109,6 +106,5 @@ private:
     QString ledgerPath;
     std::optional<ledger::Ledger> book; // none while the file is not there yet, or cannot be used
     std::shared_ptr<const ledger::MonthReport> report;
-    std::shared_ptr<ImportJob> FImport; // the import running, if any
-    QThread* importThread = nullptr;
+    LedgerImport* import = nullptr; // the import running, if any
 };

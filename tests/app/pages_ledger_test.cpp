@@ -469,4 +469,22 @@ TEST_F(LedgerWindowTest, EveryControlIsNamed)
     EXPECT_EQ(Child<QComboBox>("cbLedgerMonth")->accessibleName(), S("月份"));
 }
 
+TEST(LedgerImportMonth, ComesFromTheSheetsFileNameWhenItHoldsOne)
+{
+    const struct {
+        const char* file;
+        std::optional<ledger::YearMonth> month;
+    } cases[] = {
+        {"/data/工资2024-05.xlsx", ledger::YearMonth{2024, 5}},
+        {"202412.csv", ledger::YearMonth{2024, 12}},
+        {"2024年3月工资表.csv", ledger::YearMonth{2024, 3}},
+        {"2024_11.csv", ledger::YearMonth{2024, 11}},
+        {"2024-13.csv", std::nullopt},
+        {"20240501.csv", std::nullopt}, // a day, not a month
+        {"工资表.xlsx", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MonthInFileName(S(c.file)), c.month) << c.file;
+}
+
 } // namespace
