@@ -230,9 +230,9 @@ def resident_id(digits17):
     return digits17 + "10X98765432"[sum(int(d) * w for d, w in zip(digits17, weights)) % 11]
 
 
-# A dozen people of a small firm: name, monthly wage, and the cumulative child-education and
-# elderly-care deductions they claim a month. Each pays 8% pension, 2% medical, 0.5% unemployment
-# and 7% housing fund on the wage.
+# A dozen people of a small firm: name, monthly wage, and the child-education and elderly-care
+# deductions they claim a month (the sheet's 累计 columns hold them times the month). Each pays 8%
+# pension, 2% medical, 0.5% unemployment and 7% housing fund on the wage.
 STAFF = [("张伟", 8500, 2000, 0), ("王芳", 12000, 0, 3000), ("李娜", 6800, 0, 0), ("刘洋", 23000, 2000, 3000),
          ("陈静", 15500, 1000, 0), ("杨磊", 9800, 0, 1500), ("赵敏", 31000, 2000, 3000), ("黄强", 5200, 0, 0),
          ("周婷", 18800, 2000, 0), ("吴刚", 45000, 0, 3000), ("徐丽", 7600, 1000, 0), ("孙鹏", 11200, 0, 0)]
