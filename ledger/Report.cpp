@@ -12,16 +12,9 @@ namespace {
 
 using iit::FormatMoney;
 
-// A report column: its heading in the table, its key in JSON and its value.
-struct Column {
-    const char* heading;
-    const char* key; // nullptr: not in JSON
-    enum Kind { kText, kMoney, kRate } kind;
-    std::string ReportRow::*text = nullptr;
-    Cents ReportRow::*money = nullptr;
-};
+using Column = ReportColumn;
 
-const Column kColumns[] = {
+const ReportColumn kColumns[] = {
     {"工号", nullptr, Column::kText, &ReportRow::employeeNumber},
     {"姓名", "name", Column::kText, &ReportRow::name},
     {"证件类型", "id_type", Column::kText, &ReportRow::idType},
@@ -61,7 +54,11 @@ constexpr const char* kJsonOrder[] = {
     "tax",
 };
 
-std::string Cell(const Column& c, const ReportRow& row, bool total)
+} // namespace
+
+std::span<const ReportColumn> ReportColumns() { return kColumns; }
+
+std::string ReportCellText(const ReportColumn& c, const ReportRow& row, bool total)
 {
     switch (c.kind) {
     case Column::kText:
@@ -73,6 +70,8 @@ std::string Cell(const Column& c, const ReportRow& row, bool total)
     }
     return {};
 }
+
+namespace {
 
 const Column& ColumnByKey(std::string_view key)
 {
@@ -142,11 +141,11 @@ TableCells ReportCells(const MonthReport& report)
         std::vector<std::string>& line = cells.emplace_back();
         line.reserve(std::size(kColumns));
         for (const Column& c : kColumns)
-            line.push_back(Cell(c, row, false));
+            line.push_back(ReportCellText(c, row, false));
     }
     std::vector<std::string>& total = cells.emplace_back();
     for (const Column& c : kColumns)
-        total.push_back(Cell(c, report.total, true));
+        total.push_back(ReportCellText(c, report.total, true));
     return cells;
 }
 
@@ -167,7 +166,8 @@ std::string ReportJson(const MonthReport& report)
             out += firstMember ? "" : ", ";
             firstMember = false;
             out += JsonString(key) + ": ";
-            out += c.kind == Column::kRate ? std::to_string(row.rate) : JsonString(Cell(c, row, false));
+            out += c.kind == Column::kRate ? std::to_string(row.rate)
+                                           : JsonString(ReportCellText(c, row, false));
         }
         out += "}";
     }

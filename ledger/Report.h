@@ -2,6 +2,7 @@
 // A month's withholding for everyone in the ledger's sheet of that month, and its writers:
 // CSV (UTF-8 with a byte-order mark), XLSX, JSON and tab-separated text for a terminal.
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,21 @@ struct MonthReport {
     std::vector<ReportRow> people; // in the order of the month's sheet
     ReportRow total; // the 合计 row: every money column summed; name "合计", rate 0
 };
+
+// A column of the report: its heading, its JSON key (nullptr: not in JSON) and the member it shows.
+struct ReportColumn {
+    const char* heading;
+    const char* key;
+    enum Kind { kText, kMoney, kRate } kind;
+    std::string ReportRow::*text = nullptr; // kText
+    Cents ReportRow::*money = nullptr; // kMoney
+};
+
+// The report's columns in their order, the one list every writer and the ledger window use.
+std::span<const ReportColumn> ReportColumns();
+// A cell as the text writers have it: money with two decimals, the rate with "%"; the 合计 row
+// (`total`) leaves the rate and the quick deduction empty.
+std::string ReportCellText(const ReportColumn& column, const ReportRow& row, bool total);
 
 enum class ReportFormat { kText, kCsv, kJson, kXlsx };
 

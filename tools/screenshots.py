@@ -8,15 +8,20 @@ PAGE is a navigation button's name (chkBtnJERQ ...); the files are page0.png ...
 The amount page shows 1234.56 typed in; chkBtnGSYJ, the withholding page, is shown with a worked example typed in (page5.png), and then
 its detail window (page5-detail.png); chkBtnComprehensiveIncome, the labour and settlement page, with a labour
 payment of 50000 (page6.png) and the settlement's example on its second tab (page6-settlement.png).
+PAGE "ledger" is the payroll ledger window (ledger.png) on a dozen people's January to March, put in
+the default ledger of a scratch home folder beforehand with talvex-calc roster (cli/talvex-calc in
+the program's build folder), on a screen wide enough for all its columns.
 Compare two sets with `compare -metric AE a.png b.png null:` (0 means pixel for pixel equal)."""
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from e2e_util import (ADDITIONAL, AMOUNT, BONUS, DETAIL, NAV_BUTTONS, PAYMENT, SETTLEMENT_EXAMPLE,  # noqa: E402
-                      SETTLEMENT_FIELDS, SETTLEMENT_TAB, SPECIAL, WAGE, App, enter, page_point, wait_for, xvfb)
+from e2e_util import (ADDITIONAL, AMOUNT, BONUS, DETAIL, NAV_BUTTONS, PAYMENT, PAYROLL_LEDGER,  # noqa: E402
+                      SETTLEMENT_EXAMPLE, SETTLEMENT_FIELDS, SETTLEMENT_TAB, SPECIAL, WAGE, App, enter, page_point,
+                      staff_sheet, wait_for, xvfb)
 
 PAGES = ["chkBtnJERQ", "chkBtnSJ", "chkBtnZL", "chkBtnZC", "chkBtnSetting", "chkBtnGSYJ", "chkBtnComprehensiveIncome"]
 # The withholding page's worked example: each field and the whole yuan typed.
@@ -36,8 +41,38 @@ def snap(app, window, path):
     print(path)
 
 
+def snap_ledger(talvex, out_dir):
+    """The ledger window in a screen of 1600 pixels' width, as on a clerk's wide screen."""
+    calc = os.path.join(os.path.dirname(talvex), "cli", "talvex-calc")
+    with tempfile.TemporaryDirectory() as home, xvfb(screen="1600x1000x24") as env:
+        # The default ledger, shown as ~/.local/share/Talvex/ledger.sqlite.
+        env = dict(env, HOME=home)
+        env.pop("XDG_DATA_HOME", None)
+        for month in (1, 2, 3):
+            sheet = os.path.join(home, f"2024-{month:02d}.csv")
+            with open(sheet, "w", encoding="utf-8") as f:
+                f.write(staff_sheet(month))
+            subprocess.run([calc, "roster", "import", "--month", f"2024-{month:02d}", sheet], env=env, check=True)
+        app = App(env, talvex)
+        try:
+            app.click(*NAV_BUTTONS["chkBtnGSYJ"])
+            app.click(*page_point(*PAYROLL_LEDGER))
+            wait_for(lambda: app.window("^工资薪金台账$"), 10, what="the ledger window")
+            # Clear of every window, so that no tool tip shows.
+            app.xdo("mousemove", "--sync", 1599, 999)
+            time.sleep(1.5)
+            snap(app, "^工资薪金台账$", os.path.join(out_dir, "ledger.png"))
+        finally:
+            app.close()
+
+
 def main(talvex, out_dir, pages):
     os.makedirs(out_dir, exist_ok=True)
+    if "ledger" in pages:
+        snap_ledger(talvex, out_dir)
+        pages = [p for p in pages if p != "ledger"]
+    if not pages:
+        return
     with xvfb() as env:
         app = App(env, talvex)
         try:
@@ -79,4 +114,4 @@ def main(talvex, out_dir, pages):
 if __name__ == "__main__":
     if len(sys.argv) < 3:
         sys.exit(__doc__)
-    main(sys.argv[1], sys.argv[2], sys.argv[3:] or PAGES)
+    main(os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3:] or PAGES + ["ledger"])

@@ -2,6 +2,9 @@
 
 #include "app/pages/AdditionalDeductionsDialog.h"
 #include "app/pages/PageKit.h"
+#ifdef TALVEX_PAYROLL_LEDGER
+#include "app/pages/PayrollLedgerWindow.h"
+#endif
 #include "app/pages/WithholdingDetail.h"
 #include "platform/Align.h"
 #include "platform/Dialogs.h"
@@ -168,6 +171,16 @@ WithholdingPage::WithholdingPage(QWidget* parent, const PageContext& context)
     connect(saveButton, &QPushButton::clicked, this,
             [this, saveButton] { pagekit::Guarded(this, [&] { saveTable(saveButton); }); });
 
+#ifdef TALVEX_PAYROLL_LEDGER
+    // The whole staff's month, in the corner right of the bonus lines. A bonus in a dead zone
+    // takes the corner for its note while it lasts.
+    ledgerButton = Button(this, "btnPayrollLedger", QStringLiteral("工资薪金台账…"), {292, 346, 100, 26});
+    ledgerButton->setToolTip(QStringLiteral("导入全体人员的月工资表，逐月累计预扣，查看、查找和导出"));
+    aligner->SetAnchors(ledgerButton, akRight | akBottom);
+    connect(ledgerButton, &QPushButton::clicked, this,
+            [this] { pagekit::Guarded(this, [this] { openLedger(); }); });
+#endif
+
     recompute();
 }
 
@@ -255,6 +268,8 @@ void WithholdingPage::showYear()
     } else {
         deadZoneLabel->hide();
     }
+    if (ledgerButton)
+        ledgerButton->setVisible(deadZoneLabel->isHidden());
     separateBonusLabel->adjustSize();
     combinedBonusLabel->adjustSize();
 
@@ -289,6 +304,20 @@ void WithholdingPage::openDetail()
     detail->show();
     detail->raise();
     detail->activateWindow();
+}
+
+void WithholdingPage::openLedger()
+{
+#ifdef TALVEX_PAYROLL_LEDGER
+    if (!ledgerWindow) {
+        ledgerWindow = new PayrollLedgerWindow(window(), skin);
+        if (skin)
+            skin->SkinForm(ledgerWindow);
+    }
+    ledgerWindow->show();
+    ledgerWindow->raise();
+    ledgerWindow->activateWindow();
+#endif
 }
 
 void WithholdingPage::copyTable(QWidget* from)

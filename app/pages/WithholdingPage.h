@@ -9,6 +9,8 @@ class QComboBox;
 class QLabel;
 class QTableWidget;
 class TEditEx;
+class PayrollLedgerWindow;
+class QPushButton;
 class WithholdingDetailWindow;
 
 namespace platform {
@@ -38,6 +40,7 @@ private:
     void showYear();
     void chooseAdditional();
     void openDetail();
+    void openLedger();
     void copyTable(QWidget* from);
     void saveTable(QWidget* from);
 
@@ -55,6 +58,8 @@ private:
     QCheckBox* lowIncomeBox; // the 60,000 rule
     QCheckBox* firstWagesBox; // first wages of the year
     WithholdingDetailWindow* detail = nullptr; // made when 明细 is first clicked
+    QPushButton* ledgerButton = nullptr; // the payroll ledger's, where the program has the ledger
+    PayrollLedgerWindow* ledgerWindow = nullptr; // made when first asked for
     iit::AdditionalDeductionChoice additionalChoice; // the chooser's last choice
     iit::WithholdingYear FYear;
 };

@@ -113,6 +113,9 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
         {"btnGSBC", "保存为CSV…"},
         {"chkLowIncomeRule", "适用6万元减除"},
         {"chkFirstWages", "首次取得工资"},
+#ifdef TALVEX_PAYROLL_LEDGER
+        {"btnPayrollLedger", "工资薪金台账…"},
+#endif
         // 劳务报酬及年度汇算
         {"cbPaymentKind", "所得项目"},
         {"edtPayment", "每次收入"},

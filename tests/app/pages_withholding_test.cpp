@@ -237,9 +237,17 @@ TEST_F(WithholdingPageTest, SaysWhenTheBonusIsInADeadZone)
          {"lblJJDD", "lblJJHB", "btnGSMX", "btnGSFZ", "btnGSBC", "chkLowIncomeRule", "chkFirstWages"})
         EXPECT_FALSE(zone->geometry().intersects(Find(other)->geometry())) << other;
     EXPECT_TRUE(Find("tsGSYJ")->rect().contains(zone->geometry()));
+#ifdef TALVEX_PAYROLL_LEDGER
+    // The ledger's button gives the corner to the note while it shows.
+    auto* ledger = Find<QPushButton>("btnPayrollLedger");
+    EXPECT_FALSE(ledger->isVisible());
+#endif
     for (const char* bonus : {"36000", "38566.67", "0"}) {
         Paste(Find<TEditEx>("edtNZJ"), QString::fromLatin1(bonus));
         EXPECT_FALSE(zone->isVisible()) << bonus;
+#ifdef TALVEX_PAYROLL_LEDGER
+        EXPECT_TRUE(ledger->isVisible()) << bonus;
+#endif
     }
 }
 

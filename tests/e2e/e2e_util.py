@@ -35,12 +35,12 @@ def _holds_display(proc, number):
 
 
 @contextlib.contextmanager
-def xvfb():
+def xvfb(screen="1280x900x24"):
     """A private X server; yields the environment to run programs on it."""
     for number in range(90, 140):
         if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
             continue
-        proc = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+        proc = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", screen, "-nolisten", "tcp"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}") or proc.poll() is not None,
@@ -106,6 +106,13 @@ class App:
         self.xdo("mousemove", "--sync", self.origin[0] + x, self.origin[1] + y)
         time.sleep(0.05)
         self.xdo("click", button)
+        time.sleep(0.15)
+
+    def click_at(self, x, y):
+        """Clicks at (x, y) on the screen, in any of the program's windows."""
+        self.xdo("mousemove", "--sync", x, y)
+        time.sleep(0.05)
+        self.xdo("click", 1)
         time.sleep(0.15)
 
     def keys(self, *keys):
@@ -182,6 +189,8 @@ AMOUNT = (80 + 148, 14 + 12)
 # table.
 WAGE, SPECIAL, ADDITIONAL, BONUS = (96 + 56, 8 + 12), (96 + 56, 36 + 12), (96 + 56, 64 + 12), (300 + 46, 92 + 12)
 DETAIL, COPY_TABLE = (124 + 40, 378 + 13), (212 + 40, 378 + 13)
+# The payroll ledger's button, right of the bonus lines.
+PAYROLL_LEDGER = (292 + 50, 346 + 13)
 # The labour and settlement page: its tab row, and each tab's contents from TAB on.
 TAB = (10, 31)
 SETTLEMENT_TAB = (8 + 130, 4 + 12)
@@ -230,3 +239,53 @@ def settle(app):
         app.xdo("windowfocus", "--sync", app.wid)
     except Exception:
         pass
+
+
+def resident_id(digits17):
+    """A valid 居民身份证 number for the 17 digits (GB 11643's check character added)."""
+    weights = [7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2]
+    return digits17 + "10X98765432"[sum(int(d) * w for d, w in zip(digits17, weights)) % 11]
+
+
+# A dozen people of a small firm: name, monthly wage, and the child-education and elderly-care
+# deductions they claim a month (the sheet's 累计 columns hold them times the month). Each pays 8%
+# pension, 2% medical, 0.5% unemployment and 7% housing fund on the wage.
+STAFF = [("张伟", 8500, 2000, 0), ("王芳", 12000, 0, 3000), ("李娜", 6800, 0, 0), ("刘洋", 23000, 2000, 3000),
+         ("陈静", 15500, 1000, 0), ("杨磊", 9800, 0, 1500), ("赵敏", 31000, 2000, 3000), ("黄强", 5200, 0, 0),
+         ("周婷", 18800, 2000, 0), ("吴刚", 45000, 0, 3000), ("徐丽", 7600, 1000, 0), ("孙鹏", 11200, 0, 0)]
+STAFF_HEADER = ("工号,姓名,证件类型,证件号码,本期收入,基本养老保险费,基本医疗保险费,失业保险费,住房公积金,"
+                "累计子女教育,累计赡养老人,备注")
+
+
+def staff_insurance(wage):
+    """The four personal shares of a wage, in cents."""
+    return [wage * 8, wage * 2, wage // 2, wage * 7]
+
+
+def staff_sheet(month):
+    """The dozen's pay sheet for month 1..12 of a year, as CSV text."""
+    lines = [STAFF_HEADER]
+    for n, (name, wage, child, elderly) in enumerate(STAFF, 1):
+        shares = ",".join(f"{c // 100}.{c % 100:02d}" for c in staff_insurance(wage))
+        number = resident_id(f"3101011985{n:02d}01{n:03d}")
+        lines.append(f"A{n:03d},{name},居民身份证,{number},{wage}.00,{shares},{child * month}.00,"
+                     f"{elderly * month}.00,")
+    return "\n".join(lines) + "\n"
+
+
+def staff_first_row_tax(wage, additional):
+    """A person's tax in cents in their first row of the year in a ledger, the cumulative
+    additional deductions being `additional` yuan: the annual table on that month's taxable
+    income, rounded half up to the cent."""
+    taxable = wage * 100 - 500000 - sum(staff_insurance(wage)) - additional * 100
+    if taxable <= 0:
+        return 0
+    for limit, rate, quick in [(3600000, 3, 0), (14400000, 10, 252000), (30000000, 20, 1692000),
+                               (42000000, 25, 3192000), (66000000, 30, 5292000), (96000000, 35, 8592000),
+                               (None, 45, 18192000)]:
+        if limit is None or taxable <= limit:
+            return (taxable * rate + 50) // 100 - quick
+
+
+def money(cents):
+    return f"{cents // 100}.{cents % 100:02d}"

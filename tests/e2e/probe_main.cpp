@@ -33,10 +33,29 @@ QByteArray State(TfrmMain& w)
             texts[l->objectName()] = l->text();
     state["texts"] = texts;
     QJsonArray windows;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible())
-            windows.append(top->windowTitle());
+    // The program's other windows by title: where their named buttons and fields are on the
+    // screen, to click them, and what their named captions read.
+    QJsonObject controls;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        windows.append(top->windowTitle());
+        if (top == &w)
+            continue;
+        QJsonObject places;
+        QJsonObject captions;
+        for (QWidget* c : top->findChildren<QWidget*>()) {
+            if (c->objectName().isEmpty() || !c->isVisible())
+                continue;
+            if (auto* label = qobject_cast<QLabel*>(c))
+                captions[c->objectName()] = label->text();
+            const QPoint at = c->mapToGlobal(QPoint(0, 0));
+            places[c->objectName()] = QJsonArray{at.x(), at.y(), c->width(), c->height()};
+        }
+        controls[top->windowTitle()] = QJsonObject{{"places", places}, {"texts", captions}};
+    }
     state["windows"] = windows;
+    state["controls"] = controls;
     return QJsonDocument(state).toJson(QJsonDocument::Compact) + '\n';
 }
 

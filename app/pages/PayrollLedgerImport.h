@@ -1,0 +1,79 @@
+#pragma once
+// Importing into the payroll ledger from the window: the import itself on a worker thread, with
+// its own connection to the ledger file (a ledger is used from one thread at a time), and the
+// small dialog that asks which month a chosen sheet is.
+#include "ledger/Ledger.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QThread;
+class QWidget;
+
+namespace platform {
+class TSkinData;
+}
+
+// A file name as the ledger library takes it, and back.
+std::filesystem::path LedgerFilePath(const QString& fileName);
+QString LedgerFileName(const std::filesystem::path& path);
+
+class LedgerImport : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { kMonth, kOpening };
+    struct Request {
+        Kind kind = Kind::kMonth;
+        ledger::YearMonth month; // the month, or the month the opening figures come before
+        QString ledger;
+        QString sheet;
+        bool replace = false;
+    };
+
+    // Starts the import at once; finished() follows on this object's thread.
+    LedgerImport(Request request, QObject* parent);
+    // Cancels an import still running and waits for it: the ledger stays as it was.
+    ~LedgerImport() override;
+
+    const Request& request() const { return FRequest; }
+    void cancel();
+    // The sheet's rows imported so far and all of them; no rows until the sheet has been read.
+    std::size_t rowsDone() const;
+    std::size_t rows() const;
+
+    // Once finished: how it ended, or why the ledger could not be used.
+    const ledger::ImportResult& result() const { return FState->result; }
+    const std::optional<std::string>& error() const { return FState->error; }
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    // What the worker writes while it runs, read here once it has finished.
+    struct State {
+        std::atomic<bool> cancel{false};
+        std::atomic<std::size_t> done{0};
+        std::atomic<std::size_t> total{0};
+        ledger::ImportResult result;
+        std::optional<std::string> error;
+    };
+
+    Request FRequest;
+    std::shared_ptr<State> FState;
+    QThread* FThread;
+};
+
+// A month in a sheet's file name (工资2024-05.xlsx, 202405.csv, 2024年5月.csv), if any.
+std::optional<ledger::YearMonth> MonthInFileName(const QString& fileName);
+
+// Asks which month the sheet is (or, for opening figures, which month they come before),
+// proposing `proposed`; nothing when the clerk cancels.
+std::optional<ledger::YearMonth> AskImportMonth(QWidget* owner, platform::TSkinData* skin,
+                                                LedgerImport::Kind kind, const QString& sheet,
+                                                ledger::YearMonth proposed);

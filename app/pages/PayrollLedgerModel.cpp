@@ -1,0 +1,225 @@
+#include "app/pages/PayrollLedgerModel.h"
+
+#include "app/pages/PageKit.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+const ledger::ReportColumn& ColumnAt(int column)
+{
+    return ledger::ReportColumns()[static_cast<std::size_t>(column)];
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// UTF-8 holds no character's bytes inside another's, so a byte search finds whole characters.
+bool ContainsFolded(const std::string& text, const std::string& lowerNeedle)
+{
+    return std::search(text.begin(), text.end(), lowerNeedle.begin(), lowerNeedle.end(),
+                       [](char a, char b) { return LowerAscii(a) == b; }) != text.end();
+}
+
+// A long heading in two lines, so that a column is about as wide as its figures: after its first
+// two characters (累计, 本期), or in the middle when the rest would still be long (累计已预扣 预缴税额).
+QString TwoLineHeading(const char* heading)
+{
+    QString text = QString::fromUtf8(heading);
+    if (text.size() > 5)
+        text.insert(text.size() - 2 <= 6 ? 2 : (text.size() + 1) / 2, QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+LedgerReportModel::LedgerReportModel(Part part, QObject* parent) : QAbstractTableModel(parent), FPart(part) {}
+
+void LedgerReportModel::setReport(std::shared_ptr<const ledger::MonthReport> report)
+{
+    beginResetModel();
+    FReport = std::move(report);
+    ++FGeneration;
+    endResetModel();
+}
+
+const ledger::ReportRow& LedgerReportModel::row(int index) const
+{
+    return FPart == Part::kTotal ? FReport->total : FReport->people[static_cast<std::size_t>(index)];
+}
+
+int LedgerReportModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !FReport)
+        return 0;
+    return FPart == Part::kTotal ? 1 : static_cast<int>(FReport->people.size());
+}
+
+int LedgerReportModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(ledger::ReportColumns().size());
+}
+
+QVariant LedgerReportModel::data(const QModelIndex& index, int role) const
+{
+    if (!FReport || !index.isValid())
+        return {};
+    const ledger::ReportColumn& column = ColumnAt(index.column());
+    const ledger::ReportRow& r = row(index.row());
+    const bool total = FPart == Part::kTotal;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        switch (column.kind) {
+        case ledger::ReportColumn::kText:
+            return pagekit::Text(r.*column.text);
+        case ledger::ReportColumn::kRate:
+            return total ? QString() : QStringLiteral("%1%").arg(r.rate);
+        case ledger::ReportColumn::kMoney:
+            // The 合计 line has no quick deduction of its own.
+            if (total && column.money == &ledger::ReportRow::quickDeduction)
+                return QString();
+            return pagekit::MoneyText(r.*column.money);
+        }
+        return {};
+    case kSortRole:
+        switch (column.kind) {
+        case ledger::ReportColumn::kText:
+            return pagekit::Text(r.*column.text);
+        case ledger::ReportColumn::kRate:
+            return r.rate;
+        case ledger::ReportColumn::kMoney:
+            return static_cast<qlonglong>(r.*column.money);
+        }
+        return {};
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(column.kind == ledger::ReportColumn::kText
+                                       ? Qt::AlignLeft | Qt::AlignVCenter
+                                       : Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant LedgerReportModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return TwoLineHeading(ColumnAt(section).heading);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignCenter);
+    return {};
+}
+
+LedgerFindModel::LedgerFindModel(LedgerReportModel* source)
+    : QSortFilterProxyModel(source), FSource(source), FCollator(QLocale(QLocale::Chinese, QLocale::China))
+{
+    setSourceModel(source);
+    setSortRole(LedgerReportModel::kSortRole);
+    FCollator.setNumericMode(true);
+}
+
+void LedgerFindModel::setFindText(const QString& text)
+{
+    std::string find = text.trimmed().toStdString();
+    std::transform(find.begin(), find.end(), find.begin(), LowerAscii);
+    if (find == FFind)
+        return;
+    FFind = std::move(find);
+    invalidateFilter();
+}
+
+bool LedgerFindModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const
+{
+    if (FFind.empty())
+        return true;
+    const ledger::ReportRow& r = FSource->row(sourceRow);
+    return ContainsFolded(r.name, FFind) || ContainsFolded(r.idNumber, FFind);
+}
+
+const std::vector<QCollatorSortKey>& LedgerFindModel::sortKeys(int column) const
+{
+    // The proxy sorts a new report as soon as its source is reset, so the keys go by the
+    // report's generation rather than by a signal that may come after the sorting.
+    if (FSortKeysGeneration != FSource->generation()) {
+        FSortKeys.clear();
+        FSortKeysGeneration = FSource->generation();
+    }
+    auto found = FSortKeys.find(column);
+    if (found != FSortKeys.end())
+        return found->second;
+    std::vector<QCollatorSortKey> keys;
+    const int rows = FSource->rowCount();
+    keys.reserve(static_cast<std::size_t>(rows));
+    const ledger::ReportColumn& c = ColumnAt(column);
+    for (int r = 0; r < rows; ++r)
+        keys.push_back(FCollator.sortKey(pagekit::Text(FSource->row(r).*c.text)));
+    return FSortKeys.emplace(column, std::move(keys)).first->second;
+}
+
+bool LedgerFindModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const ledger::ReportColumn& c = ColumnAt(left.column());
+    const ledger::ReportRow& a = FSource->row(left.row());
+    const ledger::ReportRow& b = FSource->row(right.row());
+    switch (c.kind) {
+    case ledger::ReportColumn::kMoney:
+        return a.*c.money < b.*c.money;
+    case ledger::ReportColumn::kRate:
+        return a.rate < b.rate;
+    case ledger::ReportColumn::kText: {
+        // Collation keys once per row rather than a collation per comparison, for 100,000 rows.
+        const std::vector<QCollatorSortKey>& keys = sortKeys(left.column());
+        return keys[static_cast<std::size_t>(left.row())].compare(
+                   keys[static_cast<std::size_t>(right.row())]) < 0;
+    }
+    }
+    return false;
+}
+
+BadRowsModel::BadRowsModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void BadRowsModel::setRows(std::vector<ledger::BadRow> rows)
+{
+    beginResetModel();
+    FRows = std::move(rows);
+    endResetModel();
+}
+
+int BadRowsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+int BadRowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+
+QVariant BadRowsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const ledger::BadRow& bad = FRows[static_cast<std::size_t>(index.row())];
+    if (role == Qt::DisplayRole) {
+        switch (index.column()) {
+        case 0:
+            return bad.row;
+        case 1:
+            return pagekit::Text(bad.column);
+        default:
+            return pagekit::Text(bad.reason);
+        }
+    }
+    if (role == Qt::TextAlignmentRole && index.column() == 0)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant BadRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 3) {
+        static const char* const kHeadings[] = {"行", "列", "原因"};
+        return QString::fromUtf8(kHeadings[section]);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The payroll ledger window's tables: a month's report as a model (the people, or its 合计 line),
+// the proxy that sorts it by its figures and finds people by 姓名 or 证件号码, and the bad rows of
+// a refused sheet. Made for 100,000 people: cells are made when a view asks for them.
+#include "ledger/Ledger.h"
+
+#include <QAbstractTableModel>
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QSortFilterProxyModel>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class LedgerReportModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Money as cents, the rate as a number, texts as they are: what the proxy sorts by.
+    static constexpr int kSortRole = Qt::UserRole;
+
+    enum class Part { kPeople, kTotal };
+    LedgerReportModel(Part part, QObject* parent);
+
+    // The report to show; null shows nothing.
+    void setReport(std::shared_ptr<const ledger::MonthReport> report);
+    const ledger::MonthReport* report() const { return FReport.get(); }
+    // Counts the reports shown, so that what is worked out from one is not taken for another's.
+    int generation() const { return FGeneration; }
+    const ledger::ReportRow& row(int index) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    Part FPart;
+    std::shared_ptr<const ledger::MonthReport> FReport;
+    int FGeneration = 0;
+};
+
+// Sorts by any column (money by its amount, names in pinyin order) and keeps the people whose
+// 姓名 or 证件号码 holds the find text, ignoring the case of Latin letters (an X that ends a number).
+class LedgerFindModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit LedgerFindModel(LedgerReportModel* source);
+
+    void setFindText(const QString& text);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    const std::vector<QCollatorSortKey>& sortKeys(int column) const;
+
+    LedgerReportModel* FSource;
+    std::string FFind; // UTF-8, Latin letters in lower case
+    QCollator FCollator;
+    // A text column's collation keys, made the first time it is sorted by, for the report of that
+    // generation.
+    mutable std::map<int, std::vector<QCollatorSortKey>> FSortKeys;
+    mutable int FSortKeysGeneration = -1;
+};
+
+// 行, 列, 原因 for each bad row of a refused sheet.
+class BadRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit BadRowsModel(QObject* parent);
+
+    void setRows(std::vector<ledger::BadRow> rows);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<ledger::BadRow> FRows;
+};

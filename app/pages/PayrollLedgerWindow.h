@@ -1,0 +1,110 @@
+#pragma once
+// The payroll ledger (工资薪金台账) in a window of its own, opened from the withholding page: the
+// ledger file, its months, a month's pay sheet or the opening figures imported on a worker thread
+// with a progress bar, the month's withholding for everyone in a table to sort, search and export,
+// and one person's year in the withholding detail window.
+#include "app/pages/PayrollLedgerImport.h"
+#include "ledger/Ledger.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class BadRowsModel;
+class LedgerFindModel;
+class LedgerReportModel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QTimer;
+class WithholdingDetailWindow;
+
+namespace platform {
+class TSkinData;
+}
+
+class PayrollLedgerWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Opens the ledger the program's command line names with --ledger FILE, or the default one.
+    PayrollLedgerWindow(QWidget* owner, platform::TSkinData* skin);
+    ~PayrollLedgerWindow() override;
+
+    // The ledger file of --ledger FILE among the program's arguments, or ledger::Ledger::DefaultPath().
+    static QString StartingLedgerPath();
+
+    // Uses the ledger at `path`. A missing file is made now with `create`, otherwise by the first
+    // import. A ledger that cannot be used is named in the error box, and the one before stays.
+    bool openLedger(const QString& path, bool create);
+
+    using ImportKind = LedgerImport::Kind;
+    // Imports a month's pay sheet, or the opening figures before `month`, on a worker thread;
+    // importFinished() follows. Refused (false) while another import runs.
+    bool startImport(ImportKind kind, ledger::YearMonth month, const QString& sheet, bool replace = false);
+    bool importing() const { return import != nullptr; }
+
+    // Writes the shown month in that format; false with the reason.
+    bool exportReport(const QString& fileName, ledger::ReportFormat format, QString& error) const;
+
+    // The year of the person on that row of the table (as sorted and found) in the detail window.
+    void showPersonYear(int tableRow);
+
+Q_SIGNALS:
+    void importFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void chooseLedger(bool create);
+    void chooseImport(ImportKind kind);
+    void importDone();
+    void showProgress();
+    void showMonths(std::optional<ledger::YearMonth> select);
+    void showReport();
+    void showCount();
+    void setStatus(const QString& text);
+    void showProblems(const QString& text, std::vector<ledger::BadRow> badRows);
+    void exportChosen();
+    void fitColumns();
+    void enableControls();
+    std::optional<ledger::YearMonth> shownMonth() const;
+
+    platform::TSkinData* skin;
+    QLineEdit* ledgerPathEdit;
+    QPushButton* openButton;
+    QPushButton* newButton;
+    QComboBox* monthBox;
+    QPushButton* importMonthButton;
+    QPushButton* importOpeningButton;
+    QLineEdit* findEdit;
+    QLabel* statusLabel;
+    QProgressBar* progressBar;
+    QPushButton* cancelButton;
+    QTableView* table;
+    QTableView* totalTable;
+    QWidget* problemsPanel;
+    QLabel* problemsLabel;
+    QTableView* badRowsTable;
+    QLabel* countLabel;
+    QPushButton* personButton;
+    QPushButton* exportButton;
+    QTimer* progressTimer;
+
+    LedgerReportModel* reportModel;
+    LedgerReportModel* totalModel;
+    LedgerFindModel* findModel;
+    BadRowsModel* badRowsModel;
+    WithholdingDetailWindow* detail = nullptr; // made when a person's year is first asked for
+    iit::WithholdingYear personYear; // what the detail window shows
+
+    QString ledgerPath;
+    std::optional<ledger::Ledger> book; // none while the file is not there yet, or cannot be used
+    std::shared_ptr<const ledger::MonthReport> report;
+    LedgerImport* import = nullptr; // the import running, if any
+};
