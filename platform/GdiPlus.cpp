@@ -8,7 +8,6 @@
 #include <QImageWriter>
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 
 namespace gdiplus {
 
@@ -16,7 +15,10 @@ namespace {
 
 bool gAvailable = false;
 bool gMissingForTesting = false;
-std::unique_ptr<TvqUnitsLoader> gLoader;
+// Made by the first holder of the units and ended by the last. A process that exits while a holder
+// is alive (a library may end it on a fatal error) leaves it to the system: by then the statics
+// the unload callbacks touch, the picture formats among them, may be gone already.
+TvqUnitsLoader* gLoader = nullptr;
 
 std::string FormatFailure(const char* file, int line)
 {
@@ -27,7 +29,7 @@ std::string FormatFailure(const char* file, int line)
 TvqUnitsLoader& Loader()
 {
     if (!gLoader)
-        gLoader = std::make_unique<TvqUnitsLoader>();
+        gLoader = new TvqUnitsLoader;
     return *gLoader;
 }
 
@@ -129,7 +131,8 @@ TvqImagingUnits::~TvqImagingUnits()
     if (--gUnitsHolders > 0 || !gLoader)
         return;
     gLoader->RunUnloadCallback(&PngUnitUnload);
-    gLoader.reset();
+    delete gLoader;
+    gLoader = nullptr;
 }
 
 } // namespace gdiplus

@@ -3,6 +3,7 @@
 #include "tests/support/png_test_support.h"
 
 #include <QBuffer>
+#include <cstdlib>
 #include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -453,4 +454,16 @@ TEST(PngUnits, LoaderRunsUnloadsOnceInReverseOrder)
         loader.AddCallbacks(nullptr, &UnloadA);
     }
     EXPECT_TRUE(gCalls.empty());
+}
+
+// A library may end the process while the imaging units are loaded (the web engine does on a
+// fatal error): the exit runs no unload against picture formats already destroyed.
+TEST(ImagingUnits, AnExitWhileLoadedEndsCleanly)
+{
+    EXPECT_EXIT(
+        {
+            gdiplus::TvqImagingUnits units;
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
