@@ -16,6 +16,9 @@
 #include <QVariant>
 
 #include <cstdio>
+#if defined(Q_OS_LINUX)
+#include <unistd.h>
+#endif
 #include <functional>
 
 #ifndef TALVEX_WEB_MODULE
@@ -132,6 +135,20 @@ void QuietWebEngine()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3 " + flags); // fatal errors only
 }
 
+// The engine will not run as root with its sandbox, and ends the whole process when asked to. Run
+// so, the calculator goes on with blank panes rather than show outside pages without the sandbox;
+// turning it off (QTWEBENGINE_DISABLE_SANDBOX=1, or --no-sandbox among the engine's flags) is the
+// user's own choice.
+bool WebEngineMayStart()
+{
+#if defined(Q_OS_LINUX)
+    if (geteuid() == 0)
+        return qEnvironmentVariableIntValue("QTWEBENGINE_DISABLE_SANDBOX") != 0 ||
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox");
+#endif
+    return true;
+}
+
 // The web panes module's entry, loaded once; null when it is missing or does not load, and the
 // panes then stay blank.
 TStartWebPanesFn WebPanesEntry()
@@ -163,7 +180,7 @@ void TfrmMain::startWebPanes()
     // The engine starts only after the window has been painted (the banner strip is painted in the
     // same pass as the rest), so the calculators never wait for it; the banner loads first.
     new FirstPaintWatcher(bannerPanel, [this] {
-        const TStartWebPanesFn start = WebPanesEntry();
+        const TStartWebPanesFn start = WebEngineMayStart() ? WebPanesEntry() : nullptr;
         if (!start)
             return;
         TWebPanesRequest r;

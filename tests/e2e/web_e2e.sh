@@ -54,8 +54,8 @@ start_program() {
     started_epoch=$(date +%s)
 }
 
-# The main window's X window. The window is made for the panes' OpenGL from the start, so it keeps
-# one X window; looking it up again before each use costs nothing. A page's boxes have the same
+# The main window's X window. The panes draw in software, so the window keeps one X window when
+# they join; looking it up again before each use costs nothing. A page's boxes have the same
 # title; the main window is the wide one.
 find_window() {
     win=""
@@ -193,6 +193,29 @@ click 88 344 1
 wait_for 20 bash -c "[ \$(wc -l < '$work/sonorix.log') -gt $before ]" || fail "the program stopped answering"
 log "without the web panes module: blank panes, the program keeps working"
 kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true
+
+# --- as root with the engine's sandbox on ---
+# The engine will not run so and would end the program; the panes stay blank instead.
+if [ "$(id -u)" -eq 0 ]; then
+    saved_flags=$QTWEBENGINE_CHROMIUM_FLAGS
+    unset QTWEBENGINE_DISABLE_SANDBOX
+    export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
+    dir4="$work/prog4"
+    make_program_dir "$dir4" no
+    requests=$(grep -c 'GET /ad/201072712_' "$work/http.log" || true)
+    start_program "$dir4"
+    place_window
+    sleep 5 # well past the first paint
+    kill -0 "$prog_pid" || fail "the program ended as root with the engine's sandbox on"
+    [ "$(grep -c 'GET /ad/201072712_' "$work/http.log" || true)" -eq "$requests" ] \
+        || fail "the panes started as root with the engine's sandbox on"
+    before=$(lines "$work/sonorix.log")
+    click 88 344 1
+    wait_for 20 bash -c "[ \$(wc -l < '$work/sonorix.log') -gt $before ]" || fail "the program stopped answering"
+    log "as root with the sandbox on: blank panes, the program keeps working"
+    kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true
+    export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=$saved_flags
+fi
 
 # --- a page that keeps asking ---
 # The side pane's page shows alerts without end. Three boxes of that load are shown and closed, the
