@@ -1,7 +1,13 @@
 // The month's report as a table of text cells (text and CSV), as JSON, and as an XLSX workbook.
 #include "ledger/Report.h"
 
-#include <xlsxwriter.h>
+#ifndef TALVEX_XLSX_MODULE
+#error "TALVEX_XLSX_MODULE (the XLSX writer module's file name) comes from the build"
+#endif
+
+#include "ledger/XlsxReport.h"
+
+#include <dlfcn.h>
 
 #include <fstream>
 #include <stdexcept>
@@ -81,51 +87,48 @@ const Column& ColumnByKey(std::string_view key)
     throw std::logic_error("no report column " + std::string(key));
 }
 
+// The folder of the running program.
+std::filesystem::path ProgramDir()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+}
+
+// The XLSX writer module's entry, looked for once beside the program, then in ../lib/talvex as
+// installed; null when it is not there or does not load.
+TWriteReportXlsxFn XlsxWriter()
+{
+    static const TWriteReportXlsxFn entry = []() -> TWriteReportXlsxFn {
+        const std::filesystem::path dir = ProgramDir();
+        for (const char* folder : {".", "../lib/talvex"}) {
+            const std::filesystem::path module = dir / folder / TALVEX_XLSX_MODULE;
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(module, error))
+                continue;
+            if (void* library = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL))
+                if (void* write = dlsym(library, kWriteReportXlsxSymbol))
+                    return reinterpret_cast<TWriteReportXlsxFn>(write);
+        }
+        return nullptr;
+    }();
+    return entry;
+}
+
 void WriteXlsx(const MonthReport& report, const std::filesystem::path& path)
 {
-    lxw_workbook* book = workbook_new(path.c_str());
-    if (book == nullptr)
-        throw std::runtime_error(path.string() + ": cannot be written");
-    lxw_worksheet* sheet = workbook_add_worksheet(book, YearMonthText(report.month).c_str());
-    lxw_format* money = workbook_add_format(book);
-    format_set_num_format(money, "#,##0.00");
-    lxw_format* rate = workbook_add_format(book);
-    format_set_num_format(rate, "0%");
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
-    lxw_col_t c = 0;
-    for (const Column& column : kColumns)
-        worksheet_write_string(sheet, 0, c++, column.heading, bold);
-    const auto writeRow = [&](lxw_row_t r, const ReportRow& row, bool total) {
-        lxw_col_t col = 0;
-        for (const Column& column : kColumns) {
-            switch (column.kind) {
-            case Column::kText:
-                if (!(row.*column.text).empty())
-                    worksheet_write_string(sheet, r, col, (row.*column.text).c_str(), total ? bold : nullptr);
-                break;
-            case Column::kRate:
-                if (!total)
-                    worksheet_write_number(sheet, r, col, row.rate / 100.0, rate);
-                break;
-            case Column::kMoney:
-                // A spreadsheet holds numbers as binary doubles; cents up to 2^53 survive the trip
-                // and read back exactly when rounded to the cent.
-                if (!(total && column.money == &ReportRow::quickDeduction))
-                    worksheet_write_number(sheet, r, col, static_cast<double>(row.*column.money) / 100.0,
-                                           money);
-                break;
-            }
-            ++col;
-        }
-    };
-    lxw_row_t r = 1;
-    for (const ReportRow& row : report.people)
-        writeRow(r++, row, false);
-    writeRow(r, report.total, true);
-    worksheet_freeze_panes(sheet, 1, 0);
-    if (workbook_close(book) != LXW_NO_ERROR)
-        throw std::runtime_error(path.string() + ": cannot be written");
+    const TWriteReportXlsxFn write = XlsxWriter();
+    if (write == nullptr)
+        throw std::runtime_error(std::string("the XLSX writer (") + TALVEX_XLSX_MODULE +
+                                 ") is not installed beside the program");
+    TXlsxReportRequest request;
+    request.report = &report;
+    request.columns = ReportColumns();
+    request.sheetName = YearMonthText(report.month);
+    request.path = path.string();
+    if (!write(kXlsxReportAbi, &request))
+        throw std::runtime_error(request.error.empty() ? path.string() + ": cannot be written"
+                                                       : request.error);
 }
 
 } // namespace

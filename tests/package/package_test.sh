@@ -2,7 +2,7 @@
 # The Debian package as users get it: made by scripts/package, unpacked with dpkg -x into a scratch
 # root, talvex-calc run from there, the modules where the program looks for them, the manual page
 # covering every command, the desktop entry validated, and lintian with no error.
-#   package_test.sh <source tree> <build folder> <version> <web module> <chart module>
+#   package_test.sh <source tree> <build folder> <version> <web module> <chart module> <xlsx module>
 set -euo pipefail
 src=$1 build=$2 version=$3
 modules=("${@:4}")
@@ -32,6 +32,14 @@ out=$("$root/usr/bin/talvex-calc" capitals 1234.56)
 for m in "${modules[@]}"; do
   [ -f "$root/usr/bin/../lib/talvex/$m" ] || fail "module $m is not in usr/lib/talvex"
 done
+
+# talvex-calc finds the XLSX writer module there too.
+printf '姓名,证件类型,证件号码,本期收入\n张三,护照,E1,9000\n' > "$work/jan.csv"
+"$root/usr/bin/talvex-calc" roster --ledger "$work/ledger.sqlite" import --month 2024-01 "$work/jan.csv" \
+  || fail "talvex-calc roster import failed"
+"$root/usr/bin/talvex-calc" roster --ledger "$work/ledger.sqlite" report --month 2024-01 --format xlsx \
+  --output "$work/jan.xlsx" || fail "talvex-calc roster report --format xlsx failed"
+[ "$(head -c 2 "$work/jan.xlsx")" = "PK" ] || fail "the XLSX report is not a workbook"
 
 # The manual page has a section for every command the program lists.
 page=$(gzip -dc "$root/usr/share/man/man1/talvex-calc.1.gz")

@@ -1,0 +1,27 @@
+#pragma once
+// The contract between the ledger and its XLSX writer module (talvex_xlsx). libxlsxwriter brings
+// OpenSSL's libcrypto with it, some 1.6 MB that every program linking it pays at start; only the
+// module links it, and the ledger loads it the first time a report is written as XLSX. Both sides
+// are built from the same tree.
+#include <span>
+#include <string>
+
+#include "ledger/Report.h"
+
+// Raised whenever TXlsxReportRequest changes, so a module from another build is refused.
+inline constexpr int kXlsxReportAbi = 1;
+
+struct TXlsxReportRequest {
+    // In: the report, its columns in their order, the sheet's name and the file to write.
+    const ledger::MonthReport* report = nullptr;
+    std::span<const ledger::ReportColumn> columns;
+    std::string sheetName;
+    std::string path;
+    // Out: why the file could not be written, when it could not.
+    std::string error;
+};
+
+// Exported by the module under this name: true when the file was written; false with `error` set
+// when it was not, or (with `error` empty) for another abi.
+using TWriteReportXlsxFn = bool (*)(int abi, TXlsxReportRequest* request);
+inline constexpr char kWriteReportXlsxSymbol[] = "TalvexWriteReportXlsx";
