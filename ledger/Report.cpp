@@ -85,7 +85,7 @@ void WriteXlsx(const MonthReport& report, const std::filesystem::path& path)
 {
     lxw_workbook* book = workbook_new(path.c_str());
     if (book == nullptr)
-        throw std::runtime_error(path.string() + ": cannot be written");
+        throw std::runtime_error("无法写入 " + path.string());
     lxw_worksheet* sheet = workbook_add_worksheet(book, YearMonthText(report.month).c_str());
     lxw_format* money = workbook_add_format(book);
     format_set_num_format(money, "#,##0.00");
@@ -125,7 +125,7 @@ void WriteXlsx(const MonthReport& report, const std::filesystem::path& path)
     writeRow(r, report.total, true);
     worksheet_freeze_panes(sheet, 1, 0);
     if (workbook_close(book) != LXW_NO_ERROR)
-        throw std::runtime_error(path.string() + ": cannot be written");
+        throw std::runtime_error("无法写入 " + path.string());
 }
 
 } // namespace
@@ -186,7 +186,7 @@ void WriteReport(const MonthReport& report, ReportFormat format, const std::file
     out << text;
     out.close();
     if (!out)
-        throw std::runtime_error(path.string() + ": cannot be written");
+        throw std::runtime_error("无法写入 " + path.string());
 }
 
 } // namespace ledger
