@@ -36,7 +36,7 @@ int MonthKey(YearMonth m) { return m.year * 100 + m.month; }
 std::int64_t FirstRowKey(YearMonth m) { return MonthKey(m) * kRowsPerMonth; }
 std::int64_t LastRowKey(YearMonth m) { return FirstRowKey(m) + kRowsPerMonth - 1; }
 
-std::string Described(const fs::path& path) { return "the ledger " + path.string(); }
+std::string Described(const fs::path& path) { return "账本 " + path.string(); }
 
 class Statement {
 public:
@@ -44,7 +44,7 @@ public:
     {
         if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
                                &FStmt, nullptr) != SQLITE_OK)
-            Fail("cannot be read");
+            Fail("无法读取");
     }
     ~Statement() { sqlite3_finalize(FStmt); }
     Statement(const Statement&) = delete;
@@ -69,7 +69,7 @@ public:
         if (rc == SQLITE_DONE)
             return false;
         sqlite3_reset(FStmt);
-        Fail(rc == SQLITE_BUSY ? "is busy" : "cannot be used");
+        Fail(rc == SQLITE_BUSY ? "正被另一个程序使用" : "无法使用");
     }
     void Run()
     {
@@ -107,7 +107,7 @@ public:
 private:
     [[noreturn]] void Fail(const std::string& what) const
     {
-        throw LedgerError(Described(FPath) + " " + what + ": " + sqlite3_errmsg(FDb));
+        throw LedgerError(Described(FPath) + " " + what + "：" + sqlite3_errmsg(FDb));
     }
     sqlite3* FDb;
     const fs::path& FPath;
@@ -120,7 +120,7 @@ void Execute(sqlite3* db, const char* sql, const fs::path& path)
     if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error != nullptr ? error : sqlite3_errmsg(db);
         sqlite3_free(error);
-        throw LedgerError(Described(path) + " cannot be written: " + message);
+        throw LedgerError(Described(path) + " 无法写入：" + message);
     }
 }
 
@@ -148,11 +148,9 @@ public:
     {
         const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            throw LedgerError(Described(path) +
-                              " is in use by another program (an import into it is running); "
-                              "try again when it has finished");
+            throw LedgerError(Described(path) + " 正被另一个程序使用（另一次导入正在进行），请稍后再试");
         if (rc != SQLITE_OK)
-            throw LedgerError(Described(path) + " cannot be written: " + sqlite3_errmsg(db));
+            throw LedgerError(Described(path) + " 无法写入：" + sqlite3_errmsg(db));
     }
     ~Transaction()
     {
@@ -232,7 +230,7 @@ std::string SchemaSql()
 [[noreturn]] void Refuse(sqlite3* db, const fs::path& path, const std::string& why)
 {
     sqlite3_close_v2(db);
-    throw LedgerError(Described(path) + " " + why + "; it was left as it is");
+    throw LedgerError(Described(path) + " " + why + "，未作任何改动");
 }
 
 // Makes the ledger's folder (only the user may enter the ones we make) and the empty file, 0600
@@ -246,13 +244,13 @@ void CreateEmptyFile(const fs::path& path)
             missing.push_back(p);
         for (auto it = missing.rbegin(); it != missing.rend(); ++it)
             if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
-                throw LedgerError("cannot make the folder " + it->string() + ": " + std::strerror(errno));
+                throw LedgerError("无法建立文件夹 " + it->string() + "：" + std::strerror(errno));
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == EEXIST)
             return; // made by someone else just now: opened and checked as any existing file
-        throw LedgerError("cannot create " + Described(path) + ": " + std::strerror(errno));
+        throw LedgerError("无法建立" + Described(path) + "：" + std::strerror(errno));
     }
     ::close(fd);
 }
@@ -295,7 +293,7 @@ std::vector<std::int64_t> MatchPeople(std::unordered_map<std::string, KnownPerso
             continue;
         if (it->second.name != rows[i].name)
             bad.push_back(BadRow{rows[i].row, "姓名",
-                                 "the ledger has 证件号码 " + rows[i].idNumber + " as " + it->second.name});
+                                 "账本中证件号码 " + rows[i].idNumber + " 的姓名是 " + it->second.name});
         ids[i] = it->second.id;
     }
     return ids;
@@ -334,7 +332,7 @@ ImportResult Refused(std::string message)
 void CheckMonth(YearMonth m)
 {
     if (m.year < 1000 || m.year > 9999 || m.month < 1 || m.month > 12)
-        throw std::invalid_argument("not a month: " + YearMonthText(m));
+        throw std::invalid_argument("不是有效的月份：" + YearMonthText(m));
 }
 
 } // namespace
@@ -363,7 +361,7 @@ Ledger Ledger::Open(const fs::path& path)
         SQLITE_OK) {
         const std::string message = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close_v2(db);
-        throw LedgerError("cannot open " + Described(path) + ": " + message);
+        throw LedgerError("无法打开" + Described(path) + "：" + message);
     }
     sqlite3_busy_timeout(db, kBusyMilliseconds);
     sqlite3_stmt* stmt = nullptr;
@@ -373,18 +371,18 @@ Ledger Ledger::Open(const fs::path& path)
         version = sqlite3_column_int(stmt, 0);
     sqlite3_finalize(stmt);
     if (version < 0)
-        Refuse(db, path, std::string("is not a Talvex ledger, or is damaged (") + sqlite3_errmsg(db) + ")");
+        Refuse(db, path, std::string("不是 Talvex 账本，或已损坏（") + sqlite3_errmsg(db) + "）");
     if (version > kSchemaVersion)
         Refuse(db, path,
-               "was written by a newer Talvex (ledger version " + std::to_string(version) +
-                   "; this one knows version " + std::to_string(kSchemaVersion) + ")");
+               "由更新版本的 Talvex 写入（账本版本 " + std::to_string(version) + "，本程序只支持到版本 " +
+                   std::to_string(kSchemaVersion) + "）");
     Ledger ledger(path, db);
     if (version == 0) {
         Statement tables(db, "SELECT count(*) FROM sqlite_master", path);
         tables.Step();
         if (tables.Int(0) != 0) {
             ledger.FDb = nullptr;
-            Refuse(db, path, "is an SQLite database but not a Talvex ledger");
+            Refuse(db, path, "是 SQLite 数据库，但不是 Talvex 账本");
         }
         Transaction tx(db, path);
         Execute(db, SchemaSql().c_str(), path);
@@ -400,7 +398,7 @@ Ledger Ledger::Open(const fs::path& path)
         }
         if (result != "ok") {
             ledger.FDb = nullptr;
-            Refuse(db, path, "is damaged (" + result + ")");
+            Refuse(db, path, "已损坏（" + result + "）");
         }
     }
     return ledger;
@@ -457,9 +455,9 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
         return Refused(e.what());
     }
     if (parsed.dataRows == 0)
-        return Refused(sheetPath.string() + ": no rows below the header row");
+        return Refused(sheetPath.string() + "：标题行下没有数据");
     if (parsed.dataRows >= static_cast<std::size_t>(kRowsPerMonth))
-        return Refused(sheetPath.string() + ": too many rows for one month");
+        return Refused(sheetPath.string() + "：行数过多，超出一个月的容量");
 
     const ImportCache cache(FDb);
     Transaction tx(FDb, FPath);
@@ -467,13 +465,12 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
     result.warnings = std::move(parsed.warnings);
     if (HasMonth(month) && !options.replace) {
         result.status = ImportStatus::kAlreadyThere;
-        result.message = Described(FPath) + " already holds " + YearMonthText(month);
+        result.message = Described(FPath) + " 已有 " + YearMonthText(month) + " 月的数据";
         return result;
     }
     if (const std::optional<YearMonth> opening = OpeningMonth(month.year); opening && month < *opening)
-        return Refused(Described(FPath) + " starts " + std::to_string(month.year) +
-                       " with opening figures before " + YearMonthText(*opening) +
-                       "; an earlier month cannot be added");
+        return Refused(Described(FPath) + " 的 " + std::to_string(month.year) + " 年从 " +
+                       YearMonthText(*opening) + " 月之前的期初数起算，不能再添加更早的月份");
 
     std::unordered_map<std::string, KnownPerson> people = LoadPeople(FDb, FPath);
     std::vector<BadRow> bad = std::move(parsed.bad);
@@ -496,8 +493,7 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
         for (std::size_t i = 0; i < parsed.rows.size(); ++i)
             if (parsed.rows[i].lowIncome && !fromJanuary.contains(ids[i]))
                 bad.push_back(BadRow{parsed.rows[i].row, "适用6万元减除",
-                                     "the 60,000 rule is for a year from January, and this person's year in "
-                                     "the ledger does not start in January"});
+                                     "6万元减除须从1月起适用，此人在账本中的本年记录不是从1月开始"});
     }
     if (!bad.empty()) {
         SortBadRows(bad);
@@ -554,7 +550,7 @@ ImportResult Ledger::ImportOpening(YearMonth month, const fs::path& sheetPath, c
 {
     CheckMonth(month);
     if (month.month == 1)
-        return Refused("opening figures are for a year started after January: nothing comes before January");
+        return Refused("期初数用于年度中途启用的账本：1月之前没有期初数");
     ParsedSheet<OpeningRow> parsed;
     try {
         parsed = ParseOpeningSheet(ReadSheet(sheetPath));
@@ -566,13 +562,12 @@ ImportResult Ledger::ImportOpening(YearMonth month, const fs::path& sheetPath, c
     result.warnings = std::move(parsed.warnings);
     Statement earlier(FDb, "SELECT month FROM months WHERE month BETWEEN ? AND ? LIMIT 1", FPath);
     if (earlier.Bind(1, MonthKey({month.year, 1})).Bind(2, MonthKey(month) - 1).Step())
-        return Refused(Described(FPath) + " already holds " +
+        return Refused(Described(FPath) + " 已有 " +
                        YearMonthText({month.year, static_cast<int>(earlier.Int(0) % 100)}) +
-                       ", before the opening figures' month");
+                       " 月的数据，早于期初数所在的月份");
     if (OpeningMonth(month.year) && !options.replace) {
         result.status = ImportStatus::kAlreadyThere;
-        result.message =
-            Described(FPath) + " already holds opening figures for " + std::to_string(month.year);
+        result.message = Described(FPath) + " 已有 " + std::to_string(month.year) + " 年的期初数";
         return result;
     }
     std::unordered_map<std::string, KnownPerson> people = LoadPeople(FDb, FPath);
@@ -657,7 +652,7 @@ MonthFigures FiguresOf(const Statement& row, const fs::path& path)
     const std::string_view blob = row.Blob(3);
     if (!UnpackAmounts(reinterpret_cast<const unsigned char*>(blob.data()), static_cast<int>(blob.size()),
                        f.amounts))
-        throw LedgerError(Described(path) + " is damaged (a row's amounts cannot be read)");
+        throw LedgerError(Described(path) + " 已损坏（有一行的金额无法读取）");
     return f;
 }
 
@@ -667,7 +662,7 @@ MonthReport Ledger::Report(YearMonth month) const
 {
     CheckMonth(month);
     if (!HasMonth(month))
-        throw LedgerError(Described(FPath) + " holds no " + YearMonthText(month));
+        throw LedgerError(Described(FPath) + " 没有 " + YearMonthText(month) + " 月的数据");
     // One read transaction, so an import finishing meanwhile cannot mix two states.
     Execute(FDb, "BEGIN", FPath);
     struct EndRead {
@@ -691,7 +686,7 @@ MonthReport Ledger::Report(YearMonth month) const
     while (rows.Step()) {
         const std::int64_t person = rows.Int(1);
         if (person <= 0 || static_cast<std::size_t>(person) >= rules.size())
-            throw LedgerError(Described(FPath) + " is damaged (a row of nobody)");
+            throw LedgerError(Described(FPath) + " 已损坏（有一行不属于任何人）");
         const MonthFigures figures = FiguresOf(rows, FPath);
         const MonthResult r = rules[static_cast<std::size_t>(person)].Add(figures);
         if (rows.Int(0) < thisMonth)
@@ -725,7 +720,7 @@ MonthReport Ledger::Report(YearMonth month) const
         out.employeeNumber = who.Text(3);
     }
     if (i != report.people.size())
-        throw LedgerError(Described(FPath) + " is damaged (a row of nobody)");
+        throw LedgerError(Described(FPath) + " 已损坏（有一行不属于任何人）");
 
     ReportRow& total = report.total;
     total.name = "合计";

@@ -121,7 +121,7 @@ std::optional<Cents> ReadAmount(std::string_view cell, std::string& reason)
     }
     if (const std::optional<Cents> cents = iit::ParseMoney(text)) {
         if (*cents < 0) {
-            reason = "negative: " + Shown(cell);
+            reason = "金额为负：" + Shown(cell);
             return std::nullopt;
         }
         return cents;
@@ -131,11 +131,11 @@ std::optional<Cents> ReadAmount(std::string_view cell, std::string& reason)
     if (!digits.empty() && digits.find_first_not_of("0123456789.") == std::string_view::npos &&
         std::count(digits.begin(), digits.end(), '.') <= 1 && digits != ".") {
         if (dot != std::string::npos && text.size() - dot - 1 > 2)
-            reason = "more than two decimals: " + Shown(cell);
+            reason = "小数超过两位：" + Shown(cell);
         else
-            reason = "too large: " + Shown(cell);
+            reason = "金额过大：" + Shown(cell);
     } else {
-        reason = "not a number: " + Shown(cell);
+        reason = "不是数字：" + Shown(cell);
     }
     return std::nullopt;
 }
@@ -176,7 +176,7 @@ Columns FindColumns(const Sheet& sheet, std::size_t& headerIndex, const std::vec
         }
         return columns;
     }
-    throw SheetError("no header row: no row holds both 姓名 and 证件号码");
+    throw SheetError("找不到标题行：没有哪一行同时有 姓名 和 证件号码");
 }
 
 template <class Row, std::size_t N>
@@ -203,15 +203,14 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
     if (!missing.empty()) {
         std::string list;
         for (const std::string_view m : missing)
-            list.append(list.empty() ? "" : ", ").append(m);
-        throw SheetError("the header row (row " + std::to_string(columns.headerRow) +
-                         ") lacks the required column " + list);
+            list.append(list.empty() ? "" : "、").append(m);
+        throw SheetError("标题行（第" + std::to_string(columns.headerRow) + "行）缺少必需的列：" + list);
     }
     if (!columns.unknown.empty()) {
         std::string list;
         for (const std::string& u : columns.unknown)
-            list.append(list.empty() ? "" : ", ").append(u);
-        parsed.warnings.push_back("ignored unknown columns: " + list);
+            list.append(list.empty() ? "" : "、").append(u);
+        parsed.warnings.push_back("已忽略无法识别的列：" + list);
     }
 
     const std::size_t nameAt = *index(kName), idNumberAt = *index(kIdNumber), idTypeAt = *index(kIdType);
@@ -248,25 +247,23 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
         for (const auto& [heading, value] : {std::pair{kName, &row.name}, std::pair{kIdType, &row.idType},
                                              std::pair{kIdNumber, &row.idNumber}})
             if (value->empty())
-                bad(heading, "required, but empty");
+                bad(heading, "必填，但为空");
         if (row.idType == kResidentId && !row.idNumber.empty()) {
             if (!IsResidentIdNumber(row.idNumber))
-                bad(kIdNumber,
-                    "not a valid 居民身份证 number (its check character does not match): " +
-                        Shown(row.idNumber));
+                bad(kIdNumber, "不是有效的居民身份证号码（校验位不符）：" + Shown(row.idNumber));
             else if (row.idNumber.back() == 'x')
                 row.idNumber.back() = 'X';
         }
         if (!row.idNumber.empty()) {
             const auto [it, first] = firstRowOf.emplace(row.idNumber, line.number);
             if (!first)
-                bad(kIdNumber, "the same 证件号码 as row " + std::to_string(it->second));
+                bad(kIdNumber, "与第" + std::to_string(it->second) + "行的证件号码相同");
         }
         for (std::size_t a = 0; a < N; ++a) {
             const std::string_view text = amountAt[a] ? cell(*amountAt[a]) : std::string_view();
             if (text.empty()) {
                 if (withFlags && a == kIncome)
-                    bad(amounts[a].heading, "required, but empty");
+                    bad(amounts[a].heading, "必填，但为空");
                 continue;
             }
             std::string reason;
@@ -283,7 +280,7 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
                 if (const std::optional<bool> value = ReadFlag(cell(*at)))
                     *flag = *value;
                 else
-                    bad(heading, "not 是, 否, 1, 0 or empty: " + Shown(cell(*at)));
+                    bad(heading, "应为 是、否、1、0 或空：" + Shown(cell(*at)));
             }
         }
         if (parsed.bad.size() == badBefore)

@@ -119,16 +119,15 @@ void WriteXlsx(const MonthReport& report, const std::filesystem::path& path)
 {
     const TWriteReportXlsxFn write = XlsxWriter();
     if (write == nullptr)
-        throw std::runtime_error(std::string("the XLSX writer (") + TALVEX_XLSX_MODULE +
-                                 ") is not installed beside the program");
+        throw std::runtime_error(std::string("找不到 XLSX 写出模块 ") + TALVEX_XLSX_MODULE +
+                                 "，它应在程序旁边");
     TXlsxReportRequest request;
     request.report = &report;
     request.columns = ReportColumns();
     request.sheetName = YearMonthText(report.month);
     request.path = path.string();
     if (!write(kXlsxReportAbi, &request))
-        throw std::runtime_error(request.error.empty() ? path.string() + ": cannot be written"
-                                                       : request.error);
+        throw std::runtime_error(request.error.empty() ? "无法写入 " + path.string() : request.error);
 }
 
 } // namespace
@@ -189,7 +188,7 @@ void WriteReport(const MonthReport& report, ReportFormat format, const std::file
     out << text;
     out.close();
     if (!out)
-        throw std::runtime_error(path.string() + ": cannot be written");
+        throw std::runtime_error("无法写入 " + path.string());
 }
 
 } // namespace ledger

@@ -34,7 +34,7 @@ std::string Gb18030ToUtf8(std::string_view bytes)
 {
     iconv_t cd = iconv_open("UTF-8", "GB18030");
     if (cd == reinterpret_cast<iconv_t>(-1))
-        throw SheetError("GB18030 text cannot be converted on this system");
+        throw SheetError("本系统无法转换 GB18030 编码的文字");
     const std::unique_ptr<void, int (*)(iconv_t)> closer(cd, &iconv_close);
     std::string out(bytes.size() * 2 + 16, '\0');
     char* in = const_cast<char*>(bytes.data());
@@ -45,7 +45,7 @@ std::string Gb18030ToUtf8(std::string_view bytes)
         if (iconv(cd, &in, &inLeft, &to, &toLeft) != static_cast<std::size_t>(-1))
             break;
         if (errno != E2BIG)
-            throw SheetError("the text is neither UTF-8 nor GB18030");
+            throw SheetError("文字编码既不是 UTF-8，也不是 GB18030");
         const std::size_t used = static_cast<std::size_t>(to - out.data());
         out.resize(out.size() * 2);
         to = out.data() + used;
@@ -158,7 +158,7 @@ Sheet ReadSheet(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw SheetError(path.string() + ": cannot be opened");
+        throw SheetError("无法打开 " + path.string());
     std::string bytes;
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
@@ -168,14 +168,14 @@ Sheet ReadSheet(const std::filesystem::path& path)
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
         bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
     if (in.bad())
-        throw SheetError(path.string() + ": cannot be read");
+        throw SheetError("无法读取 " + path.string());
     try {
         // A zip archive: what an XLSX file is.
         if (bytes.starts_with(std::string_view("PK\x03\x04", 4)))
             return ReadXlsx(path);
         return ParseCsv(bytes);
     } catch (const SheetError& e) {
-        throw SheetError(path.string() + ": " + e.what());
+        throw SheetError(path.string() + "：" + e.what());
     }
 }
 

@@ -46,7 +46,7 @@ template <class Handler> bool ParsePart(void* zip, const std::string& name, Hand
     if (unzLocateFile(zip, name.c_str(), 0) != UNZ_OK)
         return false;
     if (unzOpenCurrentFile(zip) != UNZ_OK)
-        throw SheetError("the part " + name + " cannot be read");
+        throw SheetError("文件中的 " + name + " 无法读取");
     const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate("UTF-8"));
     XML_SetUserData(parser.get(), &handler);
     handler.parser = parser.get();
@@ -78,7 +78,7 @@ template <class Handler> bool ParsePart(void* zip, const std::string& name, Hand
     if (!handler.error.empty())
         throw SheetError(handler.error);
     if (!ok || !crcOk)
-        throw SheetError("the part " + name + " is damaged");
+        throw SheetError("文件中的 " + name + " 已损坏");
     return true;
 }
 
@@ -221,7 +221,7 @@ struct Worksheet : PartHandler {
                 char* end = nullptr;
                 const unsigned long index = std::strtoul(value.c_str(), &end, 10);
                 if (end == value.c_str() || index >= shared->size())
-                    return Fail("a cell refers to a shared string that is not there");
+                    return Fail("有单元格引用了不存在的共享字符串");
                 text = (*shared)[index];
             } else if (cellType == "n") {
                 text = value.empty() ? "" : SpreadsheetNumberText(value);
@@ -256,20 +256,20 @@ Sheet ReadXlsx(const std::filesystem::path& path)
 {
     const Zip zip(unzOpen64(path.c_str()));
     if (!zip)
-        throw SheetError("not an XLSX file (the archive cannot be opened)");
+        throw SheetError("不是 XLSX 文件（压缩包无法打开）");
     FirstSheetId first;
     if (!ParsePart(zip.get(), "xl/workbook.xml", first) || first.id.empty())
-        throw SheetError("not an XLSX file (no workbook with a sheet)");
+        throw SheetError("不是 XLSX 文件（没有含工作表的工作簿）");
     Relationships rels;
     rels.wanted = first.id;
     if (!ParsePart(zip.get(), "xl/_rels/workbook.xml.rels", rels) || rels.target.empty())
-        throw SheetError("the workbook's first sheet is not in the file");
+        throw SheetError("文件中没有工作簿的第一张工作表");
     SharedStrings shared;
     ParsePart(zip.get(), "xl/sharedStrings.xml", shared); // absent when every cell is a number
     Worksheet worksheet;
     worksheet.shared = &shared.strings;
     if (!ParsePart(zip.get(), PartPath(rels.target), worksheet))
-        throw SheetError("the workbook's first sheet is not in the file");
+        throw SheetError("文件中没有工作簿的第一张工作表");
     return std::move(worksheet.sheet);
 }
 

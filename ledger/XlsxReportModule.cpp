@@ -64,6 +64,6 @@ extern "C" __attribute__((visibility("default"))) bool TalvexWriteReportXlsx(int
         return false;
     if (Write(*r))
         return true;
-    r->error = r->path + ": cannot be written";
+    r->error = "无法写入 " + r->path;
     return false;
 }

@@ -275,7 +275,7 @@ TEST_F(LedgerWindowTest, RefusedSheetListsEveryBadRowAndLeavesTheLedgerAsItWas)
         seen << rows->index(r, 0).data().toString() + QLatin1Char(' ') + rows->index(r, 1).data().toString();
     // Rows as the spreadsheet numbers them, the header being row 1.
     EXPECT_EQ(seen, (QStringList{S("2 本期收入"), S("3 姓名"), S("4 证件号码"), S("4 基本养老保险费")}));
-    EXPECT_FALSE(rows->index(0, 2).data().toString().isEmpty());
+    EXPECT_EQ(rows->index(0, 2).data().toString(), S("金额为负：-10"));
     EXPECT_EQ(Child<QComboBox>("cbLedgerMonth")->count(), 1);
     EXPECT_EQ(Column("本期收入").first(), QStringLiteral("10,000.00"));
 
@@ -287,7 +287,7 @@ TEST_F(LedgerWindowTest, RefusedSheetListsEveryBadRowAndLeavesTheLedgerAsItWas)
     Import({2024, 3}, "just some text\n");
     EXPECT_TRUE(Child<QWidget>("pnlImportProblems")->isVisible());
     EXPECT_FALSE(bad->isVisible());
-    EXPECT_FALSE(Child<QLabel>("lblImportProblems")->text().isEmpty());
+    EXPECT_TRUE(Child<QLabel>("lblImportProblems")->text().contains(S("找不到标题行")));
 }
 
 TEST_F(LedgerWindowTest, OpeningFiguresStartTheLedgerInAnyMonth)
@@ -311,7 +311,7 @@ TEST_F(LedgerWindowTest, UnknownColumnsAreNamedInAWarning)
            "工号,姓名,证件类型,证件号码,本期收入,部门\nA01,张三,居民身份证," + kZhang + ",10000,财务部\n");
     EXPECT_EQ(Status(), S("已导入 2024-01：1 人。"));
     EXPECT_TRUE(Child<QWidget>("pnlImportProblems")->isVisible());
-    EXPECT_TRUE(Child<QLabel>("lblImportProblems")->text().contains(S("部门")));
+    EXPECT_EQ(Child<QLabel>("lblImportProblems")->text(), S("提示：已忽略无法识别的列：部门"));
 }
 
 TEST_F(LedgerWindowTest, AMonthAlreadyThereIsReplacedOnlyWhenTheClerkSaysSo)
@@ -424,6 +424,7 @@ TEST_F(LedgerWindowTest, ALedgerThatCannotBeUsedIsNamedAndTheOneBeforeStays)
     ASSERT_FALSE(Boxes.empty());
     EXPECT_TRUE(Boxes.back().text.contains(S("无法使用这个账本")));
     EXPECT_TRUE(Boxes.back().text.contains(QStringLiteral("damaged.sqlite")));
+    EXPECT_TRUE(Boxes.back().text.contains(S("未作任何改动"))) << Boxes.back().text.toStdString();
     EXPECT_EQ(QDir::fromNativeSeparators(Child<QLineEdit>("edtLedgerPath")->text()), LedgerPath());
     EXPECT_EQ(Child<QComboBox>("cbLedgerMonth")->count(), 1);
 

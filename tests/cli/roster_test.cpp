@@ -81,7 +81,7 @@ TEST_F(Roster, ImportAndReport)
     // The month is there: refused without --replace, replaced with it.
     r = Run({"import", "--month", "2024-01", jan});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("already holds 2024-01; --replace replaces it"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("已有 2024-01 月的数据; --replace replaces it"), std::string::npos) << r.err;
     EXPECT_EQ(Run({"import", "--month", "2024-01", "--replace", jan}).status, 0);
 }
 
@@ -97,11 +97,11 @@ TEST_F(Roster, RefusedSheetListsEveryBadRowAndChangesNothing)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "row 3, 本期收入: more than two decimals: 9000.001\n"
-              "row 4, 证件号码: the same 证件号码 as row 3\n"
-              "row 4, 本期收入: not a number: abc\n"
-              "row 4, 基本养老保险费: negative: -1\n"
-              "row 5, 姓名: required, but empty\n");
+              "row 3, 本期收入: 小数超过两位：9000.001\n"
+              "row 4, 证件号码: 与第3行的证件号码相同\n"
+              "row 4, 本期收入: 不是数字：abc\n"
+              "row 4, 基本养老保险费: 金额为负：-1\n"
+              "row 5, 姓名: 必填，但为空\n");
     EXPECT_EQ(Run({"report", "--month", "2024-01", "--format", "json"}).out, before);
     EXPECT_EQ(Run({"report", "--month", "2024-02"}).status, 1);
 }
@@ -132,7 +132,7 @@ TEST_F(Roster, DamagedOrMissingLedgerIsRefused)
     std::ofstream(Path("ledger.sqlite"), std::ios::binary) << std::string(2048, 'z');
     const Result r = Run({"report", "--month", "2024-01"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("is not a Talvex ledger, or is damaged"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("不是 Talvex 账本，或已损坏"), std::string::npos) << r.err;
     EXPECT_EQ(ReadFile(Path("ledger.sqlite")), std::string(2048, 'z'));
 }
 

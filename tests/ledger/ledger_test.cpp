@@ -363,7 +363,7 @@ TEST(LedgerFaults, SecondImporterWaitsThenFailsClearly)
         book.ImportMonth({2024, 1}, dir / "1.csv");
         ADD_FAILURE() << "imported into a locked ledger";
     } catch (const LedgerError& e) {
-        EXPECT_NE(std::string(e.what()).find("in use by another program"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("正被另一个程序使用"), std::string::npos) << e.what();
     }
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -401,10 +401,10 @@ TEST(LedgerFaults, DamagedForeignOrNewerFilesAreRefusedUnchanged)
     sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 
-    for (const auto& [name, says] : {std::pair{"text.sqlite", "not a Talvex ledger"},
-                                     {"damaged.sqlite", "damaged"},
-                                     {"foreign.sqlite", "not a Talvex ledger"},
-                                     {"newer.sqlite", "newer Talvex"}}) {
+    for (const auto& [name, says] : {std::pair{"text.sqlite", "不是 Talvex 账本"},
+                                     {"damaged.sqlite", "已损坏"},
+                                     {"foreign.sqlite", "不是 Talvex 账本"},
+                                     {"newer.sqlite", "更新版本的 Talvex"}}) {
         const fs::path path = dir / name;
         const std::string bytes = ReadBytes(path);
         try {
@@ -412,7 +412,7 @@ TEST(LedgerFaults, DamagedForeignOrNewerFilesAreRefusedUnchanged)
             ADD_FAILURE() << name << " was opened";
         } catch (const LedgerError& e) {
             EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find("left as it is"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("未作任何改动"), std::string::npos) << e.what();
         }
         EXPECT_EQ(ReadBytes(path), bytes) << name;
     }

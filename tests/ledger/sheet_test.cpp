@@ -148,7 +148,7 @@ TEST(PaySheet, FindsTheHeaderAndColumnsByName)
     EXPECT_EQ(parsed.rows[0].amounts[kIncome], 900050);
     EXPECT_EQ(parsed.rows[0].amounts[kAnnuity], 10000);
     EXPECT_TRUE(parsed.rows[0].lowIncome);
-    EXPECT_EQ(parsed.warnings, std::vector<std::string>{"ignored unknown columns: 序号"});
+    EXPECT_EQ(parsed.warnings, std::vector<std::string>{"已忽略无法识别的列：序号"});
 
     EXPECT_THROW(ParsePaySheet(ParseCsv("姓名,证件号码\n")), SheetError); // no 证件类型 or 本期收入
     EXPECT_THROW(ParsePaySheet(ParseCsv("姓名,证件类型,本期收入\n")), SheetError); // no header row
@@ -182,17 +182,16 @@ TEST(PaySheet, EveryKindOfBadCellIsListed)
         got.push_back(std::to_string(b.row) + " " + b.column + ": " + b.reason);
     EXPECT_EQ(got,
               (std::vector<std::string>{
-                  "3 姓名: required, but empty",
-                  "4 证件号码: not a valid 居民身份证 number (its check character does not match): "
-                  "110105194912310021",
-                  "5 本期收入: required, but empty",
-                  "6 本期收入: more than two decimals: 1.234",
-                  "7 本期收入: negative: -5",
-                  "8 本期收入: not a number: 12元",
-                  "9 证件号码: the same 证件号码 as row 2",
-                  "10 失业保险费: not a number: 1e3",
-                  "11 适用6万元减除: not 是, 否, 1, 0 or empty: 也许",
-                  "13 本期收入: too large: 100000000000000.00",
+                  "3 姓名: 必填，但为空",
+                  "4 证件号码: 不是有效的居民身份证号码（校验位不符）：110105194912310021",
+                  "5 本期收入: 必填，但为空",
+                  "6 本期收入: 小数超过两位：1.234",
+                  "7 本期收入: 金额为负：-5",
+                  "8 本期收入: 不是数字：12元",
+                  "9 证件号码: 与第2行的证件号码相同",
+                  "10 失业保险费: 不是数字：1e3",
+                  "11 适用6万元减除: 应为 是、否、1、0 或空：也许",
+                  "13 本期收入: 金额过大：100000000000000.00",
               }));
     ASSERT_EQ(parsed.rows.size(), 1u);
     EXPECT_EQ(parsed.dataRows, 11u);
