@@ -1,5 +1,8 @@
 #include "app/TalvexApplication.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include "platform/Dialogs.h"
 
 #include <exception>
@@ -28,7 +31,20 @@ TalvexApplication::TalvexApplication(int& argc, char** argv) : QApplication(argc
     // No display name: on Linux Qt would append it to every window title ("完成 — Talvex"), where
     // each box's title is to read exactly its caption.
     setApplicationName(QStringLiteral("Talvex"));
+    SpeakChinese();
     QuitOnTerminate();
+}
+
+void TalvexApplication::SpeakChinese()
+{
+    // The program speaks Chinese whatever the system's language, and so do Qt's own dialogs and
+    // menus (the file chooser, an edit field's menu, the calendar) when Qt's translations are
+    // installed; without them those stay in English.
+    auto* qt = new QTranslator(this);
+    if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qt);
+    else
+        delete qt;
 }
 
 void TalvexApplication::QuitOnTerminate()

@@ -10,5 +10,6 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    void SpeakChinese();
     void QuitOnTerminate();
 };
