@@ -321,6 +321,19 @@ bool Cancelled(const ImportOptions& options)
     return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed);
 }
 
+// Between rows of an import: false when it is to stop; every 1,024 rows it looks and tells the
+// progress.
+bool GoOn(const ImportOptions& options, std::size_t done, std::size_t total)
+{
+    if (done % 1024 != 0)
+        return true;
+    if (Cancelled(options))
+        return false;
+    if (options.progress)
+        options.progress(done, total);
+    return true;
+}
+
 ImportResult Refused(std::string message)
 {
     ImportResult r;
@@ -517,13 +530,9 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
     const std::int64_t first = FirstRowKey(month);
     std::string packed;
     for (std::size_t i = 0; i < total; ++i) {
-        if (i % 1024 == 0) {
-            if (Cancelled(options)) {
-                result.status = ImportStatus::kCancelled;
-                return result;
-            }
-            if (options.progress)
-                options.progress(i, total);
+        if (!GoOn(options, i, total)) {
+            result.status = ImportStatus::kCancelled;
+            return result;
         }
         const PayRow& r = parsed.rows[i];
         insert.Bind(1, first + static_cast<std::int64_t>(i)).Bind(2, ids[i]).Bind(3, r.employeeNumber);
@@ -592,13 +601,9 @@ ImportResult Ledger::ImportOpening(YearMonth month, const fs::path& sheetPath, c
     Statement insert(FDb, sql, FPath);
     const std::size_t total = parsed.rows.size();
     for (std::size_t i = 0; i < total; ++i) {
-        if (i % 1024 == 0) {
-            if (Cancelled(options)) {
-                result.status = ImportStatus::kCancelled;
-                return result;
-            }
-            if (options.progress)
-                options.progress(i, total);
+        if (!GoOn(options, i, total)) {
+            result.status = ImportStatus::kCancelled;
+            return result;
         }
         insert.Bind(1, month.year).Bind(2, ids[i]).Bind(3, month.month);
         for (std::size_t f = 0; f < kOpeningFigureCount; ++f)

@@ -87,6 +87,20 @@ click() { # x y button (window coordinates)
 }
 
 requested() { grep -q "GET $1 " "$work/http.log"; }
+
+# Past the first paint the program runs on with blank panes: no pane page asked for since there
+# were $1 requests, and a click still answered (btnCalc starts the talking calculator's double).
+# $2 says how it was started.
+expect_blank_panes() {
+    local requests=$1 how=$2 before
+    sleep 5 # well past the first paint
+    kill -0 "$prog_pid" || fail "the program ended $how"
+    [ "$(grep -c 'GET /ad/201072712_' "$work/http.log" || true)" -eq "$requests" ] \
+        || fail "pages were requested $how"
+    before=$(lines "$work/sonorix.log")
+    click 88 344 1
+    wait_for 20 bash -c "[ \$(wc -l < '$work/sonorix.log') -gt $before ]" || fail "the program stopped answering $how"
+}
 lines() { [ -f "$1" ] && wc -l < "$1" || echo 0; }
 
 export TALVEX_FAKE_UPDATE_LOG="$work/update.log"
@@ -183,14 +197,8 @@ requests=$(grep -c 'GET /ad/201072712_' "$work/http.log" || true)
 start_program "$dir3"
 place_window
 base=$(visible_windows)
-sleep 5 # well past the first paint
-kill -0 "$prog_pid" || fail "the program ended without its web panes module"
+expect_blank_panes "$requests" "without the web panes module"
 [ "$(visible_windows)" -eq "$base" ] || fail "a window or box appeared without the web panes module"
-[ "$(grep -c 'GET /ad/201072712_' "$work/http.log" || true)" -eq "$requests" ] \
-    || fail "pages were requested without the web panes module"
-before=$(lines "$work/sonorix.log")
-click 88 344 1
-wait_for 20 bash -c "[ \$(wc -l < '$work/sonorix.log') -gt $before ]" || fail "the program stopped answering"
 log "without the web panes module: blank panes, the program keeps working"
 kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true
 
@@ -205,13 +213,7 @@ if [ "$(id -u)" -eq 0 ]; then
     requests=$(grep -c 'GET /ad/201072712_' "$work/http.log" || true)
     start_program "$dir4"
     place_window
-    sleep 5 # well past the first paint
-    kill -0 "$prog_pid" || fail "the program ended as root with the engine's sandbox on"
-    [ "$(grep -c 'GET /ad/201072712_' "$work/http.log" || true)" -eq "$requests" ] \
-        || fail "the panes started as root with the engine's sandbox on"
-    before=$(lines "$work/sonorix.log")
-    click 88 344 1
-    wait_for 20 bash -c "[ \$(wc -l < '$work/sonorix.log') -gt $before ]" || fail "the program stopped answering"
+    expect_blank_panes "$requests" "as root with the engine's sandbox on"
     log "as root with the sandbox on: blank panes, the program keeps working"
     kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true
     export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=$saved_flags
