@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -57,43 +58,47 @@ std::string Gb18030ToUtf8(std::string_view bytes)
 
 } // namespace
 
-Sheet ParseCsv(std::string_view bytes)
+Sheet ParseCsv(std::string bytes)
 {
-    std::string converted;
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        bytes.remove_prefix(3);
-    else if (!IsUtf8(bytes)) {
-        converted = Gb18030ToUtf8(bytes);
-        bytes = converted;
-    }
-    Sheet sheet;
     std::size_t i = 0;
+    if (std::string_view(bytes).starts_with("\xEF\xBB\xBF"))
+        i = 3;
+    else if (!IsUtf8(bytes))
+        bytes = Gb18030ToUtf8(bytes);
     const std::size_t n = bytes.size();
-    std::string quoted;
+    const auto cells = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), ',') +
+                                                std::count(bytes.begin(), bytes.end(), '\n')) +
+        1;
+    // The cells stay where they are in the file's text; a quoted one is unquoted in place, which
+    // only ever moves its text to the left, over what has been read already.
+    Sheet sheet;
+    sheet.Reserve(0, cells);
+    char* text = sheet.AdoptText(std::move(bytes));
     int number = 0;
-    sheet.Reserve(bytes.size(),
-                  static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), ',') +
-                                           std::count(bytes.begin(), bytes.end(), '\n')) +
-                      1);
     while (i < n) {
         sheet.AddRow(++number);
         for (;;) { // a cell
-            quoted.clear();
-            bool wasQuoted = false;
-            if (i < n && bytes[i] == '"') {
-                wasQuoted = true;
+            const std::size_t start = i;
+            std::size_t to = start; // where a quoted cell's text goes
+            const bool quoted = i < n && text[i] == '"';
+            const auto keep = [&](std::size_t from, std::size_t count) {
+                std::memmove(text + to, text + from, count);
+                to += count;
+            };
+            if (quoted) {
                 ++i;
                 for (;;) {
-                    const std::size_t quote = bytes.find('"', i);
-                    if (quote == std::string_view::npos) { // unterminated: the rest is the cell
-                        quoted.append(bytes.substr(i));
+                    const auto* quote = static_cast<const char*>(std::memchr(text + i, '"', n - i));
+                    if (quote == nullptr) { // unterminated: the rest is the cell
+                        keep(i, n - i);
                         i = n;
                         break;
                     }
-                    quoted.append(bytes.substr(i, quote - i));
-                    i = quote + 1;
-                    if (i < n && bytes[i] == '"') {
-                        quoted += '"';
+                    const auto at = static_cast<std::size_t>(quote - text);
+                    keep(i, at - i);
+                    i = at + 1;
+                    if (i < n && text[i] == '"') {
+                        text[to++] = '"';
                         ++i;
                     } else {
                         break;
@@ -102,22 +107,22 @@ Sheet ParseCsv(std::string_view bytes)
             }
             // Unquoted text up to the cell's end (after a closing quote, any stray text joins it).
             std::size_t end = i;
-            while (end < n && bytes[end] != ',' && bytes[end] != '\n' && bytes[end] != '\r')
+            while (end < n && text[end] != ',' && text[end] != '\n' && text[end] != '\r')
                 ++end;
-            if (wasQuoted) {
-                quoted.append(bytes.substr(i, end - i));
-                sheet.AddCell(quoted);
+            if (quoted) {
+                keep(i, end - i);
+                sheet.AddSpan(start, to - start);
             } else {
-                sheet.AddCell(bytes.substr(i, end - i));
+                sheet.AddSpan(start, end - start);
             }
             i = end;
-            if (i < n && bytes[i] == ',') {
+            if (i < n && text[i] == ',') {
                 ++i;
                 continue;
             }
-            if (i < n && bytes[i] == '\r')
+            if (i < n && text[i] == '\r')
                 ++i;
-            if (i < n && bytes[i] == '\n')
+            if (i < n && text[i] == '\n')
                 ++i;
             break;
         }
@@ -173,7 +178,7 @@ Sheet ReadSheet(const std::filesystem::path& path)
         // A zip archive: what an XLSX file is.
         if (bytes.starts_with(std::string_view("PK\x03\x04", 4)))
             return ReadXlsx(path);
-        return ParseCsv(bytes);
+        return ParseCsv(std::move(bytes));
     } catch (const SheetError& e) {
         throw SheetError(path.string() + "：" + e.what());
     }

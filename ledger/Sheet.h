@@ -45,6 +45,15 @@ public:
     // Sets the last row's cell at `column`, after any cells already there (a gap reads as "").
     void SetCell(std::size_t column, std::string_view text);
     void AddCell(std::string_view text) { SetCell(FCells.size() - FRows.back().first, text); }
+    // For a reader that leaves the cells where they are in the file's text: the text becomes the
+    // sheet's (its address is given back for the reader to work in), and the last row's next cell
+    // is `length` bytes of it from `offset`.
+    char* AdoptText(std::string text)
+    {
+        FText = std::move(text);
+        return FText.data();
+    }
+    void AddSpan(std::size_t offset, std::size_t length) { FCells.emplace_back(offset, length); }
 
 private:
     struct RowSpan {
@@ -66,7 +75,7 @@ Sheet ReadSheet(const std::filesystem::path& path);
 // CSV text as RFC 4180 has it (quoted cells may hold commas, quotes and line ends; a row is one
 // record, however many lines it takes). Throws SheetError for text that is neither UTF-8 nor
 // GB18030.
-Sheet ParseCsv(std::string_view bytes);
+Sheet ParseCsv(std::string bytes);
 
 // An XLSX file's first sheet. Throws SheetError.
 Sheet ReadXlsx(const std::filesystem::path& path);
