@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "ledger/Ledger.h"
 
@@ -86,10 +87,31 @@ double TimeShellImport(const fs::path& db, const fs::path& sheet)
     return SecondsSince(start);
 }
 
+// December's report of the ledger at `path`, three times; prints the best time and the peak memory.
+int Report(const char* path)
+{
+    const ledger::Ledger book = ledger::Ledger::Open(path);
+    double best = 1e300;
+    std::size_t rows = 0;
+    for (int r = 0; r < 3; ++r) {
+        const auto start = Clock::now();
+        const ledger::MonthReport report = book.Report({2024, 12});
+        best = std::min(best, SecondsSince(start));
+        rows = report.people.size();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("report 2024-12, %zu people, 1.2 M rows behind: %.3f s (target < 1 s); peak memory %.1f MB\n",
+                rows, best, usage.ru_maxrss / 1024.0);
+    return 0;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string_view(argv[1]) == "--report")
+        return Report(argv[2]);
     std::string pattern = (fs::temp_directory_path() / "talvex-ledger-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         return 1;
@@ -118,37 +140,15 @@ int main()
         WriteSheet(sheet, people, m);
         TimeOurImport(year, {2024, m}, sheet);
     }
-    // In a process of its own, so its peak memory is the report's (and the open's) alone.
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return 1;
+    // In a fresh process (the bench started again, not a fork, which would start from this
+    // process's size), so its peak memory is the report's and the open's alone.
+    std::fflush(stdout);
     const pid_t child = fork();
     if (child == 0) {
-        const ledger::Ledger book = ledger::Ledger::Open(year);
-        double best = 1e300;
-        std::size_t rows = 0;
-        for (int r = 0; r < 3; ++r) {
-            const auto start = Clock::now();
-            const ledger::MonthReport report = book.Report({2024, 12});
-            best = std::min(best, SecondsSince(start));
-            rows = report.people.size();
-        }
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        char text[256];
-        const int n = std::snprintf(text, sizeof text,
-                                    "report 2024-12, %zu people, 1.2 M rows behind: %.3f s (target < 1 s); "
-                                    "peak memory %.1f MB\n",
-                                    rows, best, usage.ru_maxrss / 1024.0);
-        [[maybe_unused]] const auto written = write(pipeFds[1], text, static_cast<std::size_t>(n));
-        _exit(0);
+        execl("/proc/self/exe", "talvex_ledger_bench", "--report", year.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
     }
-    close(pipeFds[1]);
-    char buffer[256];
-    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
     waitpid(child, nullptr, 0);
-    if (n > 0)
-        std::fwrite(buffer, 1, static_cast<std::size_t>(n), stdout);
     std::printf("ledger file: %.1f MB\n", static_cast<double>(fs::file_size(year)) / 1e6);
     fs::remove_all(dir);
     return 0;
