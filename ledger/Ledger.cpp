@@ -697,19 +697,8 @@ MonthReport Ledger::Report(YearMonth month) const
         if (rows.Int(0) < thisMonth)
             continue;
         ReportRow& out = report.people.emplace_back();
+        static_cast<MonthResult&>(out) = r;
         out.income = figures.amounts[kIncome];
-        out.cumulativeIncome = r.cumulativeIncome;
-        out.cumulativeAllowance = r.cumulativeAllowance;
-        out.cumulativeSpecial = r.cumulativeSpecial;
-        out.cumulativeAdditional = r.cumulativeAdditional;
-        out.cumulativeOther = r.cumulativeOther;
-        out.cumulativeTaxable = r.cumulativeTaxable;
-        out.rate = r.rate;
-        out.quickDeduction = r.quickDeduction;
-        out.cumulativeTax = r.cumulativeTax;
-        out.cumulativeRelief = r.cumulativeRelief;
-        out.withheldBefore = r.withheldBefore;
-        out.tax = r.tax;
     }
     Statement who(FDb,
                   "SELECT p.id_type, p.id_number, p.name, r.employee_number FROM pay_rows r "
@@ -729,21 +718,11 @@ MonthReport Ledger::Report(YearMonth month) const
 
     ReportRow& total = report.total;
     total.name = "合计";
-    for (const ReportRow& p : report.people) {
-        total.income += p.income;
-        total.cumulativeIncome += p.cumulativeIncome;
-        total.cumulativeAllowance += p.cumulativeAllowance;
-        total.cumulativeSpecial += p.cumulativeSpecial;
-        total.cumulativeAdditional += p.cumulativeAdditional;
-        total.cumulativeOther += p.cumulativeOther;
-        total.cumulativeTaxable += p.cumulativeTaxable;
-        total.quickDeduction += p.quickDeduction;
-        total.cumulativeTax += p.cumulativeTax;
-        total.cumulativeRelief += p.cumulativeRelief;
-        total.withheldBefore += p.withheldBefore;
-        total.tax += p.tax;
-    }
-    total.quickDeduction = 0; // a sum of quick deductions means nothing
+    // Every money column summed, but the quick deduction: a sum of those means nothing.
+    for (const ReportColumn& c : ReportColumns())
+        if (c.kind == ReportColumn::kMoney && c.money != &ReportRow::quickDeduction)
+            for (const ReportRow& p : report.people)
+                total.*c.money += p.*c.money;
     return report;
 }
 

@@ -8,31 +8,20 @@
 
 #include "core/TableText.h"
 #include "core/Withholding.h"
+#include "ledger/Rule.h"
 #include "ledger/YearMonth.h"
 
 namespace ledger {
 
 using iit::Cents;
 
-// One person's month: what the sheet gave and every cumulative figure of the rule.
-struct ReportRow {
+// One person's month: who, what the sheet gave, and every cumulative figure of the rule.
+struct ReportRow : MonthResult {
     std::string employeeNumber; // 工号, may be empty
     std::string name; // 姓名
     std::string idType; // 证件类型
     std::string idNumber; // 证件号码
     Cents income = 0; // 本期收入
-    Cents cumulativeIncome = 0; // Σ (本期收入 − 本期免税收入)
-    Cents cumulativeAllowance = 0; // 累计减除费用
-    Cents cumulativeSpecial = 0; // 累计专项扣除
-    Cents cumulativeAdditional = 0; // 累计专项附加扣除
-    Cents cumulativeOther = 0; // 累计其他扣除
-    Cents cumulativeTaxable = 0; // 累计应纳税所得额, 0 when the deductions reach the income
-    int rate = 0; // whole percent
-    Cents quickDeduction = 0;
-    Cents cumulativeTax = 0; // 累计应纳税额
-    Cents cumulativeRelief = 0; // 累计减免税额
-    Cents withheldBefore = 0; // 累计已预扣预缴税额
-    Cents tax = 0; // 本期应预扣预缴税额
 };
 
 struct MonthReport {

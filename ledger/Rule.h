@@ -16,19 +16,20 @@ struct MonthFigures {
     bool firstWages = false;
 };
 
+// A month's figures and tax by the rule.
 struct MonthResult {
-    Cents cumulativeIncome = 0;
-    Cents cumulativeAllowance = 0;
-    Cents cumulativeSpecial = 0;
-    Cents cumulativeAdditional = 0;
-    Cents cumulativeOther = 0;
-    Cents cumulativeTaxable = 0; // 0 when the deductions reach the income
-    int rate = 0;
-    Cents quickDeduction = 0;
-    Cents cumulativeTax = 0;
-    Cents cumulativeRelief = 0;
-    Cents withheldBefore = 0;
-    Cents tax = 0;
+    Cents cumulativeIncome = 0; // 累计收入额: Σ (本期收入 − 本期免税收入)
+    Cents cumulativeAllowance = 0; // 累计减除费用
+    Cents cumulativeSpecial = 0; // 累计专项扣除
+    Cents cumulativeAdditional = 0; // 累计专项附加扣除
+    Cents cumulativeOther = 0; // 累计其他扣除
+    Cents cumulativeTaxable = 0; // 累计应纳税所得额, 0 when the deductions reach the income
+    int rate = 0; // whole percent
+    Cents quickDeduction = 0; // 速算扣除数
+    Cents cumulativeTax = 0; // 累计应纳税额
+    Cents cumulativeRelief = 0; // 累计减免税额
+    Cents withheldBefore = 0; // 累计已预扣预缴税额
+    Cents tax = 0; // 本期应预扣预缴税额
 };
 
 // One person's year so far. Feed it the person's rows in month order; each Add gives that
