@@ -13,10 +13,6 @@ web_env_setup "$@"
 web_env_serve_site "$port" '<html><body>pane 1</body></html>' '<html><body>pane 2</body></html>'
 
 pss_kb() { awk '/^Pss:/ {print $2}' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
-descendants() {
-    local p
-    for p in $(pgrep -P "$1" || true); do echo "$p"; descendants "$p"; done
-}
 mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 wait_window() {
     until xdotool search --onlyvisible --pid "$1" --name '^Talvex$' > /dev/null 2>&1; do sleep 0.02; done

@@ -11,10 +11,6 @@ web_env_serve_site "$port" '<html><body>pane 1</body></html>' '<html><body>pane 
 
 now_ms() { date +%s%3N; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
-descendants() {
-    local p
-    for p in $(pgrep -P "$1" || true); do echo "$p"; descendants "$p"; done
-}
 
 printf '%-4s %10s %10s %12s %12s %8s\n' run window_ms panes_ms program_kB helpers_kB helpers
 for run in $(seq 1 "$runs"); do

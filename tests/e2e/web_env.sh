@@ -1,10 +1,10 @@
-# The ground the program's web panes run on in the web end-to-end test and the web start-up bench:
+# The ground the program's web panes run on in the web end-to-end test and the web benches:
 # an X server of their own, the web engine without its sandbox, throw-away settings folders, and a
 # loopback HTTP server standing for the vendor site with the two pane pages. Sourced, then:
 #   web_env_setup "$@"                       (re-runs the calling script under Xvfb first)
 #   web_env_serve_site <port> <pane 1 html> <pane 2 html>
 # Leaves $work (removed on exit), $site (the site's folder) and $work/http.log (its request log);
-# processes added to `pids` are ended on exit.
+# processes added to `pids` are ended on exit. Also gives wait_for and descendants.
 
 pids=()
 
@@ -16,6 +16,12 @@ wait_for() {
         [ $SECONDS -lt $end ] || return 1
         sleep 0.2
     done
+}
+
+# The processes below process $1, depth first: the web engine's helpers below the program.
+descendants() {
+    local p
+    for p in $(pgrep -P "$1" || true); do echo "$p"; descendants "$p"; done
 }
 
 web_env_cleanup() {
