@@ -24,11 +24,8 @@ QString Monthly(iit::Cents amount) { return QStringLiteral("每月 %1 元").arg(
 
 AdditionalDeductionsDialog::AdditionalDeductionsDialog(QWidget* owner) : QDialog(owner)
 {
-    setObjectName(QStringLiteral("frmAdditionalDeductions"));
-    setWindowTitle(QStringLiteral("专项附加扣除"));
+    pagekit::NameWindow(this, "frmAdditionalDeductions", QStringLiteral("专项附加扣除"), owner);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    if (owner)
-        setFont(owner->font());
     const iit::AdditionalDeductionAmounts& a = iit::kAdditionalDeductions;
 
     auto* grid = new QGridLayout;

@@ -18,10 +18,7 @@
 DepreciationScheduleWindow::DepreciationScheduleWindow(QWidget* owner, calc::ScheduleMethod method)
     : QWidget(owner, Qt::Window)
 {
-    setObjectName(QStringLiteral("frmDepreciationSchedule"));
-    setWindowTitle(QStringLiteral("折旧计划表"));
-    if (owner)
-        setFont(owner->font());
+    pagekit::NameWindow(this, "frmDepreciationSchedule", QStringLiteral("折旧计划表"), owner);
     resize(640, 600);
 
     methodBox = new QComboBox(this);

@@ -59,6 +59,14 @@ void NameByCaption(QComboBox* box, QLabel* caption)
     box->setAccessibleName(caption->text());
 }
 
+void NameWindow(QWidget* window, const char* name, const QString& title, const QWidget* owner)
+{
+    window->setObjectName(QString::fromLatin1(name));
+    window->setWindowTitle(title);
+    if (owner)
+        window->setFont(owner->font());
+}
+
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, QRect place)
 {
     auto* button = new QPushButton(caption, parent);

@@ -69,10 +69,7 @@ QString PayrollLedgerWindow::StartingLedgerPath()
 PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* skin)
     : QWidget(owner, Qt::Window), skin(skin)
 {
-    setObjectName(QStringLiteral("frmPayrollLedger"));
-    setWindowTitle(QStringLiteral("工资薪金台账"));
-    if (owner)
-        setFont(owner->font());
+    pagekit::NameWindow(this, "frmPayrollLedger", QStringLiteral("工资薪金台账"), owner);
 
     auto caption = [this](const char* name, const QString& text) {
         auto* label = new QLabel(text, this);

@@ -45,10 +45,7 @@ std::pair<QString, QString> BonusTexts(const iit::BonusTax& bonus)
 
 WithholdingDetailWindow::WithholdingDetailWindow(QWidget* owner) : QWidget(owner, Qt::Window)
 {
-    setObjectName(QStringLiteral("frmWithholdingDetail"));
-    setWindowTitle(QStringLiteral("个税预扣明细"));
-    if (owner)
-        setFont(owner->font());
+    pagekit::NameWindow(this, "frmWithholdingDetail", QStringLiteral("个税预扣明细"), owner);
     resize(1000, 620);
 
     grdDetail = new QTableWidget(this);
