@@ -74,7 +74,16 @@ class App:
             self.env["TALVEX_PROBE_SOCKET"] = self.socket
         self.proc = subprocess.Popen([exe], env=self.env, cwd=cwd or self.tmp.name,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        self.wid = wait_for(lambda: self._find_window("^Talvex$"), 30, what="main window")
+        try:
+            self.wid = wait_for(lambda: self.proc.poll() is not None or self._find_window("^Talvex$"), 30,
+                                what="main window")
+        except AssertionError:
+            self.close()
+            raise AssertionError("timed out waiting for main window; the program was still running") from None
+        if self.proc.poll() is not None:
+            output = self.proc.stdout.read().decode(errors="replace")
+            self.close()
+            raise AssertionError(f"the program ended at start with status {self.proc.returncode}: {output}")
         geo = self.xdo("getwindowgeometry", "--shell", self.wid)
         vals = dict(line.split("=", 1) for line in geo.splitlines() if "=" in line)
         self.origin = (int(vals["X"]), int(vals["Y"]))
