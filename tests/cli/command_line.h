@@ -16,12 +16,10 @@ struct CommandLineRun {
     int status = -1; // -1 when the command did not exit by itself
 };
 
-inline CommandLineRun RunCommandLine(std::string command)
+inline CommandLineRun RunCommandLineOnce(const std::string& command)
 {
     CommandLineRun run;
 #ifdef _WIN32
-    // cmd.exe /c drops the first and the last quote of a line with more than two.
-    command = '"' + command + '"';
     FILE* pipe = popen(command.c_str(), "rb"); // the bytes as written, line ends too
 #else
     FILE* pipe = popen(command.c_str(), "r");
@@ -39,4 +37,21 @@ inline CommandLineRun RunCommandLine(std::string command)
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
     return run;
+}
+
+inline CommandLineRun RunCommandLine(std::string command)
+{
+#ifdef _WIN32
+    // cmd.exe /c drops the first and the last quote of a line with more than two.
+    command = '"' + command + '"';
+    // On Windows -1 never comes from the command itself (a crash is an NTSTATUS exit code): it
+    // means the shell could not be started or waited for, which wine does now and then on a busy
+    // machine. The commands the tests run only print, so running one again is harmless.
+    CommandLineRun run;
+    for (int attempt = 0; attempt < 3 && run.status == -1; ++attempt)
+        run = RunCommandLineOnce(command);
+    return run;
+#else
+    return RunCommandLineOnce(command);
+#endif
 }
