@@ -2,6 +2,7 @@
 #include "ledger/PaySheet.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -221,7 +222,10 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
     for (std::size_t a = 0; a < N; ++a)
         amountAt[a] = index(amounts[a].heading);
 
-    std::unordered_map<std::string, int> firstRowOf; // 证件号码 → its first row
+    // 证件号码 → its first row. The keys are the sheet's own text, but for a number written with a
+    // small x, which is kept as its capital form.
+    std::unordered_map<std::string_view, int> firstRowOf;
+    std::deque<std::string> capitalised;
     firstRowOf.reserve(sheet.size());
     parsed.rows.reserve(sheet.size() - headerIndex);
     for (std::size_t r = headerIndex + 1; r < sheet.size(); ++r) {
@@ -255,7 +259,9 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
                 row.idNumber.back() = 'X';
         }
         if (!row.idNumber.empty()) {
-            const auto [it, first] = firstRowOf.emplace(row.idNumber, line.number);
+            const std::string_view key =
+                row.idNumber == cell(idNumberAt) ? cell(idNumberAt) : capitalised.emplace_back(row.idNumber);
+            const auto [it, first] = firstRowOf.emplace(key, line.number);
             if (!first)
                 bad(kIdNumber, "与第" + std::to_string(it->second) + "行的证件号码相同");
         }

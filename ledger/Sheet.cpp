@@ -65,6 +65,8 @@ Sheet ParseCsv(std::string bytes)
         i = 3;
     else if (!IsUtf8(bytes))
         bytes = Gb18030ToUtf8(bytes);
+    if (bytes.size() > Sheet::kMaxText)
+        throw SheetError("文件过大");
     const std::size_t n = bytes.size();
     const auto cells = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), ',') +
                                                 std::count(bytes.begin(), bytes.end(), '\n')) +
@@ -148,15 +150,18 @@ void Sheet::Reserve(std::size_t textBytes, std::size_t cells)
 
 void Sheet::AddRow(int number) { FRows.push_back(RowSpan{number, FCells.size()}); }
 
-void Sheet::SetCell(std::size_t column, std::string_view text)
+bool Sheet::SetCell(std::size_t column, std::string_view text)
 {
     const std::size_t width = FCells.size() - FRows.back().first;
     if (column < width)
-        return; // cells come left to right; a second one for a column is ignored
+        return true; // cells come left to right; a second one for a column is ignored
+    if (FText.size() + text.size() > kMaxText)
+        return false;
     if (column > width)
-        FCells.resize(FCells.size() + (column - width), {0, 0});
-    FCells.emplace_back(FText.size(), text.size());
+        FCells.resize(FCells.size() + (column - width), Span{0, 0});
+    FCells.push_back(Span{static_cast<std::uint32_t>(FText.size()), static_cast<std::uint32_t>(text.size())});
     FText.append(text);
+    return true;
 }
 
 Sheet ReadSheet(const std::filesystem::path& path)

@@ -2,6 +2,7 @@
 // A spreadsheet's first sheet as rows of text cells, from a CSV file (UTF-8, with or without a
 // byte-order mark, else GB18030 as spreadsheet programs on Chinese Windows save it) or an XLSX
 // file (shared and inline strings, numbers).
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -43,8 +44,8 @@ public:
     void Reserve(std::size_t textBytes, std::size_t cells);
     void AddRow(int number);
     // Sets the last row's cell at `column`, after any cells already there (a gap reads as "").
-    void SetCell(std::size_t column, std::string_view text);
-    void AddCell(std::string_view text) { SetCell(FCells.size() - FRows.back().first, text); }
+    // False, and nothing set, when the sheet has no room left for the text (kMaxText).
+    bool SetCell(std::size_t column, std::string_view text);
     // For a reader that leaves the cells where they are in the file's text: the text becomes the
     // sheet's (its address is given back for the reader to work in), and the last row's next cell
     // is `length` bytes of it from `offset`.
@@ -53,19 +54,27 @@ public:
         FText = std::move(text);
         return FText.data();
     }
-    void AddSpan(std::size_t offset, std::size_t length) { FCells.emplace_back(offset, length); }
+    void AddSpan(std::size_t offset, std::size_t length)
+    {
+        FCells.push_back(Span{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
+    }
+    // The most cell text a sheet holds: offsets are 32 bits, which halves the cells' memory.
+    static constexpr std::size_t kMaxText = UINT32_MAX;
 
 private:
     struct RowSpan {
         int number;
         std::size_t first; // in FCells
     };
+    struct Span {
+        std::uint32_t offset, length; // in FText
+    };
     std::string_view CellText(std::size_t cell) const
     {
-        return std::string_view(FText).substr(FCells[cell].first, FCells[cell].second);
+        return std::string_view(FText).substr(FCells[cell].offset, FCells[cell].length);
     }
     std::string FText;
-    std::vector<std::pair<std::size_t, std::size_t>> FCells; // offset and length in FText
+    std::vector<Span> FCells;
     std::vector<RowSpan> FRows;
 };
 

@@ -232,7 +232,8 @@ struct Worksheet : PartHandler {
             }
             if (text.empty())
                 return;
-            sheet.SetCell(static_cast<std::size_t>(cellColumn), text);
+            if (!sheet.SetCell(static_cast<std::size_t>(cellColumn), text))
+                return Fail("表格过大");
         } else if (element == "row" && inRow) {
             inRow = false;
         }

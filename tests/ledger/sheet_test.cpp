@@ -200,4 +200,19 @@ TEST(PaySheet, EveryKindOfBadCellIsListed)
     EXPECT_EQ(parsed.dataRows, 11u);
 }
 
+TEST(PaySheet, ANumberWithASmallXIsTheSameNumber)
+{
+    std::string small = PersonId(8); // its check character is X
+    ASSERT_EQ(small.back(), 'X');
+    small.back() = 'x';
+    const ParsedSheet<PayRow> parsed =
+        ParsePaySheet(ParseCsv("姓名,证件类型,证件号码,本期收入\n"
+                               "员工8,居民身份证," +
+                               small + ",100\n员工8,居民身份证," + PersonId(8) + ",100\n"));
+    ASSERT_EQ(parsed.rows.size(), 1u);
+    EXPECT_EQ(parsed.rows[0].idNumber, PersonId(8));
+    ASSERT_EQ(parsed.bad.size(), 1u);
+    EXPECT_EQ(parsed.bad[0].reason, "与第2行的证件号码相同");
+}
+
 } // namespace
