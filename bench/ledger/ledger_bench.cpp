@@ -120,15 +120,23 @@ int main(int argc, char** argv)
     for (const long people : {10000L, 100000L}) {
         const fs::path sheet = dir / ("sheet-" + std::to_string(people) + ".csv");
         WriteSheet(sheet, people, 1);
-        const fs::path ledgerPath = dir / ("ledger-" + std::to_string(people) + ".sqlite");
-        // The first month adds everyone; the next finds them in the ledger, as most months do.
-        const double first = TimeOurImport(ledgerPath, {2024, 1}, sheet);
-        const double next = TimeOurImport(ledgerPath, {2024, 2}, sheet);
+        // The first month adds everyone; a later one finds them in the ledger, as most months do.
+        // Best of three, as the shell's: a fresh ledger for each first month, and February, March
+        // and April of one ledger for the later ones.
+        double first = 1e300, next = 1e300;
+        for (int r = 0; r < 3; ++r) {
+            const fs::path ledgerPath =
+                dir / ("ledger-" + std::to_string(people) + "-" + std::to_string(r) + ".sqlite");
+            first = std::min(first, TimeOurImport(ledgerPath, {2024, 1}, sheet));
+        }
+        const fs::path ledgerPath = dir / ("ledger-" + std::to_string(people) + "-0.sqlite");
+        for (int m = 2; m <= 4; ++m)
+            next = std::min(next, TimeOurImport(ledgerPath, {2024, m}, sheet));
         double shell = 1e300;
         for (int r = 0; r < 3; ++r)
             shell = std::min(shell, TimeShellImport(dir / "shell.sqlite", sheet));
         std::printf("import %6ld people: first month %.3f s, later month %.3f s; sqlite3 .import %.3f s; "
-                    "ratio %.2f (first) %.2f (later), target <= 2\n",
+                    "ratio %.2f (first) %.2f (later), target <= 2 (best of three each)\n",
                     people, first, next, shell, first / shell, next / shell);
     }
 
