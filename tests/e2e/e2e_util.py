@@ -72,16 +72,21 @@ class App:
         self.socket = os.path.join(self.tmp.name, "probe.sock")
         if probe:
             self.env["TALVEX_PROBE_SOCKET"] = self.socket
+        # Its output goes to a file, not a pipe nobody reads while it runs, which a chatty program
+        # could fill and then wait on.
+        self.log = open(os.path.join(self.tmp.name, "output.txt"), "w+b")
         self.proc = subprocess.Popen([exe], env=self.env, cwd=cwd or self.tmp.name,
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                     stdout=self.log, stderr=subprocess.STDOUT)
         try:
             self.wid = wait_for(lambda: self.proc.poll() is not None or self._find_window("^Talvex$"), 30,
                                 what="main window")
         except AssertionError:
+            output = self.output()
             self.close()
-            raise AssertionError("timed out waiting for main window; the program was still running") from None
+            raise AssertionError(f"timed out waiting for main window; the program was still running and "
+                                 f"wrote: {output}") from None
         if self.proc.poll() is not None:
-            output = self.proc.stdout.read().decode(errors="replace")
+            output = self.output()
             self.close()
             raise AssertionError(f"the program ended at start with status {self.proc.returncode}: {output}")
         geo = self.xdo("getwindowgeometry", "--shell", self.wid)
@@ -156,10 +161,13 @@ class App:
         return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
                               capture_output=True, text=True, timeout=10).stdout
 
+    def output(self):
+        """What the program has written so far, standard output and error together."""
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace")
+
     def close(self):
-        # Asked to end first, so the program lets go of its OpenGL window itself: Xvfb's software
-        # OpenGL does not always survive a client killed in the middle of drawing. Killed only when
-        # it does not end.
+        # Asked to end first, as closing the window would; killed only when it does not end.
         if self.proc.poll() is None:
             self.proc.terminate()
             try:
@@ -169,8 +177,7 @@ class App:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait(10)
-        if self.proc.stdout:
-            self.proc.stdout.close()
+        self.log.close()
         self.tmp.cleanup()
 
 
