@@ -14,7 +14,7 @@ from e2e_util import (App, NAV_BUTTONS, PAYROLL_LEDGER, STAFF, check, money, pag
                       staff_first_row_tax, staff_sheet, wait_for, xvfb)
 
 WINDOW = "工资薪金台账"
-BIG = 60000  # people in the large month: enough for its import to be seen under way
+BIG = 60000  # people in the large month
 
 
 def controls(app, window=WINDOW):
@@ -48,12 +48,11 @@ def import_month(app, path, watch_progress=False):
     choose_file(app, "选择工资表", path)
     # The month comes from the file's name; Enter takes it.
     app.press_in("^导入月份$")
-    seen = False
-    if watch_progress:
-        seen = wait_for(lambda: "prgImport" in controls(app)["places"], 30, interval=0.05,
-                        what="the progress bar")
     wait_for(lambda: status(app).startswith("已导入"), 120, what=f"the import's end (status {status(app)!r})")
-    return seen
+    if watch_progress:
+        # Painted while the import ran (never before it), and gone when it ended.
+        return "prgImport" in app.state()["painted"] and "prgImport" not in controls(app)["places"]
+    return False
 
 
 def export(app, path):
@@ -87,7 +86,9 @@ def main(talvex_probe):
             check("尚未建立" in status(app) and not os.path.exists(ledger_file),
                   f"工资薪金台账… opens the window on the default ledger, not made yet (status {status(app)!r})")
 
-            check(import_month(app, big, watch_progress=True), "the progress bar shows while a large month imports")
+            check("prgImport" not in app.state()["painted"], "no progress bar before an import")
+            check(import_month(app, big, watch_progress=True),
+                  "the progress bar shows while a large month imports and goes when it ends")
             check(status(app) == f"已导入 2024-01：{BIG} 人。", f"and the result follows (status {status(app)!r})")
             check(os.path.exists(ledger_file), "the first import makes the ledger in the data folder")
 

@@ -12,10 +12,36 @@
 #include <QLabel>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSet>
 
 namespace {
 
-QByteArray State(TfrmMain& w)
+// The named widgets painted since the start: a widget shown only for a moment (a progress bar
+// under a quick import) still counts as seen, however late the test asks.
+class PaintLog : public QObject {
+public:
+    using QObject::QObject;
+    QJsonArray Names() const
+    {
+        QJsonArray names;
+        for (const QString& name : FNames)
+            names.append(name);
+        return names;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && !watched->objectName().isEmpty())
+            FNames.insert(watched->objectName());
+        return false;
+    }
+
+private:
+    QSet<QString> FNames;
+};
+
+QByteArray State(TfrmMain& w, const PaintLog& painted)
 {
     QJsonObject state;
     state["caption"] = w.findChild<QLabel*>(QStringLiteral("lblCaption"))->text();
@@ -56,6 +82,7 @@ QByteArray State(TfrmMain& w)
     }
     state["windows"] = windows;
     state["controls"] = controls;
+    state["painted"] = painted.Names();
     return QJsonDocument(state).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -64,16 +91,18 @@ QByteArray State(TfrmMain& w)
 int main(int argc, char** argv)
 {
     return RunTalvex(argc, argv, [](TfrmMain& w) {
+        auto* painted = new PaintLog(&w);
+        qApp->installEventFilter(painted);
         auto* server = new QLocalServer(&w);
         const QString path = qEnvironmentVariable("TALVEX_PROBE_SOCKET");
         QLocalServer::removeServer(path);
         server->listen(path);
-        QObject::connect(server, &QLocalServer::newConnection, server, [server, &w] {
+        QObject::connect(server, &QLocalServer::newConnection, server, [server, painted, &w] {
             while (QLocalSocket* s = server->nextPendingConnection()) {
-                QObject::connect(s, &QLocalSocket::readyRead, s, [s, &w] {
+                QObject::connect(s, &QLocalSocket::readyRead, s, [s, painted, &w] {
                     while (s->canReadLine()) {
                         s->readLine();
-                        s->write(State(w));
+                        s->write(State(w, *painted));
                         s->flush();
                     }
                 });
