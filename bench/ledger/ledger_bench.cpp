@@ -3,7 +3,6 @@
 // report for 100,000 people with the eleven months before it in the ledger (1.2 million rows),
 // with the peak memory of a process that opens the ledger and makes that report. The scratch
 // folder is under $TMPDIR; put it on a real disk, since an import's cost includes its fsyncs.
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +86,18 @@ double TimeShellImport(const fs::path& db, const fs::path& sheet)
     return SecondsSince(start);
 }
 
+// This process's peak resident size, from VmHWM: getrusage's ru_maxrss would carry over the size of
+// the process that started this one, since Linux keeps it across exec.
+double PeakResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmHWM:"))
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
 // December's report of the ledger at `path`, three times; prints the best time and the peak memory.
 int Report(const char* path)
 {
@@ -99,10 +110,8 @@ int Report(const char* path)
         best = std::min(best, SecondsSince(start));
         rows = report.people.size();
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("report 2024-12, %zu people, 1.2 M rows behind: %.3f s (target < 1 s); peak memory %.1f MB\n",
-                rows, best, usage.ru_maxrss / 1024.0);
+                rows, best, PeakResidentMegabytes());
     return 0;
 }
 
@@ -149,7 +158,8 @@ int main(int argc, char** argv)
         TimeOurImport(year, {2024, m}, sheet);
     }
     // In a fresh process (the bench started again, not a fork, which would start from this
-    // process's size), so its peak memory is the report's and the open's alone.
+    // process's pages), so its peak memory (VmHWM, of its own pages) is the report's and the
+    // open's alone.
     std::fflush(stdout);
     const pid_t child = fork();
     if (child == 0) {
