@@ -34,14 +34,34 @@ def _holds_display(proc, number):
     return proc.poll() is None and lock_pid() == proc.pid
 
 
+_servers = {}  # DISPLAY → (the Xvfb process, its output file), while it is in use
+
+
+def _server_note(display):
+    """How the X server of `display` is doing, for a failure's message."""
+    if display not in _servers:
+        return ""
+    proc, log = _servers[display]
+    log.seek(0)
+    state = "running" if proc.poll() is None else f"ended with status {proc.returncode}"
+    return f" (Xvfb {display} {state}; it wrote: {log.read().decode(errors='replace')!r})"
+
+
+def _answers(env):
+    """Whether the X server of `env` takes a client and answers it."""
+    return subprocess.run(["xdotool", "getdisplaygeometry"], env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
 @contextlib.contextmanager
 def xvfb(screen="1280x900x24"):
     """A private X server; yields the environment to run programs on it."""
     for number in range(90, 140):
         if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
             continue
+        log = tempfile.TemporaryFile()
         proc = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", screen, "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                stdout=log, stderr=subprocess.STDOUT)
         try:
             wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}") or proc.poll() is not None,
                      10, what="Xvfb")
@@ -53,11 +73,23 @@ def xvfb(screen="1280x900x24"):
             env.pop("QT_QPA_PLATFORM", None)
             env["DISPLAY"] = f":{number}"
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+            # Its socket is there before it is ready: programs start once a client gets an answer.
+            try:
+                wait_for(lambda: proc.poll() is not None or _answers(env), 10, what=f"Xvfb :{number} to answer")
+            except AssertionError:
+                pass
+            if proc.poll() is not None or not _answers(env):
+                log.seek(0)
+                raise RuntimeError(f"Xvfb :{number} does not answer (status {proc.poll()}): "
+                                   f"{log.read().decode(errors='replace')}")
+            _servers[env["DISPLAY"]] = (proc, log)
             yield env
             return
         finally:
+            _servers.pop(f":{number}", None)
             proc.terminate()
             proc.wait(10)
+            log.close()
     raise RuntimeError("no free X display")
 
 
@@ -84,11 +116,12 @@ class App:
             output = self.output()
             self.close()
             raise AssertionError(f"timed out waiting for main window; the program was still running and "
-                                 f"wrote: {output}") from None
+                                 f"wrote: {output}{_server_note(self.env.get('DISPLAY'))}") from None
         if self.proc.poll() is not None:
             output = self.output()
             self.close()
-            raise AssertionError(f"the program ended at start with status {self.proc.returncode}: {output}")
+            raise AssertionError(f"the program ended at start with status {self.proc.returncode}: {output}"
+                                 f"{_server_note(self.env.get('DISPLAY'))}")
         geo = self.xdo("getwindowgeometry", "--shell", self.wid)
         vals = dict(line.split("=", 1) for line in geo.splitlines() if "=" in line)
         self.origin = (int(vals["X"]), int(vals["Y"]))
