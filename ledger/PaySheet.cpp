@@ -7,6 +7,8 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "core/NumberText.h"
+
 namespace ledger {
 
 const std::array<AmountColumn, kPayAmountCount> kPayAmountColumns = {{
@@ -96,30 +98,12 @@ std::string Shown(std::string_view text)
 }
 
 // An amount in exact cents, or the reason it is not one. Thousands separators are taken where a
-// spreadsheet would put them (1,234.56).
+// spreadsheet would put them (1,234.56), as a typed number has them.
 std::optional<Cents> ReadAmount(std::string_view cell, std::string& reason)
 {
     std::string text(cell);
-    if (text.find(',') != std::string::npos) {
-        const std::size_t dot = std::min(text.find('.'), text.size());
-        std::string plain;
-        bool grouped = true;
-        std::size_t digitsInGroup = 0, groups = 0;
-        for (std::size_t i = 0; i < dot; ++i) {
-            if (text[i] == ',') {
-                grouped =
-                    grouped && (groups == 0 ? digitsInGroup >= 1 && digitsInGroup <= 3 : digitsInGroup == 3);
-                ++groups;
-                digitsInGroup = 0;
-            } else {
-                if (text[i] >= '0' && text[i] <= '9')
-                    ++digitsInGroup;
-                plain += text[i];
-            }
-        }
-        if (grouped && digitsInGroup == 3)
-            text = plain + text.substr(dot);
-    }
+    if (TNumberSyntax syntax; text.find(',') != std::string::npos && ScanNumber(text, kTypedGrammar, syntax))
+        std::erase(text, ',');
     if (const std::optional<Cents> cents = iit::ParseMoney(text)) {
         if (*cents < 0) {
             reason = "金额为负：" + Shown(cell);
