@@ -9,6 +9,7 @@
 
 #include <dlfcn.h>
 
+#include <array>
 #include <fstream>
 #include <stdexcept>
 
@@ -79,12 +80,18 @@ std::string ReportCellText(const ReportColumn& c, const ReportRow& row, bool tot
 
 namespace {
 
-const Column& ColumnByKey(std::string_view key)
+// The columns in kJsonOrder's order, looked up once.
+const std::array<const Column*, std::size(kJsonOrder)>& JsonColumns()
 {
-    for (const Column& c : kColumns)
-        if (c.key != nullptr && key == c.key)
-            return c;
-    throw std::logic_error("no report column " + std::string(key));
+    static const auto columns = [] {
+        std::array<const Column*, std::size(kJsonOrder)> found{};
+        for (std::size_t k = 0; k < found.size(); ++k)
+            for (const Column& c : kColumns)
+                if (c.key != nullptr && std::string_view(kJsonOrder[k]) == c.key)
+                    found[k] = &c;
+        return found;
+    }();
+    return columns;
 }
 
 // The folder of the running program.
@@ -163,13 +170,12 @@ std::string ReportJson(const MonthReport& report)
         out += firstPerson ? "{" : ", {";
         firstPerson = false;
         bool firstMember = true;
-        for (const char* key : kJsonOrder) {
-            const Column& c = ColumnByKey(key);
+        for (const Column* c : JsonColumns()) {
             out += firstMember ? "" : ", ";
             firstMember = false;
-            out += JsonString(key) + ": ";
-            out += c.kind == Column::kRate ? std::to_string(row.rate)
-                                           : JsonString(ReportCellText(c, row, false));
+            out += JsonString(c->key) + ": ";
+            out += c->kind == Column::kRate ? std::to_string(row.rate)
+                                            : JsonString(ReportCellText(*c, row, false));
         }
         out += "}";
     }
@@ -177,13 +183,25 @@ std::string ReportJson(const MonthReport& report)
     return out;
 }
 
+std::string ReportString(const MonthReport& report, ReportFormat format)
+{
+    switch (format) {
+    case ReportFormat::kCsv:
+        return ReportCsv(report);
+    case ReportFormat::kJson:
+        return ReportJson(report);
+    case ReportFormat::kText:
+    case ReportFormat::kXlsx:
+        break;
+    }
+    return ReportText(report);
+}
+
 void WriteReport(const MonthReport& report, ReportFormat format, const std::filesystem::path& path)
 {
     if (format == ReportFormat::kXlsx)
         return WriteXlsx(report, path);
-    const std::string text = format == ReportFormat::kCsv ? ReportCsv(report)
-        : format == ReportFormat::kJson                   ? ReportJson(report)
-                                                          : ReportText(report);
+    const std::string text = ReportString(report, format);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();

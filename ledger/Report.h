@@ -53,6 +53,8 @@ std::string ReportText(const MonthReport& report); // tab-separated, for a termi
 std::string ReportCsv(const MonthReport& report); // as TableCsv writes it
 // {"month": "YYYY-MM", "people": [{"id_type", "id_number", "name", "income", ...}], "total_tax"}
 std::string ReportJson(const MonthReport& report);
+// The report in a text format as one of the three above gives it (kXlsx, a file only, gives text).
+std::string ReportString(const MonthReport& report, ReportFormat format);
 // Writes the report to `path` in that format (XLSX: one sheet, money as numbers shown with two
 // decimals). Throws std::runtime_error when the file cannot be written.
 void WriteReport(const MonthReport& report, ReportFormat format, const std::filesystem::path& path);
