@@ -146,9 +146,7 @@ int Report(const Options& options)
         ledger::WriteReport(report, kind, *output);
         return kExitOk;
     }
-    Write(kind == ledger::ReportFormat::kCsv        ? ledger::ReportCsv(report)
-              : kind == ledger::ReportFormat::kJson ? ledger::ReportJson(report)
-                                                    : ledger::ReportText(report));
+    Write(ledger::ReportString(report, kind));
     return kExitOk;
 }
 
@@ -164,10 +162,7 @@ int Roster(const Options& options, Format)
             return Import(options, true);
         if (action == "report")
             return Report(options);
-    } catch (const ledger::LedgerError& e) {
-        Complain("roster", e.what());
-        return kExitFailed;
-    } catch (const std::runtime_error& e) {
+    } catch (const std::runtime_error& e) { // the ledger's LedgerError and a report not written
         Complain("roster", e.what());
         return kExitFailed;
     }
