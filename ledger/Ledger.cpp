@@ -33,6 +33,7 @@ constexpr std::int64_t kRowsPerMonth = 10000000;
 constexpr int kBusyMilliseconds = 2000;
 
 int MonthKey(YearMonth m) { return m.year * 100 + m.month; }
+YearMonth MonthOfKey(std::int64_t key) { return {static_cast<int>(key / 100), static_cast<int>(key % 100)}; }
 std::int64_t FirstRowKey(YearMonth m) { return MonthKey(m) * kRowsPerMonth; }
 std::int64_t LastRowKey(YearMonth m) { return FirstRowKey(m) + kRowsPerMonth - 1; }
 
@@ -209,6 +210,15 @@ bool UnpackAmounts(const unsigned char* data, int size, std::array<Cents, kPayAm
     return data == end;
 }
 
+// ", income, tax_free, ...": the opening figures' columns, for a statement's list.
+std::string OpeningKeys()
+{
+    std::string keys;
+    for (const AmountColumn& c : kOpeningColumns)
+        keys.append(", ").append(c.key);
+    return keys;
+}
+
 std::string SchemaSql()
 {
     std::string sql =
@@ -255,10 +265,14 @@ void CreateEmptyFile(const fs::path& path)
     ::close(fd);
 }
 
-// Bad rows in the file's order; a row's own reasons keep the order they were found in.
-void SortBadRows(std::vector<BadRow>& bad)
+// A sheet refused for its bad rows, listed in the file's order; a row's own reasons keep the
+// order they were found in.
+ImportResult RefusedRows(ImportResult result, std::vector<BadRow> bad)
 {
     std::stable_sort(bad.begin(), bad.end(), [](const BadRow& a, const BadRow& b) { return a.row < b.row; });
+    result.status = ImportStatus::kRefused;
+    result.badRows = std::move(bad);
+    return result;
 }
 
 struct KnownPerson {
@@ -440,7 +454,7 @@ std::vector<YearMonth> Ledger::Months() const
     std::vector<YearMonth> months;
     Statement all(FDb, "SELECT month FROM months ORDER BY month", FPath);
     while (all.Step())
-        months.push_back(YearMonth{static_cast<int>(all.Int(0) / 100), static_cast<int>(all.Int(0) % 100)});
+        months.push_back(MonthOfKey(all.Int(0)));
     return months;
 }
 
@@ -508,12 +522,8 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
                 bad.push_back(BadRow{parsed.rows[i].row, "适用6万元减除",
                                      "6万元减除须从1月起适用，此人在账本中的本年记录不是从1月开始"});
     }
-    if (!bad.empty()) {
-        SortBadRows(bad);
-        result.status = ImportStatus::kRefused;
-        result.badRows = std::move(bad);
-        return result;
-    }
+    if (!bad.empty())
+        return RefusedRows(std::move(result), std::move(bad));
 
     if (options.replace) {
         Statement drop(FDb, "DELETE FROM pay_rows WHERE id BETWEEN ? AND ?", FPath);
@@ -571,8 +581,7 @@ ImportResult Ledger::ImportOpening(YearMonth month, const fs::path& sheetPath, c
     result.warnings = std::move(parsed.warnings);
     Statement earlier(FDb, "SELECT month FROM months WHERE month BETWEEN ? AND ? LIMIT 1", FPath);
     if (earlier.Bind(1, MonthKey({month.year, 1})).Bind(2, MonthKey(month) - 1).Step())
-        return Refused(Described(FPath) + " 已有 " +
-                       YearMonthText({month.year, static_cast<int>(earlier.Int(0) % 100)}) +
+        return Refused(Described(FPath) + " 已有 " + YearMonthText(MonthOfKey(earlier.Int(0))) +
                        " 月的数据，早于期初数所在的月份");
     if (OpeningMonth(month.year) && !options.replace) {
         result.status = ImportStatus::kAlreadyThere;
@@ -582,19 +591,12 @@ ImportResult Ledger::ImportOpening(YearMonth month, const fs::path& sheetPath, c
     std::unordered_map<std::string, KnownPerson> people = LoadPeople(FDb, FPath);
     std::vector<BadRow> bad = std::move(parsed.bad);
     std::vector<std::int64_t> ids = MatchPeople(people, parsed.rows, bad);
-    if (!bad.empty()) {
-        SortBadRows(bad);
-        result.status = ImportStatus::kRefused;
-        result.badRows = std::move(bad);
-        return result;
-    }
+    if (!bad.empty())
+        return RefusedRows(std::move(result), std::move(bad));
     Statement drop(FDb, "DELETE FROM openings WHERE year = ?", FPath);
     drop.Bind(1, month.year).Run();
     AddNewPeople(FDb, FPath, people, parsed.rows, ids);
-    std::string sql = "INSERT INTO openings(year, person, month";
-    for (const AmountColumn& c : kOpeningColumns)
-        sql.append(", ").append(c.key);
-    sql += ") VALUES(?, ?, ?";
+    std::string sql = "INSERT INTO openings(year, person, month" + OpeningKeys() + ") VALUES(?, ?, ?";
     for (std::size_t f = 0; f < kOpeningFigureCount; ++f)
         sql += ", ?";
     sql += ")";
@@ -623,10 +625,7 @@ namespace {
 std::unordered_map<std::int64_t, std::array<Cents, kOpeningFigureCount>>
 LoadOpenings(sqlite3* db, const fs::path& path, int year, std::int64_t person = 0)
 {
-    std::string sql = "SELECT person";
-    for (const AmountColumn& c : kOpeningColumns)
-        sql.append(", ").append(c.key);
-    sql += " FROM openings WHERE year = ?";
+    std::string sql = "SELECT person" + OpeningKeys() + " FROM openings WHERE year = ?";
     if (person != 0)
         sql += " AND person = ?";
     Statement all(db, sql, path);
@@ -651,7 +650,7 @@ std::string RowsSql(bool onePerson)
 MonthFigures FiguresOf(const Statement& row, const fs::path& path)
 {
     MonthFigures f;
-    f.month = static_cast<int>(row.Int(0) / kRowsPerMonth % 100);
+    f.month = MonthOfKey(row.Int(0) / kRowsPerMonth).month;
     f.lowIncome = (row.Int(2) & kLowIncomeFlag) != 0;
     f.firstWages = (row.Int(2) & kFirstWagesFlag) != 0;
     const std::string_view blob = row.Blob(3);

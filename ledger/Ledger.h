@@ -31,7 +31,7 @@ struct sqlite3;
 namespace ledger {
 
 // The ledger cannot be used: a damaged file, one from a newer Talvex, another program holding
-// it, a failed write. what() says it plainly, in English, naming the file.
+// it, a failed write. what() says it plainly, in Chinese, naming the file.
 class LedgerError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -107,7 +107,6 @@ public:
 
 private:
     Ledger(std::filesystem::path path, sqlite3* db);
-    struct Statements;
     std::filesystem::path FPath;
     sqlite3* FDb = nullptr;
 };
