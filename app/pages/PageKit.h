@@ -39,11 +39,11 @@ QLabel* RightCaption(QWidget* parent, const char* name, const QString& caption, 
 // box as its current item.
 void NameByCaption(QComboBox* box, QLabel* caption);
 
-// A push button of the skin's kind.
 // A window of a page's own (a dialog or a tool window): its object name, its title, and the
 // font of `owner` (the page or main window that opens it), as every window of the program has.
 void NameWindow(QWidget* window, const char* name, const QString& title, const QWidget* owner);
 
+// A push button of the skin's kind.
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, QRect place = {});
 
 // A date picker as the forms have it: no calendar, up and down arrows, yyyy-MM-dd.

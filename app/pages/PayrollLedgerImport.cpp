@@ -88,10 +88,8 @@ std::optional<ledger::YearMonth> AskImportMonth(QWidget* owner, platform::TSkinD
 {
     const bool month = kind == LedgerImport::Kind::kMonth;
     QDialog dialog(owner);
-    dialog.setObjectName(QStringLiteral("dlgImportMonth"));
-    dialog.setWindowTitle(month ? QStringLiteral("导入月份") : QStringLiteral("导入期初数"));
-    if (skin)
-        skin->SkinForm(&dialog);
+    pagekit::NameWindow(&dialog, "dlgImportMonth",
+                        month ? QStringLiteral("导入月份") : QStringLiteral("导入期初数"), owner);
     auto* fileLabel = new QLabel(QStringLiteral("文件：") + QFileInfo(sheet).fileName(), &dialog);
     fileLabel->setObjectName(QStringLiteral("lblImportFile"));
     auto* monthLabel =
@@ -120,6 +118,8 @@ std::optional<ledger::YearMonth> AskImportMonth(QWidget* owner, platform::TSkinD
     layout->addWidget(picker);
     layout->addWidget(buttons);
     picker->setFocus();
+    if (skin) // once its controls are there: the skin dresses what the window holds
+        skin->SkinForm(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return ledger::YearMonth{picker->date().year(), picker->date().month()};
