@@ -65,7 +65,7 @@ constexpr const char* kJsonOrder[] = {
 
 std::span<const ReportColumn> ReportColumns() { return kColumns; }
 
-std::string ReportCellText(const ReportColumn& c, const ReportRow& row, bool total)
+std::string ReportCellText(const ReportColumn& c, const ReportRow& row, bool total, bool thousands)
 {
     switch (c.kind) {
     case Column::kText:
@@ -73,7 +73,7 @@ std::string ReportCellText(const ReportColumn& c, const ReportRow& row, bool tot
     case Column::kRate:
         return total ? "" : std::to_string(row.rate) + "%";
     case Column::kMoney:
-        return total && c.money == &ReportRow::quickDeduction ? "" : FormatMoney(row.*c.money);
+        return total && c.money == &ReportRow::quickDeduction ? "" : FormatMoney(row.*c.money, thousands);
     }
     return {};
 }

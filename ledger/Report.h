@@ -41,9 +41,11 @@ struct ReportColumn {
 
 // The report's columns in their order, the one list every writer and the ledger window use.
 std::span<const ReportColumn> ReportColumns();
-// A cell as the text writers have it: money with two decimals, the rate with "%"; the 合计 row
-// (`total`) leaves the rate and the quick deduction empty.
-std::string ReportCellText(const ReportColumn& column, const ReportRow& row, bool total);
+// A cell as the text writers have it: money with two decimals (grouped by thousands with
+// `thousands`, as a window shows it), the rate with "%"; the 合计 row (`total`) leaves the rate and
+// the quick deduction empty.
+std::string ReportCellText(const ReportColumn& column, const ReportRow& row, bool total,
+                           bool thousands = false);
 
 enum class ReportFormat { kText, kCsv, kJson, kXlsx };
 

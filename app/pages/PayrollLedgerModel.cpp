@@ -71,28 +71,7 @@ QVariant LedgerReportModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        switch (column.kind) {
-        case ledger::ReportColumn::kText:
-            return pagekit::Text(r.*column.text);
-        case ledger::ReportColumn::kRate:
-            return total ? QString() : QStringLiteral("%1%").arg(r.rate);
-        case ledger::ReportColumn::kMoney:
-            // The 合计 line has no quick deduction of its own.
-            if (total && column.money == &ledger::ReportRow::quickDeduction)
-                return QString();
-            return pagekit::MoneyText(r.*column.money);
-        }
-        return {};
-    case kSortRole:
-        switch (column.kind) {
-        case ledger::ReportColumn::kText:
-            return pagekit::Text(r.*column.text);
-        case ledger::ReportColumn::kRate:
-            return r.rate;
-        case ledger::ReportColumn::kMoney:
-            return static_cast<qlonglong>(r.*column.money);
-        }
-        return {};
+        return pagekit::Text(ledger::ReportCellText(column, r, total, true));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.kind == ledger::ReportColumn::kText
                                        ? Qt::AlignLeft | Qt::AlignVCenter
@@ -117,7 +96,6 @@ LedgerFindModel::LedgerFindModel(LedgerReportModel* source)
     : QSortFilterProxyModel(source), FSource(source), FCollator(QLocale(QLocale::Chinese, QLocale::China))
 {
     setSourceModel(source);
-    setSortRole(LedgerReportModel::kSortRole);
     FCollator.setNumericMode(true);
 }
 

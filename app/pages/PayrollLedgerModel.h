@@ -17,9 +17,6 @@
 class LedgerReportModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // Money as cents, the rate as a number, texts as they are: what the proxy sorts by.
-    static constexpr int kSortRole = Qt::UserRole;
-
     enum class Part { kPeople, kTotal };
     LedgerReportModel(Part part, QObject* parent);
 
