@@ -286,7 +286,8 @@ void PayrollLedgerWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-bool PayrollLedgerWindow::openLedger(const QString& path, bool create)
+bool PayrollLedgerWindow::openLedger(const QString& path, bool create,
+                                     std::optional<ledger::YearMonth> select)
 {
     if (import)
         return false;
@@ -313,7 +314,7 @@ bool PayrollLedgerWindow::openLedger(const QString& path, bool create)
         setStatus(QStringLiteral("这个账本无法使用，请打开或新建另一个。"));
     else
         setStatus(QStringLiteral("账本文件尚未建立，导入第一个月时建立。"));
-    showMonths(std::nullopt);
+    showMonths(select);
     return book.has_value();
 }
 
@@ -411,15 +412,17 @@ void PayrollLedgerWindow::importDone()
     switch (r.status) {
     case ledger::ImportStatus::kImported: {
         // The worker made the file when there was none; this window reads it from now on.
-        if (!book)
-            openLedger(ledgerPath, false);
+        const std::optional<ledger::YearMonth> select = isMonth ? std::optional(asked.month) : shownMonth();
+        if (book)
+            showMonths(select);
+        else
+            openLedger(ledgerPath, false, select);
         setStatus(QStringLiteral("已导入 %1：%2 人。").arg(what).arg(r.people));
         QStringList warnings;
         for (const std::string& w : r.warnings)
             warnings << pagekit::Text(w);
         if (!warnings.isEmpty())
             showProblems(QStringLiteral("提示：") + warnings.join(QStringLiteral("；")), {});
-        showMonths(isMonth ? std::optional(asked.month) : shownMonth());
         break;
     }
     case ledger::ImportStatus::kRefused: {
@@ -500,6 +503,8 @@ void PayrollLedgerWindow::showMonths(std::optional<ledger::YearMonth> select)
     showReport();
 }
 
+const ledger::MonthReport* PayrollLedgerWindow::report() const { return reportModel->report(); }
+
 void PayrollLedgerWindow::showReport()
 {
     std::shared_ptr<const ledger::MonthReport> shown;
@@ -510,7 +515,6 @@ void PayrollLedgerWindow::showReport()
             pagekit::ShowError(this, QStringLiteral("无法读取账本：\n") + pagekit::Text(e.what()));
         }
     }
-    report = shown;
     reportModel->setReport(shown);
     totalModel->setReport(shown);
     fitColumns();
@@ -533,7 +537,7 @@ void PayrollLedgerWindow::fitColumns()
         for (const QString& line :
              reportModel->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
             width = std::max(width, header->fontMetrics().horizontalAdvance(line) + 12);
-        if (report) {
+        if (report()) {
             width = std::max(width, bold.horizontalAdvance(totalModel->index(0, c).data().toString()));
             for (int r = 0; r < sampled; ++r)
                 width = std::max(width, cells.horizontalAdvance(reportModel->index(r, c).data().toString()));
@@ -544,16 +548,17 @@ void PayrollLedgerWindow::fitColumns()
 
 void PayrollLedgerWindow::showCount()
 {
-    if (!report) {
+    if (!report()) {
         countLabel->clear();
         return;
     }
     const int all = reportModel->rowCount();
     const int shown = findModel->rowCount();
-    countLabel->setText(
-        shown == all
-            ? QStringLiteral("%1：共 %2 人").arg(MonthText(report->month)).arg(all)
-            : QStringLiteral("%1：找到 %2 人（共 %3 人）").arg(MonthText(report->month)).arg(shown).arg(all));
+    countLabel->setText(shown == all ? QStringLiteral("%1：共 %2 人").arg(MonthText(report()->month)).arg(all)
+                                     : QStringLiteral("%1：找到 %2 人（共 %3 人）")
+                                           .arg(MonthText(report()->month))
+                                           .arg(shown)
+                                           .arg(all));
 }
 
 void PayrollLedgerWindow::enableControls()
@@ -563,19 +568,19 @@ void PayrollLedgerWindow::enableControls()
          std::initializer_list<QWidget*>{openButton, newButton, importMonthButton, importOpeningButton})
         w->setEnabled(idle);
     monthBox->setEnabled(idle && monthBox->count() > 0);
-    exportButton->setEnabled(report != nullptr);
-    personButton->setEnabled(idle && report && table->selectionModel()->hasSelection());
+    exportButton->setEnabled(report() != nullptr);
+    personButton->setEnabled(idle && report() && table->selectionModel()->hasSelection());
 }
 
 bool PayrollLedgerWindow::exportReport(const QString& fileName, ledger::ReportFormat format,
                                        QString& error) const
 {
-    if (!report) {
+    if (!report()) {
         error = QStringLiteral("没有可导出的月份。");
         return false;
     }
     try {
-        ledger::WriteReport(*report, format, LedgerFilePath(fileName));
+        ledger::WriteReport(*report(), format, LedgerFilePath(fileName));
         return true;
     } catch (const std::exception& e) {
         error = QStringLiteral("无法保存文件 %1：%2").arg(fileName, pagekit::Text(e.what()));
@@ -585,7 +590,7 @@ bool PayrollLedgerWindow::exportReport(const QString& fileName, ledger::ReportFo
 
 void PayrollLedgerWindow::exportChosen()
 {
-    if (!report)
+    if (!report())
         return;
     const struct {
         QString filter;
@@ -608,7 +613,7 @@ void PayrollLedgerWindow::exportChosen()
             if (k.filter == filter)
                 dialog.setDefaultSuffix(k.suffix);
     });
-    dialog.selectFile(QStringLiteral("工资薪金个税-%1.csv").arg(MonthText(report->month)));
+    dialog.selectFile(QStringLiteral("工资薪金个税-%1.csv").arg(MonthText(report()->month)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString fileName = dialog.selectedFiles().front();
@@ -623,18 +628,18 @@ void PayrollLedgerWindow::exportChosen()
         pagekit::ShowError(this, error);
     else
         setStatus(QStringLiteral("已导出 %1：%2")
-                      .arg(MonthText(report->month), QDir::toNativeSeparators(fileName)));
+                      .arg(MonthText(report()->month), QDir::toNativeSeparators(fileName)));
 }
 
 void PayrollLedgerWindow::showPersonYear(int tableRow)
 {
-    if (!report || !book || import || tableRow < 0 || tableRow >= findModel->rowCount())
+    if (!report() || !book || import || tableRow < 0 || tableRow >= findModel->rowCount())
         return;
     const int row = findModel->mapToSource(findModel->index(tableRow, 0)).row();
     const ledger::ReportRow& person = reportModel->row(row);
     std::optional<iit::WithholdingYear> year;
     try {
-        year = book->PersonYear(report->month.year, person.idNumber);
+        year = book->PersonYear(report()->month.year, person.idNumber);
     } catch (const std::exception& e) {
         pagekit::ShowError(this, QStringLiteral("无法读取账本：\n") + pagekit::Text(e.what()));
         return;
@@ -660,7 +665,7 @@ void PayrollLedgerWindow::showPersonYear(int tableRow)
         });
     }
     detail->setWindowTitle(
-        QStringLiteral("个税预扣明细 %1 %2年").arg(pagekit::Text(person.name)).arg(report->month.year));
+        QStringLiteral("个税预扣明细 %1 %2年").arg(pagekit::Text(person.name)).arg(report()->month.year));
     detail->ShowYear(personYear);
     detail->show();
     detail->raise();

@@ -38,15 +38,15 @@ public:
     // The ledger file of --ledger FILE among the program's arguments, or ledger::Ledger::DefaultPath().
     static QString StartingLedgerPath();
 
-    // Uses the ledger at `path`. A missing file is made now with `create`, otherwise by the first
-    // import. A ledger that cannot be used is named in the error box, and the one before stays.
-    bool openLedger(const QString& path, bool create);
+    // Uses the ledger at `path` and shows its month `select` (else its newest). A missing file is
+    // made now with `create`, otherwise by the first import. A ledger that cannot be used is named
+    // in the error box, and the one before stays.
+    bool openLedger(const QString& path, bool create, std::optional<ledger::YearMonth> select = std::nullopt);
 
     using ImportKind = LedgerImport::Kind;
     // Imports a month's pay sheet, or the opening figures before `month`, on a worker thread;
     // importFinished() follows. Refused (false) while another import runs.
     bool startImport(ImportKind kind, ledger::YearMonth month, const QString& sheet, bool replace = false);
-    bool importing() const { return import != nullptr; }
 
     // Writes the shown month in that format; false with the reason.
     bool exportReport(const QString& fileName, ledger::ReportFormat format, QString& error) const;
@@ -105,6 +105,7 @@ private:
 
     QString ledgerPath;
     std::optional<ledger::Ledger> book; // none while the file is not there yet, or cannot be used
-    std::shared_ptr<const ledger::MonthReport> report;
     LedgerImport* import = nullptr; // the import running, if any
+
+    const ledger::MonthReport* report() const; // the one the tables show; null when none
 };
