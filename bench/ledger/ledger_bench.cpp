@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "ledger/Ledger.h"
+#include "tests/ledger/resident_id.h"
 
 namespace {
 
@@ -25,17 +26,6 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::string ResidentId(long n)
-{
-    static constexpr int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
-    std::string serial = std::to_string(n);
-    std::string digits = "110105" + std::string(11 - serial.size(), '0') + serial;
-    int sum = 0;
-    for (int i = 0; i < 17; ++i)
-        sum += (digits[static_cast<std::size_t>(i)] - '0') * kWeights[i];
-    return digits + "10X98765432"[sum % 11];
 }
 
 // A month's sheet in the tax client's full template, every person with the figures a real
@@ -54,8 +44,8 @@ void WriteSheet(const fs::path& path, long people, int month)
             line, sizeof line,
             "E%06ld,员工%ld,居民身份证,%s,%ld.%02ld,0,%ld.00,%ld.00,%ld.50,%ld.00,%d.00,0,%d.00,0,"
             "%d.00,0,0,0,0,0,0,0,0,\n",
-            i, i, ResidentId(i).c_str(), wage, i % 100, wage * 8 / 100, wage * 2 / 100, wage / 200,
-            wage * 12 / 100, 2000 * month, 1000 * month, 3000 * month);
+            i, i, ledger_test::PersonId(static_cast<int>(i)).c_str(), wage, i % 100, wage * 8 / 100,
+            wage * 2 / 100, wage / 200, wage * 12 / 100, 2000 * month, 1000 * month, 3000 * month);
         out.write(line, n);
     }
 }

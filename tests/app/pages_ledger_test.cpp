@@ -6,10 +6,10 @@
 
 #include "app/pages/PayrollLedgerWindow.h"
 #include "app/pages/WithholdingDetail.h"
+#include "tests/ledger/resident_id.h"
 
 #include <QAccessible>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -21,18 +21,10 @@
 #include <cstdio>
 
 using namespace pagetest;
+using ledger_test::PersonId;
+using ledger_test::ResidentId;
 
 namespace {
-
-// A valid 居民身份证 number for the 17 digits (GB 11643's check character added).
-std::string ResidentId(const std::string& digits17)
-{
-    static constexpr int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
-    int sum = 0;
-    for (int i = 0; i < 17; ++i)
-        sum += (digits17[static_cast<std::size_t>(i)] - '0') * kWeights[i];
-    return digits17 + "10X98765432"[sum % 11];
-}
 
 // Three people: 张三 earns 10,000 and pays 800 pension, 李四 30,000, 王五 5,000. In January they
 // owe 126.00, 750.00 and 0; in February 126.00, 1,730.00 and 0.
@@ -343,11 +335,8 @@ TEST_F(LedgerWindowTest, CancelledImportLeavesTheLedgerAsItWas)
     Import({2024, 1}, StaffSheet());
     // Enough rows that the import is still running when 取消 is clicked.
     std::string sheet = kHeader;
-    for (int n = 1; n <= 20000; ++n) {
-        const std::string serial = std::to_string(n);
-        sheet += "E,员工,居民身份证," + ResidentId("110105" + std::string(11 - serial.size(), '0') + serial) +
-            ",8000,0\n";
-    }
+    for (int n = 1; n <= 20000; ++n)
+        sheet += "E,员工,居民身份证," + PersonId(n) + ",8000,0\n";
     QSignalSpy finished(window, &PayrollLedgerWindow::importFinished);
     ASSERT_TRUE(window->startImport(PayrollLedgerWindow::ImportKind::kMonth, {2024, 2},
                                     WriteSheet(QStringLiteral("big.csv"), sheet)));

@@ -1,7 +1,9 @@
 #pragma once
 // What the ledger tests share: a scratch folder per test, files written into it, valid
-// 居民身份证 numbers, and pay sheets as CSV text.
+// 居民身份证 numbers (resident_id.h), and pay sheets as CSV text.
 #include <gtest/gtest.h>
+
+#include "tests/ledger/resident_id.h"
 
 #include <unistd.h>
 
@@ -45,23 +47,6 @@ inline std::string ReadBytes(const fs::path& path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// A valid 居民身份证 number for the 17 digits (GB 11643's check character added).
-inline std::string ResidentId(const std::string& digits17)
-{
-    static constexpr int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
-    int sum = 0;
-    for (int i = 0; i < 17; ++i)
-        sum += (digits17[static_cast<std::size_t>(i)] - '0') * kWeights[i];
-    return digits17 + "10X98765432"[sum % 11];
-}
-
-// The n-th made-up person's number.
-inline std::string PersonId(int n)
-{
-    const std::string serial = std::to_string(n);
-    return ResidentId("110105" + std::string(11 - serial.size(), '0') + serial);
 }
 
 inline const std::string kSheetHeader = "工号,姓名,证件类型,证件号码,本期收入,基本养老保险费,累计子女教育\n";
