@@ -1,13 +1,13 @@
 // talvex-calc roster, run as a program: import, a refused sheet, report formats and usage.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "tests/cli/run_calc.h"
+#include "tests/ledger/ledger_fixtures.h"
 
 namespace {
 
@@ -15,19 +15,10 @@ namespace fs = std::filesystem;
 
 class Roster : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        FDir = fs::path(testing::TempDir()) /
-            ("talvex_roster_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-             "_" + std::to_string(getpid()));
-        fs::remove_all(FDir);
-        fs::create_directories(FDir);
-    }
-    void TearDown() override { fs::remove_all(FDir); }
     std::string Path(const std::string& name) const { return (FDir / name).string(); }
     std::string Sheet(const std::string& name, const std::string& csv) const
     {
-        std::ofstream(Path(name), std::ios::binary) << csv;
+        ledger_test::WriteFile(FDir / name, csv);
         return Path(name);
     }
     Result Run(std::vector<std::string> args) const
@@ -37,7 +28,7 @@ protected:
     }
 
 private:
-    fs::path FDir;
+    ledger_test::ScratchDir FDir;
 };
 
 const std::string kHeader = "姓名,证件类型,证件号码,本期收入,基本养老保险费\n";

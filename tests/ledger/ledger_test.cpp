@@ -11,11 +11,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 
 #include "ledger/Ledger.h"
 #include "ledger/Sheet.h"
 #include "tests/ledger/ledger_fixtures.h"
+#include "tests/winapi/registry_test_util.h" // ScopedEnv
 
 namespace {
 
@@ -88,15 +88,13 @@ TEST(Ledger, NewFileIsPrivateAndEmpty)
 
 TEST(Ledger, DefaultPathFollowsXdgDataHome)
 {
-    const char* saved = std::getenv("XDG_DATA_HOME");
-    const std::string keep = saved != nullptr ? saved : "";
-    setenv("XDG_DATA_HOME", "/data/here", 1);
-    EXPECT_EQ(Ledger::DefaultPath(), fs::path("/data/here/Talvex/ledger.sqlite"));
-    unsetenv("XDG_DATA_HOME");
-    setenv("HOME", std::getenv("HOME") != nullptr ? std::getenv("HOME") : "/root", 1);
+    {
+        const storetest::ScopedEnv data("XDG_DATA_HOME", "/data/here");
+        EXPECT_EQ(Ledger::DefaultPath(), fs::path("/data/here/Talvex/ledger.sqlite"));
+    }
+    const storetest::ScopedEnv noData("XDG_DATA_HOME", std::nullopt);
+    const storetest::ScopedEnv home("HOME", "/home/clerk");
     EXPECT_EQ(Ledger::DefaultPath(), fs::path(std::getenv("HOME")) / ".local/share/Talvex/ledger.sqlite");
-    if (saved != nullptr)
-        setenv("XDG_DATA_HOME", keep.c_str(), 1);
 }
 
 TEST(Ledger, ReportFollowsTheSheetAndTheYear)
