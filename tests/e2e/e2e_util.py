@@ -75,10 +75,11 @@ def xvfb(screen="1280x900x24"):
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
             # Its socket is there before it is ready: programs start once a client gets an answer.
             try:
-                wait_for(lambda: proc.poll() is not None or _answers(env), 10, what=f"Xvfb :{number} to answer")
+                answered = wait_for(lambda: "ended" if proc.poll() is not None else _answers(env), 10,
+                                    what=f"Xvfb :{number} to answer") is True
             except AssertionError:
-                pass
-            if proc.poll() is not None or not _answers(env):
+                answered = False
+            if not answered:
                 log.seek(0)
                 raise RuntimeError(f"Xvfb :{number} does not answer (status {proc.poll()}): "
                                    f"{log.read().decode(errors='replace')}")
