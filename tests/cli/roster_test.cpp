@@ -1,7 +1,6 @@
 // talvex-calc roster, run as a program: import, a refused sheet, report formats and usage.
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -305,8 +305,8 @@ TEST(LedgerFaults, KilledImportLeavesTheLedgerAsBefore)
     const fs::path path = dir / "l.sqlite";
     {
         Ledger book = Ledger::Open(path);
-        WriteFile(dir / "1.csv", StaffSheet(40000, 9000));
-        ASSERT_EQ(book.ImportMonth({2024, 1}, dir / "1.csv").status, ImportStatus::kImported);
+        ASSERT_EQ(Import(book, {2024, 1}, dir / "1.csv", StaffSheet(40000, 9000)).status,
+                  ImportStatus::kImported);
     }
     const std::string before = Contents(path);
     // The child replaces January with another sheet and is killed half-way through writing it.
@@ -376,8 +376,8 @@ TEST(LedgerFaults, DamagedForeignOrNewerFilesAreRefusedUnchanged)
     const fs::path ledgerPath = dir / "good.sqlite";
     {
         Ledger book = Ledger::Open(ledgerPath);
-        WriteFile(dir / "1.csv", StaffSheet(2000, 9000));
-        ASSERT_EQ(book.ImportMonth({2024, 1}, dir / "1.csv").status, ImportStatus::kImported);
+        ASSERT_EQ(Import(book, {2024, 1}, dir / "1.csv", StaffSheet(2000, 9000)).status,
+                  ImportStatus::kImported);
     }
     const std::string good = ReadBytes(ledgerPath);
 
