@@ -40,6 +40,14 @@ ImportResult Import(Ledger& book, YearMonth month, const fs::path& sheet, const 
     return book.ImportMonth(month, sheet, options);
 }
 
+// A ledger at `path` holding January's sheet of `people` (1.csv beside it).
+void MakeLedger(const fs::path& path, int people)
+{
+    Ledger book = Ledger::Open(path);
+    ASSERT_EQ(Import(book, {2024, 1}, path.parent_path() / "1.csv", StaffSheet(people, 9000)).status,
+              ImportStatus::kImported);
+}
+
 // Everything a ledger holds, for comparing a ledger before and after something.
 std::string Contents(const fs::path& path)
 {
@@ -303,11 +311,7 @@ TEST(LedgerFaults, KilledImportLeavesTheLedgerAsBefore)
 {
     ScratchDir dir;
     const fs::path path = dir / "l.sqlite";
-    {
-        Ledger book = Ledger::Open(path);
-        ASSERT_EQ(Import(book, {2024, 1}, dir / "1.csv", StaffSheet(40000, 9000)).status,
-                  ImportStatus::kImported);
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeLedger(path, 40000));
     const std::string before = Contents(path);
     // The child replaces January with another sheet and is killed half-way through writing it.
     WriteFile(dir / "2.csv", StaffSheet(40000, 20000));
@@ -374,11 +378,7 @@ TEST(LedgerFaults, DamagedForeignOrNewerFilesAreRefusedUnchanged)
 {
     ScratchDir dir;
     const fs::path ledgerPath = dir / "good.sqlite";
-    {
-        Ledger book = Ledger::Open(ledgerPath);
-        ASSERT_EQ(Import(book, {2024, 1}, dir / "1.csv", StaffSheet(2000, 9000)).status,
-                  ImportStatus::kImported);
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeLedger(ledgerPath, 2000));
     const std::string good = ReadBytes(ledgerPath);
 
     // Not a database at all.
