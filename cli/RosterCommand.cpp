@@ -9,6 +9,7 @@
 
 #include "cli/Command.h"
 #include "cli/Output.h"
+#include "cli/Roster.h"
 #include "ledger/Ledger.h"
 
 namespace {
@@ -26,7 +27,11 @@ std::string Usage()
            "       talvex-calc roster [--ledger FILE] company add --tax-id ID --name NAME [--city CITY]\n"
            "       talvex-calc roster [--ledger FILE] company list [--format text|json]\n"
            "       talvex-calc roster [--ledger FILE] company set --tax-id ID [--name NAME] [--city CITY]\n"
-           "       talvex-calc roster [--ledger FILE] history [--company ID] [--format text|json]\n" +
+           "       talvex-calc roster [--ledger FILE] history [--company ID] [--format text|json]\n"
+           "       talvex-calc roster [--ledger FILE] reconcile [--company ID] --month YYYY-MM\n"
+           "                                  [--format text|json] EXPORT\n"
+           "       talvex-calc roster [--ledger FILE] staff [--company ID] --month YYYY-MM\n"
+           "                                  [--format text|json] [--output FILE.xlsx] LIST\n" +
         WrapText("The payroll ledger: one file keeping its employers (扣缴单位), each employer's months of "
                  "pay sheets, and each person's income tax withheld by the cumulative method (累计预扣法) "
                  "computed from them. The tax year is kept per employer and person: a person paid by two "
@@ -38,7 +43,11 @@ std::string Usage()
         "  company add         add an employer\n"
         "  company list        the employers, one a line: tax id, name, city, tab-separated\n"
         "  company set         change an employer's name or city; a tax id no employer has yet goes to\n"
-        "                      the employer without one (the one made by a first import or an upgrade)\n" +
+        "                      the employer without one (the one made by a first import or an upgrade)\n"
+        "  reconcile           check the tax client's export of the month's declaration (XLSX, CSV or\n"
+        "                      .xls) against the ledger, person by person and income (所得项目) by income\n"
+        "  staff               beside the client's staff list (人员信息): who was paid and is not on it,\n"
+        "                      who is on it, employed, and was paid neither this month nor the one before\n" +
         OptionHelp("--ledger FILE",
                    "the ledger; default $XDG_DATA_HOME/Talvex/ledger.sqlite "
                    "(~/.local/share/Talvex/ledger.sqlite); import and opening make it when missing, "
@@ -60,7 +69,19 @@ std::string Usage()
                    "({\"companies\": [{\"tax_id\", \"name\", \"city\"}]}); history: text or json "
                    "({\"history\": [{\"when\", \"who\", \"action\", \"company\", \"month\", \"file\", "
                    "\"sha256\", \"rows\"}]}, null where an upgrade has none)") +
-        OptionHelp("--output FILE", "report: write FILE instead of standard output") +
+        OptionHelp("--output FILE",
+                   "report: write FILE instead of standard output; staff: also write the client's "
+                   "人员信息采集 import sheet (XLSX) for the people to add") +
+        WrapText("reconcile: each person and income is match, differs (each column by its heading, ours "
+                 "and theirs), not_filed (in the ledger only) or not_in_ledger (in the export only); text "
+                 "lists the problems and the counts, json is {\"month\", \"people\": [{\"id_number\", "
+                 "\"name\", \"income\", \"status\", \"differences\": [{\"column\", \"ours\", "
+                 "\"theirs\"}]}], \"counts\": {\"match\", \"differs\", \"not_filed\", "
+                 "\"not_in_ledger\"}}; exits with 0 when everything matches, else 1. staff json: "
+                 "{\"month\", \"joiners\": [{\"id_number\", \"name\"}], \"leavers\": [...]}; January "
+                 "looks back to the December before, and without the month before in the ledger no one is "
+                 "listed as leaving.",
+                 2, 92) +
         WrapText("A refused sheet leaves the ledger as it was, exits with 1 and lists every bad row on "
                  "standard "
                  "error, one a line: \"row N, COLUMN: reason\". json: {\"month\", \"people\": [{\"id_type\", "
@@ -296,7 +317,7 @@ int History(const Options& options)
 int Roster(const Options& options, Format)
 {
     if (options.Arguments().empty())
-        throw UsageError{"say what to do: import, opening, report, company or history"};
+        throw UsageError{"say what to do: import, opening, report, company, history, reconcile or staff"};
     const std::string& action = options.Arguments()[0];
     try {
         if (action == "import")
@@ -309,13 +330,18 @@ int Roster(const Options& options, Format)
             return Companies(options);
         if (action == "history")
             return History(options);
+        if (action == "reconcile")
+            return RosterReconcile(options);
+        if (action == "staff")
+            return RosterStaff(options);
     } catch (const ledger::CompanyNeeded& e) {
         throw UsageError{std::string(e.what()) + "; --company TAX_ID says which"};
     } catch (const std::runtime_error& e) { // the ledger's LedgerError and a report not written
         Complain("roster", e.what());
         return kExitFailed;
     }
-    throw UsageError{"'" + Quoted(action) + "': import, opening, report, company or history"};
+    throw UsageError{"'" + Quoted(action) +
+                     "': import, opening, report, company, history, reconcile or staff"};
 }
 
 const bool registered = RegisterCommand({
@@ -330,3 +356,19 @@ const bool registered = RegisterCommand({
 });
 
 } // namespace
+
+namespace cli {
+
+ledger::YearMonth RosterMonth(const Options& options) { return Month(options); }
+
+std::optional<ledger::Ledger> RosterLedgerToRead(const Options& options) { return OpenToRead(options); }
+
+bool RosterJson(const Options& options)
+{
+    const std::string format = options.Value("format").value_or("text");
+    if (format != "text" && format != "json")
+        throw UsageError{"--format '" + Quoted(format) + "': text or json"};
+    return format == "json";
+}
+
+} // namespace cli

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -174,6 +175,12 @@ public:
     // (month = 1..12; a month without one was not employed here), with the totals. Nothing when the person has no
     // row that year.
     std::optional<iit::WithholdingYear> PersonYear(int year, std::string_view idNumber) const;
+
+    // The month's wage sheet as it was imported, in its order (each row's `row` its place, from 1);
+    // empty when the month is not in the ledger.
+    std::vector<PayRow> MonthSheet(YearMonth month) const;
+    // The first month each person (by 证件号码) has a wage row at the employer, in any year.
+    std::map<std::string, YearMonth, std::less<>> FirstMonthsPaid() const;
 
 private:
     Ledger(std::filesystem::path path, sqlite3* db);

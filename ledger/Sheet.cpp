@@ -243,6 +243,11 @@ Sheet ReadSheet(const std::filesystem::path& path)
             in.close();
             return ReadXlsx(path);
         }
+        // An OLE2 compound file: what an .xls workbook is.
+        if (in.gcount() == 4 && std::string_view(magic, 4) == std::string_view("\xD0\xCF\x11\xE0", 4)) {
+            in.close();
+            return ReadXls(path);
+        }
         std::string bytes(magic, static_cast<std::size_t>(in.gcount()));
         std::error_code error;
         const auto size = std::filesystem::file_size(path, error);

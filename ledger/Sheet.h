@@ -1,7 +1,7 @@
 #pragma once
 // A spreadsheet's first sheet as rows of text cells, from a CSV file (UTF-8, with or without a
-// byte-order mark, else GB18030 as spreadsheet programs on Chinese Windows save it) or an XLSX
-// file (shared and inline strings, numbers).
+// byte-order mark, else GB18030 as spreadsheet programs on Chinese Windows save it), an XLSX
+// file (shared and inline strings, numbers) or a legacy .xls workbook (the tax client's exports).
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -98,7 +98,7 @@ private:
     std::vector<RowSpan> rows_;
 };
 
-// Reads a CSV or XLSX file, told apart by its first bytes. Throws SheetError.
+// Reads a CSV, XLSX or .xls file, told apart by their first bytes. Throws SheetError.
 Sheet ReadSheet(const std::filesystem::path& path);
 
 // CSV text as RFC 4180 has it (quoted cells may hold commas, quotes and line ends; a row is one
@@ -109,6 +109,9 @@ Sheet ParseCsv(std::string bytes);
 
 // An XLSX file's first sheet. Throws SheetError.
 Sheet ReadXlsx(const std::filesystem::path& path);
+
+// An .xls workbook's first sheet (BIFF8, through FreeXL where the build has it). Throws SheetError.
+Sheet ReadXls(const std::filesystem::path& path);
 
 // A number cell's stored text ("1234.5", "8000.0100000000002", "1.5E-2") as a plain decimal,
 // rounded to the 15 significant digits a spreadsheet shows: "8000.01", "0.015". Digits only, no

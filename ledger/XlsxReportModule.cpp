@@ -2,59 +2,22 @@
 // numbers shown with two decimals, the heading row bold and frozen.
 #include "ledger/XlsxReport.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <mutex>
 #include <string>
+
+#include "ledger/QuietStderr.h"
 
 namespace {
 
 using ledger::ReportColumn;
 using ledger::ReportRow;
+using xlsx_module::QuietStderr;
 
 // A spreadsheet shows a number to 15 significant digits: an amount of more digits would read
 // back without its last cents, so it goes in as text.
 bool FitsNumber(iit::Cents cents) { return cents < 1000000000000000 && cents > -1000000000000000; }
-
-// libxlsxwriter tells its failures on standard error, in English, and the caller says them in its
-// own words: its standard error goes nowhere while it works.
-class QuietStderr {
-public:
-    QuietStderr() : lock_(Swapping())
-    {
-        std::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0)
-            ::dup2(null, STDERR_FILENO);
-        if (null >= 0)
-            ::close(null);
-    }
-    ~QuietStderr()
-    {
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            ::dup2(saved_, STDERR_FILENO);
-            ::close(saved_);
-        }
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    // Two writes at once would each put back the other's /dev/null.
-    static std::mutex& Swapping()
-    {
-        static std::mutex swapping;
-        return swapping;
-    }
-    std::lock_guard<std::mutex> lock_;
-    int saved_ = -1;
-};
 
 bool Write(XlsxReportRequest& r)
 {

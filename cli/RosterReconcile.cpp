@@ -1,0 +1,104 @@
+// talvex-calc roster reconcile: the tax client's export of what was declared for a month, checked
+// person by person and income by income against the ledger.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/Output.h"
+#include "cli/Roster.h"
+#include "ledger/MonthIncomes.h"
+
+namespace cli {
+
+namespace {
+
+constexpr ledger::ReconcileStatus kStatuses[] = {
+    ledger::ReconcileStatus::kMatch,
+    ledger::ReconcileStatus::kDiffers,
+    ledger::ReconcileStatus::kNotFiled,
+    ledger::ReconcileStatus::kNotInLedger,
+};
+
+std::string Json(ledger::YearMonth month, const ledger::Reconciliation& r)
+{
+    std::vector<std::string> people;
+    people.reserve(r.people.size());
+    for (const ledger::ReconciledIncome& p : r.people) {
+        std::vector<std::string> differences;
+        for (const ledger::Difference& d : p.differences)
+            differences.push_back(
+                JsonObject().Add("column", d.column).Add("ours", d.ours).Add("theirs", d.theirs).Text());
+        people.push_back(JsonObject()
+                             .Add("id_number", p.idNumber)
+                             .Add("name", p.name)
+                             .Add("income", p.income)
+                             .Add("status", ledger::StatusName(p.status))
+                             .AddJson("differences", JsonArray(differences))
+                             .Text());
+    }
+    JsonObject counts;
+    for (const ledger::ReconcileStatus s : kStatuses)
+        counts.AddNumber(ledger::StatusName(s),
+                         static_cast<std::int64_t>(r.counts[static_cast<std::size_t>(s)]));
+    return JsonObject()
+               .Add("month", ledger::YearMonthText(month))
+               .AddJson("people", JsonArray(people))
+               .AddJson("counts", counts.Text())
+               .Text() +
+        "\n";
+}
+
+// The problems, one a line (status, 证件号码, 姓名, 所得项目, what differs), then the counts.
+std::string Text(const ledger::Reconciliation& r)
+{
+    std::string out;
+    for (const ledger::ReconciledIncome& p : r.people) {
+        if (p.status == ledger::ReconcileStatus::kMatch)
+            continue;
+        out +=
+            std::string(ledger::StatusName(p.status)) + "\t" + p.idNumber + "\t" + p.name + "\t" + p.income;
+        std::string differences;
+        for (const ledger::Difference& d : p.differences)
+            differences +=
+                (differences.empty() ? "" : "；") + d.column + "：账本 " + d.ours + "，申报 " + d.theirs;
+        out += (differences.empty() ? "" : "\t" + differences) + "\n";
+    }
+    std::string counts;
+    for (const ledger::ReconcileStatus s : kStatuses)
+        counts += (counts.empty() ? "" : "  ") + std::string(ledger::StatusName(s)) + ": " +
+            std::to_string(r.counts[static_cast<std::size_t>(s)]);
+    return out + counts + "\n";
+}
+
+} // namespace
+
+int RosterReconcile(const Options& options)
+{
+    if (options.Arguments().size() != 2)
+        throw UsageError{"reconcile takes one file: the tax client's export of the month"};
+    for (const char* name : {"replace", "output"})
+        if (options.Has(name))
+            throw UsageError{"--" + std::string(name) + " does not go with reconcile"};
+    const ledger::YearMonth month = RosterMonth(options);
+    const bool json = RosterJson(options);
+    std::optional<ledger::Ledger> book = RosterLedgerToRead(options);
+    if (!book)
+        return kExitFailed;
+    const std::string& file = options.Arguments()[1];
+    const std::vector<ledger::LedgerIncome> ours = ledger::MonthIncomes(*book, month);
+    const ledger::ClientReturn theirs = ledger::ParseClientReturn(ledger::ReadSheet(file));
+    if (!theirs.bad.empty()) {
+        Complain("roster", file + " 有无法核对的行");
+        std::string lines;
+        for (const ledger::BadRow& bad : theirs.bad)
+            lines += "row " + std::to_string(bad.row) + ", " + bad.column + ": " + bad.reason + "\n";
+        std::fflush(stdout);
+        std::fwrite(lines.data(), 1, lines.size(), stderr);
+        return kExitFailed;
+    }
+    const ledger::Reconciliation result = ledger::Reconcile(ours, theirs);
+    Write(json ? Json(month, result) : Text(result));
+    return result.AllMatch() ? kExitOk : kExitFailed;
+}
+
+} // namespace cli

@@ -1,0 +1,94 @@
+// talvex-calc roster staff: the tax client's staff list beside the ledger's months: who joined
+// (paid, not on the list) and who may have left (on it, employed, unpaid for two months), and the
+// client's 人员信息采集 import sheet for the joiners.
+#include <string>
+#include <vector>
+
+#include "cli/Output.h"
+#include "cli/Roster.h"
+#include "ledger/MonthIncomes.h"
+#include "ledger/StaffList.h"
+#include "ledger/XlsxTable.h"
+
+namespace cli {
+
+namespace {
+
+ledger::YearMonth MonthBefore(ledger::YearMonth month)
+{
+    return month.month == 1 ? ledger::YearMonth{month.year - 1, 12}
+                            : ledger::YearMonth{month.year, month.month - 1};
+}
+
+template <class People> std::string JsonPeople(const People& people)
+{
+    std::vector<std::string> items;
+    for (const ledger::Person& p : people)
+        items.push_back(JsonObject().Add("id_number", p.idNumber).Add("name", p.name).Text());
+    return JsonArray(items);
+}
+
+} // namespace
+
+int RosterStaff(const Options& options)
+{
+    if (options.Arguments().size() != 2)
+        throw UsageError{"staff takes one file: the tax client's staff list (人员信息)"};
+    if (options.Has("replace"))
+        throw UsageError{"--replace does not go with staff"};
+    const ledger::YearMonth month = RosterMonth(options);
+    const bool json = RosterJson(options);
+    const std::optional<std::string> output = options.Value("output");
+    std::optional<ledger::Ledger> book = RosterLedgerToRead(options);
+    if (!book)
+        return kExitFailed;
+    if (output && book->IsOwnFile(*output))
+        throw UsageError{"--output '" + Quoted(*output) + "' 是账本本身或它的日志文件，不能写在那里"};
+    if (!book->HasMonth(month)) {
+        Complain("roster",
+                 "账本 " + book->Path().string() + " 没有 " + ledger::YearMonthText(month) + " 月的数据");
+        return kExitFailed;
+    }
+    const std::string& file = options.Arguments()[1];
+    const ledger::StaffList list = ledger::ParseStaffList(ledger::ReadSheet(file));
+    if (!list.bad.empty()) {
+        Complain("roster", file + " 有无法读取的行");
+        std::string lines;
+        for (const ledger::BadRow& bad : list.bad)
+            lines += "row " + std::to_string(bad.row) + ", " + bad.column + ": " + bad.reason + "\n";
+        std::fflush(stdout);
+        std::fwrite(lines.data(), 1, lines.size(), stderr);
+        return kExitFailed;
+    }
+    const std::vector<ledger::Person> paid = ledger::PaidInMonth(*book, month);
+    const ledger::YearMonth before = MonthBefore(month);
+    std::optional<std::vector<ledger::Person>> paidBefore;
+    if (before.year >= 1000 && book->HasMonth(before))
+        paidBefore = ledger::PaidInMonth(*book, before);
+    else
+        Complain("roster",
+                 "warning: 账本没有 " + ledger::YearMonthText(before) +
+                     " 月的数据，无法判断谁已连续两个月未发工资，未列出待离职人员");
+    const ledger::StaffChanges changes = ledger::FindStaffChanges(month, paid, paidBefore, list);
+    if (output)
+        ledger::WriteTableXlsx(ledger::StaffImportCells(changes.joiners, book->FirstMonthsPaid(), month),
+                               "人员信息采集", *output);
+    if (json) {
+        Write(JsonObject()
+                  .Add("month", ledger::YearMonthText(month))
+                  .AddJson("joiners", JsonPeople(changes.joiners))
+                  .AddJson("leavers", JsonPeople(changes.leavers))
+                  .Text() +
+              "\n");
+    } else {
+        std::string out;
+        for (const ledger::Person& p : changes.joiners)
+            out += "joiner\t" + p.idNumber + "\t" + p.name + "\n";
+        for (const ledger::Person& p : changes.leavers)
+            out += "leaver\t" + p.idNumber + "\t" + p.name + "\n";
+        Write(out);
+    }
+    return kExitOk;
+}
+
+} // namespace cli

@@ -1,0 +1,42 @@
+#pragma once
+// Reading the tax client's exports by heading: a cell without the spaces around it, and a heading
+// as the tables name it (no required-marks, ASCII parentheses).
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace ledger {
+
+// Without ASCII spaces, tabs and ideographic spaces around it.
+inline std::string_view TrimSpaces(std::string_view s)
+{
+    static constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+    for (;;) {
+        if (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+            s.remove_prefix(1);
+        else if (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+            s.remove_suffix(1);
+        else if (s.starts_with(kIdeographicSpace))
+            s.remove_prefix(kIdeographicSpace.size());
+        else if (s.ends_with(kIdeographicSpace))
+            s.remove_suffix(kIdeographicSpace.size());
+        else
+            return s;
+    }
+}
+
+// "*证件号码" → "证件号码", "应补（退）税额" → "应补(退)税额".
+inline std::string NormalHeading(std::string_view cell)
+{
+    std::string h(TrimSpaces(cell));
+    while (!h.empty() && h.front() == '*')
+        h.erase(0, 1);
+    while (!h.empty() && h.back() == '*')
+        h.pop_back();
+    for (const auto& [wide, ascii] : {std::pair<std::string_view, char>{"（", '('}, {"）", ')'}})
+        for (std::size_t at; (at = h.find(wide)) != std::string::npos;)
+            h.replace(at, wide.size(), 1, ascii);
+    return std::string(TrimSpaces(h));
+}
+
+} // namespace ledger
