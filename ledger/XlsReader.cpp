@@ -51,7 +51,8 @@ Sheet ReadXls(const std::filesystem::path& path)
 {
     const Workbook book(path);
     unsigned int password = 0;
-    if (freexl_get_info(book.Handle(), FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password != 0)
+    if (freexl_get_info(book.Handle(), FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
+        password == FREEXL_BIFF_OBFUSCATED)
         throw SheetError("工作簿有密码保护，请另存为无密码的文件");
     unsigned int sheets = 0;
     if (freexl_get_info(book.Handle(), FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)

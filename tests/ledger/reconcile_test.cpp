@@ -1,0 +1,240 @@
+// The tax client's export read by heading (CSV, XLSX, .xls), and the comparison with the ledger's
+// incomes of the month.
+#include <gtest/gtest.h>
+
+#include "ledger/Ledger.h"
+#include "ledger/MonthIncomes.h"
+#include "ledger/Reconcile.h"
+#include "tests/ledger/ledger_fixtures.h"
+#include "tests/ledger/sheet_files.h"
+
+namespace {
+
+using namespace ledger;
+using namespace ledger_test;
+
+std::vector<std::vector<std::string>> Cells(const Sheet& sheet)
+{
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t r = 0; r < sheet.size(); ++r) {
+        auto& row = cells.emplace_back();
+        for (std::size_t c = 0; c < sheet[r].size(); ++c)
+            row.emplace_back(sheet[r][c]);
+        while (!row.empty() && row.back().empty())
+            row.pop_back();
+    }
+    std::erase_if(cells, [](const auto& row) { return row.empty(); });
+    return cells;
+}
+
+TEST(ClientExport, XlsCellsReadAsTheOtherFormatsRead)
+{
+    ScratchDir dir;
+    const TextRows rows = {{"个人所得税扣缴申报表"},
+                           {"姓名", "证件号码", "本期收入", "应补(退)税额"},
+                           {"张三", PersonId(1), "30000.5", "-12.3"},
+                           {"李四", "E1234", "8000", "0"}};
+    for (const SheetFormat format : {SheetFormat::kCsv, SheetFormat::kXlsx, SheetFormat::kXls}) {
+        const fs::path file = dir / (std::string("export") + Extension(format));
+        WriteSheetFile(file, format, rows);
+        const Sheet sheet = ReadSheet(file);
+        EXPECT_EQ(Cells(sheet), rows) << Extension(format);
+        EXPECT_EQ(sheet[1].number, 2) << Extension(format);
+    }
+}
+
+TEST(ClientExport, CheckedInXlsFixtureReads)
+{
+    // Made once by xls_writer.h and kept, so the reader is held to a file that does not change
+    // with the writer.
+    const Sheet sheet = ReadSheet(fs::path(TALVEX_LEDGER_TEST_DATA) / "client_return.xls");
+    const ClientReturn parsed = ParseClientReturn(sheet);
+    ASSERT_TRUE(parsed.bad.empty());
+    ASSERT_EQ(parsed.rows.size(), 2u);
+    EXPECT_EQ(parsed.rows[0].name, "张三");
+    EXPECT_EQ(parsed.rows[0].idNumber, "110105199005170011");
+    EXPECT_EQ(parsed.rows[0].amounts[kReturnIncome], iit::Yuan(30000));
+    EXPECT_EQ(parsed.rows[1].income, "全年一次性奖金收入");
+    EXPECT_EQ(parsed.rows[1].amounts[kReturnTaxToPay], 123456);
+}
+
+TEST(ClientExport, DamagedXlsRefusedNamingTheFile)
+{
+    ScratchDir dir;
+    std::string bytes = XlsFile({{std::string("姓名")}});
+    bytes.resize(700); // the stream's sectors cut off
+    WriteFile(dir / "cut.xls", bytes);
+    try {
+        ReadSheet(dir / "cut.xls");
+        FAIL() << "read";
+    } catch (const SheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("cut.xls：不是可以读取的 .xls 文件"), std::string::npos)
+            << e.what();
+    }
+}
+
+ClientReturn Parse(const std::string& csv) { return ParseClientReturn(ParseCsv(csv)); }
+
+TEST(ClientExport, ColumnsFoundByHeadingTakingWhatTheFileHas)
+{
+    const ClientReturn r = Parse("扣缴申报表,,,\n"
+                                 "序号,*证件号码,姓名,所得项目,应补（退）税额,本期收入\n"
+                                 "1,  11010519900517001x ,张三 ,全年一次性奖金收入,\"-1,234.50\",\n"
+                                 ",,,,,\n"
+                                 "合计,,,,-1234.50,0\n");
+    EXPECT_TRUE(r.hasName);
+    EXPECT_TRUE(r.has[kReturnTaxToPay]);
+    EXPECT_TRUE(r.has[kReturnIncome]);
+    EXPECT_FALSE(r.has[kReturnTaxDue]);
+    ASSERT_TRUE(r.bad.empty()) << r.bad[0].reason;
+    ASSERT_EQ(r.rows.size(), 1u); // the empty row and the 合计 row passed over
+    EXPECT_EQ(r.rows[0].row, 3);
+    EXPECT_EQ(r.rows[0].idNumber, "11010519900517001x");
+    EXPECT_EQ(r.rows[0].name, "张三");
+    EXPECT_EQ(r.rows[0].amounts[kReturnTaxToPay], -123450);
+    EXPECT_FALSE(r.rows[0].amounts[kReturnIncome]); // empty
+
+    // Without 所得项目 every row is wages; without 姓名 the 证件号码 alone finds the header.
+    const ClientReturn wages = Parse("证件号码,已缴税额\n" + PersonId(1) + ",10\n");
+    EXPECT_FALSE(wages.hasName);
+    ASSERT_EQ(wages.rows.size(), 1u);
+    EXPECT_EQ(wages.rows[0].income, kWagesIncome);
+}
+
+TEST(ClientExport, RefusedWithoutIdNumberOrMoneyAndBadCellsListed)
+{
+    for (const auto& [csv, message] : std::vector<std::pair<std::string, std::string>>{
+             {"姓名,本期收入\n张三,100\n", "没有哪一行有 证件号码"},
+             {"姓名,证件号码,所得项目\n张三,1,正常工资薪金所得\n", "标题行（第1行）没有可核对的金额列"},
+             {"姓名,证件号码,本期收入,本期收入\n", "有重复的列：本期收入"},
+         }) {
+        try {
+            Parse(csv);
+            ADD_FAILURE() << csv;
+        } catch (const SheetError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+    const ClientReturn r =
+        Parse("姓名,证件号码,本期收入,已缴税额\n张三,1,abc,1.234\n李四,,1,1\n王五,3,1,1\n");
+    ASSERT_EQ(r.bad.size(), 3u);
+    EXPECT_EQ(r.bad[0].row, 2);
+    EXPECT_EQ(r.bad[0].column, "本期收入");
+    EXPECT_EQ(r.bad[1].column, "已缴税额");
+    EXPECT_EQ(r.bad[2].row, 3);
+    EXPECT_EQ(r.bad[2].column, "证件号码");
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0].name, "王五");
+}
+
+LedgerIncome Income(std::string id, std::string name, std::string income, ReturnAmounts amounts)
+{
+    return {std::move(id), std::move(name), std::move(income), amounts};
+}
+
+ReturnAmounts Amounts(std::initializer_list<std::pair<ReturnColumn, Cents>> figures)
+{
+    ReturnAmounts a;
+    for (const auto& [column, cents] : figures)
+        a[column] = cents;
+    return a;
+}
+
+TEST(Reconcile, EveryStatusWithItsDifferences)
+{
+    const std::vector<LedgerIncome> ours = {
+        Income("A1", "张三", "正常工资薪金所得",
+               Amounts({{kReturnIncome, 3000000}, {kReturnTaxToPay, 72600}})),
+        // A bonus has no insurance and no cumulative tax: only its columns are compared.
+        Income("A1", "张三", "全年一次性奖金收入",
+               Amounts({{kReturnIncome, 1200000}, {kReturnTaxToPay, 36000}})),
+        Income("B2", "李四", "正常工资薪金所得", Amounts({{kReturnIncome, 800000}, {kReturnTaxToPay, 9000}})),
+        Income("C3", "王五", "正常工资薪金所得", Amounts({{kReturnIncome, 500000}, {kReturnTaxToPay, 0}})),
+        Income("D4", "赵六", "一般劳务报酬所得",
+               Amounts({{kReturnIncome, 100000}, {kReturnTaxToPay, 16000}})),
+    };
+    const ClientReturn theirs = Parse("姓名,证件号码,所得项目,本期收入,本期基本养老保险费,应补(退)税额\n"
+                                      "张三 ,a1,正常工资薪金所得,30000.00,800,726\n"
+                                      "张三,A1,全年一次性奖金收入,12000,,360.01\n"
+                                      "李 四,B2,正常工资薪金所得,8000,,90\n"
+                                      "钱七,E5,正常工资薪金所得,5000,,0\n"
+                                      "赵六,D4,一般劳务报酬所得,600,,80\n"
+                                      "赵六,D4,一般劳务报酬所得,400,,80\n");
+    const Reconciliation r = Reconcile(ours, theirs);
+    ASSERT_EQ(r.people.size(), 6u);
+    struct Expected {
+        std::string id, income;
+        ReconcileStatus status;
+        std::vector<std::tuple<std::string, std::string, std::string>> differences;
+    };
+    const Expected expected[] = {
+        {"A1", "正常工资薪金所得", ReconcileStatus::kMatch, {}}, // names trimmed, id letters in either case
+        {"A1", "全年一次性奖金收入", ReconcileStatus::kDiffers, {{"应补(退)税额", "360.00", "360.01"}}},
+        {"B2", "正常工资薪金所得", ReconcileStatus::kDiffers, {{"姓名", "李四", "李 四"}}},
+        {"C3", "正常工资薪金所得", ReconcileStatus::kNotFiled, {}},
+        {"D4", "一般劳务报酬所得", ReconcileStatus::kMatch, {}}, // one payment listed in two rows
+        {"E5", "正常工资薪金所得", ReconcileStatus::kNotInLedger, {}},
+    };
+    for (std::size_t i = 0; i < r.people.size(); ++i) {
+        const ReconciledIncome& got = r.people[i];
+        EXPECT_EQ(got.idNumber, expected[i].id) << i;
+        EXPECT_EQ(got.income, expected[i].income) << i;
+        EXPECT_EQ(got.status, expected[i].status) << i;
+        std::vector<std::tuple<std::string, std::string, std::string>> differences;
+        for (const Difference& d : got.differences)
+            differences.emplace_back(d.column, d.ours, d.theirs);
+        EXPECT_EQ(differences, expected[i].differences) << i;
+    }
+    EXPECT_EQ(r.people[5].name, "钱七");
+    EXPECT_EQ(r.counts, (std::array<std::size_t, 4>{2, 2, 1, 1}));
+    EXPECT_FALSE(r.AllMatch());
+}
+
+TEST(Reconcile, EmptyCellIsZeroAndWagesFiledTwiceDiffer)
+{
+    const std::vector<LedgerIncome> ours = {
+        Income("A1", "张三", "正常工资薪金所得", Amounts({{kReturnIncome, 500000}, {kReturnTaxPaid, 0}})),
+        Income("B2", "李四", "正常工资薪金所得", Amounts({{kReturnIncome, 500000}, {kReturnTaxPaid, 100}})),
+    };
+    const Reconciliation r = Reconcile(ours,
+                                       Parse("证件号码,本期收入,已缴税额\n"
+                                             "A1,5000,\n"
+                                             "B2,5000,\n"
+                                             "B2,5000,1\n"));
+    EXPECT_EQ(r.people[0].status, ReconcileStatus::kMatch);
+    ASSERT_EQ(r.people[1].differences.size(), 1u);
+    EXPECT_EQ(r.people[1].differences[0].column, "本期收入");
+    EXPECT_EQ(r.people[1].differences[0].theirs, "10000.00");
+    EXPECT_TRUE(
+        Reconcile(std::vector<LedgerIncome>{ours[0]}, Parse("证件号码,本期收入\nA1,5000\n")).AllMatch());
+}
+
+TEST(Reconcile, WagesTakeTheMonthsRowAndTheCumulativeTax)
+{
+    ScratchDir dir;
+    Ledger book = Ledger::Open(dir / "ledger.sqlite");
+    const std::string header = "姓名,证件类型,证件号码,本期收入,本期免税收入,基本养老保险费,基本医疗保险费,"
+                               "失业保险费,住房公积金,减免税额\n";
+    WriteFile(dir / "jan.csv", header + "张三,居民身份证," + PersonId(1) + ",30000,,800,200,50,1000,\n");
+    WriteFile(dir / "feb.csv",
+              header + "张三,居民身份证," + PersonId(1) + ",30000,500,800,200,50,1000,100\n");
+    ASSERT_EQ(book.ImportMonth({2024, 1}, dir / "jan.csv").status, ImportStatus::kImported);
+    ASSERT_EQ(book.ImportMonth({2024, 2}, dir / "feb.csv").status, ImportStatus::kImported);
+    const std::vector<LedgerIncome> incomes = MonthIncomes(book, {2024, 2});
+    ASSERT_EQ(incomes.size(), 1u);
+    EXPECT_EQ(incomes[0].income, kWagesIncome);
+    // January: 30000 − 5000 − 2050 = 22950 at 3 %: 688.50. February: 59500 − 10000 − 4100 = 45400
+    // at 10 % less 2520: 2020.00; less the 100 relief, 1920.00 due, 1231.50 of it this month.
+    const ReturnAmounts expected = Amounts({{kReturnIncome, 3000000},
+                                            {kReturnTaxFree, 50000},
+                                            {kReturnPension, 80000},
+                                            {kReturnMedical, 20000},
+                                            {kReturnUnemployment, 5000},
+                                            {kReturnHousingFund, 100000},
+                                            {kReturnTaxDue, 192000},
+                                            {kReturnTaxPaid, 68850},
+                                            {kReturnTaxToPay, 123150}});
+    EXPECT_EQ(incomes[0].amounts, expected);
+}
+
+} // namespace
