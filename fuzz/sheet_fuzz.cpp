@@ -1,4 +1,4 @@
-// libFuzzer target for the sheet readers: any bytes, read as a file (CSV or XLSX, told apart as
+// libFuzzer target for the sheet readers: any bytes, read as a file (CSV, XLSX or .xls, told apart as
 // for a pay sheet) and as CSV text, either give a sheet within the limits or a SheetError, never
 // a crash, a runaway or unbounded memory.
 #include "ledger/Sheet.h"

@@ -49,6 +49,10 @@ std::string NumberText(double value)
 
 Sheet ReadXls(const std::filesystem::path& path)
 {
+    // FreeXL holds the whole file and its cells in memory.
+    std::error_code error;
+    if (const auto size = std::filesystem::file_size(path, error); !error && size > kMaxTextBytes)
+        throw SheetError("文件超过上限（" + std::to_string(kMaxTextBytes >> 20) + " MB）");
     const Workbook book(path);
     unsigned int password = 0;
     if (freexl_get_info(book.Handle(), FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
