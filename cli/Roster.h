@@ -2,6 +2,8 @@
 // What the roster command's files share: RosterCommand.cpp reads the common options and
 // dispatches; each further action is a file of its own.
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "cli/Command.h"
 #include "ledger/Ledger.h"
@@ -15,6 +17,10 @@ ledger::YearMonth RosterMonth(const Options& options);
 std::optional<ledger::Ledger> RosterLedgerToRead(const Options& options);
 // --format text (the default) or json. Throws UsageError for another.
 bool RosterJson(const Options& options);
+
+// "talvex-calc roster: FILE 有…的行" and each bad row, one a line, "row N, COLUMN: reason", on
+// standard error, as an import lists a refused sheet's.
+void ListBadRows(std::string_view file, std::string_view what, const std::vector<ledger::BadRow>& bad);
 
 int RosterReconcile(const Options& options); // roster reconcile
 int RosterStaff(const Options& options); // roster staff

@@ -72,6 +72,16 @@ std::string Text(const ledger::Reconciliation& r)
 
 } // namespace
 
+void ListBadRows(std::string_view file, std::string_view what, const std::vector<ledger::BadRow>& bad)
+{
+    Complain("roster", std::string(file) + " 有" + std::string(what) + "的行");
+    std::string lines;
+    for (const ledger::BadRow& b : bad)
+        lines += "row " + std::to_string(b.row) + ", " + b.column + ": " + b.reason + "\n";
+    std::fflush(stdout);
+    std::fwrite(lines.data(), 1, lines.size(), stderr);
+}
+
 int RosterReconcile(const Options& options)
 {
     if (options.Arguments().size() != 2)
@@ -88,12 +98,7 @@ int RosterReconcile(const Options& options)
     const std::vector<ledger::LedgerIncome> ours = ledger::MonthIncomes(*book, month);
     const ledger::ClientReturn theirs = ledger::ParseClientReturn(ledger::ReadSheet(file));
     if (!theirs.bad.empty()) {
-        Complain("roster", file + " 有无法核对的行");
-        std::string lines;
-        for (const ledger::BadRow& bad : theirs.bad)
-            lines += "row " + std::to_string(bad.row) + ", " + bad.column + ": " + bad.reason + "\n";
-        std::fflush(stdout);
-        std::fwrite(lines.data(), 1, lines.size(), stderr);
+        ListBadRows(file, "无法核对", theirs.bad);
         return kExitFailed;
     }
     const ledger::Reconciliation result = ledger::Reconcile(ours, theirs);

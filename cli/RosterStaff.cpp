@@ -52,12 +52,7 @@ int RosterStaff(const Options& options)
     const std::string& file = options.Arguments()[1];
     const ledger::StaffList list = ledger::ParseStaffList(ledger::ReadSheet(file));
     if (!list.bad.empty()) {
-        Complain("roster", file + " 有无法读取的行");
-        std::string lines;
-        for (const ledger::BadRow& bad : list.bad)
-            lines += "row " + std::to_string(bad.row) + ", " + bad.column + ": " + bad.reason + "\n";
-        std::fflush(stdout);
-        std::fwrite(lines.data(), 1, lines.size(), stderr);
+        ListBadRows(file, "无法读取", list.bad);
         return kExitFailed;
     }
     const std::vector<ledger::Person> paid = ledger::PaidInMonth(*book, month);

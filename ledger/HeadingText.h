@@ -1,6 +1,7 @@
 #pragma once
-// Reading the tax client's exports by heading: a cell without the spaces around it, and a heading
-// as the tables name it (no required-marks, ASCII parentheses).
+// Reading the tax client's exports by heading: a cell without the spaces around it, a heading as
+// the tables name it (no required-marks, ASCII parentheses), and a 证件号码 as the exports and the
+// ledger are matched by.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,16 @@ inline std::string NormalHeading(std::string_view cell)
         for (std::size_t at; (at = h.find(wide)) != std::string::npos;)
             h.replace(at, wide.size(), 1, ascii);
     return std::string(TrimSpaces(h));
+}
+
+// The letters of a passport's or an ID's number in either case are the same number.
+inline std::string IdNumberKey(std::string_view number)
+{
+    std::string key(TrimSpaces(number));
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return key;
 }
 
 } // namespace ledger

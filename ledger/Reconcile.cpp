@@ -28,16 +28,6 @@ std::optional<Cents> ReadMoney(std::string_view cell)
     return iit::ParseMoney(text);
 }
 
-// 证件号码 as the two sides are matched by: a passport's or an ID's letters in either case.
-std::string IdKey(std::string_view number)
-{
-    std::string key(TrimSpaces(number));
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return key;
-}
-
 // Adds `more` into `sum` where `more` has a figure; false when the sum would not fit.
 bool AddAmounts(ReturnAmounts& sum, const ReturnAmounts& more)
 {
@@ -214,7 +204,7 @@ Reconciliation Reconcile(std::span<const LedgerIncome> ours, const ClientReturn&
     std::vector<Entry> entries;
     std::map<std::pair<std::string, std::string>, std::size_t> index;
     const auto entry = [&](std::string_view idNumber, std::string_view income) -> Entry& {
-        auto key = std::pair(IdKey(idNumber), std::string(TrimSpaces(income)));
+        auto key = std::pair(IdNumberKey(idNumber), std::string(TrimSpaces(income)));
         const auto [it, added] = index.emplace(std::move(key), entries.size());
         if (added)
             entries.push_back({std::string(TrimSpaces(idNumber)), std::string(TrimSpaces(income)), {}, {}});

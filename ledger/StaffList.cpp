@@ -46,15 +46,6 @@ std::string DateText(const CivilDate& d)
     return text;
 }
 
-std::string Key(std::string_view idNumber)
-{
-    std::string key(TrimSpaces(idNumber));
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return key;
-}
-
 } // namespace
 
 std::optional<CivilDate> ReadStaffDate(std::string_view cell)
@@ -149,10 +140,10 @@ StaffChanges FindStaffChanges(YearMonth month, std::span<const Person> paid,
 {
     std::set<std::string, std::less<>> listed, paidNow, paidBefore;
     for (const StaffEntry& e : list.people)
-        listed.insert(Key(e.idNumber));
+        listed.insert(IdNumberKey(e.idNumber));
     StaffChanges changes;
     for (const Person& p : paid) {
-        std::string key = Key(p.idNumber);
+        std::string key = IdNumberKey(p.idNumber);
         if (!listed.contains(key) && !paidNow.contains(key))
             changes.joiners.push_back(p);
         paidNow.insert(std::move(key));
@@ -160,14 +151,14 @@ StaffChanges FindStaffChanges(YearMonth month, std::span<const Person> paid,
     if (!paidMonthBefore)
         return changes;
     for (const Person& p : *paidMonthBefore)
-        paidBefore.insert(Key(p.idNumber));
+        paidBefore.insert(IdNumberKey(p.idNumber));
     const CivilDate first{month.year, month.month, 1};
     CivilDate last = first;
     while (IsCalendarDate({last.year, last.month, last.day + 1}))
         ++last.day;
     for (const StaffEntry& e : list.people) {
         const bool employed = (!e.employedFrom || *e.employedFrom <= last) && (!e.leftOn || *e.leftOn > last);
-        const std::string key = Key(e.idNumber);
+        const std::string key = IdNumberKey(e.idNumber);
         if (employed && !paidNow.contains(key) && !paidBefore.contains(key))
             changes.leavers.push_back(e);
     }
