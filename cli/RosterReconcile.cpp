@@ -55,12 +55,12 @@ std::string Text(const ledger::Reconciliation& r)
     for (const ledger::ReconciledIncome& p : r.people) {
         if (p.status == ledger::ReconcileStatus::kMatch)
             continue;
-        out +=
-            std::string(ledger::StatusName(p.status)) + "\t" + p.idNumber + "\t" + p.name + "\t" + p.income;
+        out += std::string(ledger::StatusName(p.status)) + "\t" + Quoted(p.idNumber) + "\t" + Quoted(p.name) +
+            "\t" + Quoted(p.income);
         std::string differences;
         for (const ledger::Difference& d : p.differences)
-            differences +=
-                (differences.empty() ? "" : "；") + d.column + "：账本 " + d.ours + "，申报 " + d.theirs;
+            differences += (differences.empty() ? "" : "；") + d.column + "：账本 " + Quoted(d.ours) +
+                "，申报 " + Quoted(d.theirs);
         out += (differences.empty() ? "" : "\t" + differences) + "\n";
     }
     std::string counts;

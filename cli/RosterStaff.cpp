@@ -79,8 +79,9 @@ int RosterStaff(const Options& options)
         std::string out;
         for (const ledger::Person& p : changes.joiners)
             out += "joiner\t" + p.idNumber + "\t" + p.name + "\n";
+        // The list's texts made safe for a terminal.
         for (const ledger::Person& p : changes.leavers)
-            out += "leaver\t" + p.idNumber + "\t" + p.name + "\n";
+            out += "leaver\t" + Quoted(p.idNumber) + "\t" + Quoted(p.name) + "\n";
         Write(out);
     }
     return kExitOk;

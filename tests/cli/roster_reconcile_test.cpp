@@ -152,6 +152,12 @@ TEST_F(RosterReturn, UnusableExportsAndMisuse)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("没有 2023-12 月的数据"), std::string::npos) << r.err;
 
+    // A terminal control or a tab in the export's name is shown escaped, never sent to the terminal.
+    WriteFile(Path("control.csv"), "姓名,证件号码,本期收入\n\"\x1b[2J钱\t七\",E1,1\n");
+    r = Run({"reconcile", "--month", "2024-02", Path("control.csv")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("not_in_ledger\tE1\t\\x1b[2J钱\\x09七\t"), std::string::npos) << r.out;
+
     for (const std::vector<std::string>& misuse : std::vector<std::vector<std::string>>{
              {"reconcile", "--month", "2024-02"},
              {"reconcile", Path("bad.csv")},
