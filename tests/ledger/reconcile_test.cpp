@@ -237,4 +237,33 @@ TEST(Reconcile, WagesTakeTheMonthsRowAndTheCumulativeTax)
     EXPECT_EQ(incomes[0].amounts, expected);
 }
 
+TEST(Reconcile, EachEmployerHasItsOwnSheetsAndFirstMonths)
+{
+    ScratchDir dir;
+    Ledger book = Ledger::Open(dir / "ledger.sqlite");
+    book.AddCompany({"91350100M000100Y43", "甲公司", ""});
+    book.AddCompany({"91110108MA01000010", "乙公司", ""});
+    const std::string header = "姓名,证件类型,证件号码,本期收入\n";
+    WriteFile(dir / "a.csv", header + "张三,居民身份证," + PersonId(1) + ",9000\n");
+    WriteFile(dir / "b.csv",
+              header + "李四,居民身份证," + PersonId(2) + ",7000\n张三,居民身份证," + PersonId(1) + ",100\n");
+    book.UseCompany("91350100M000100Y43");
+    ASSERT_EQ(book.ImportMonth({2023, 12}, dir / "a.csv").status, ImportStatus::kImported);
+    ASSERT_EQ(book.ImportMonth({2024, 3}, dir / "a.csv").status, ImportStatus::kImported);
+    book.UseCompany("91110108MA01000010");
+    ASSERT_EQ(book.ImportMonth({2024, 3}, dir / "b.csv").status, ImportStatus::kImported);
+
+    const std::vector<PayRow> sheet = book.MonthSheet({2024, 3});
+    ASSERT_EQ(sheet.size(), 2u);
+    EXPECT_EQ(sheet[1].idNumber, PersonId(1));
+    EXPECT_EQ(sheet[1].amounts[kIncome], iit::Yuan(100));
+    EXPECT_TRUE(book.MonthSheet({2023, 12}).empty());
+    const auto first = book.FirstMonthsPaid();
+    EXPECT_EQ(first.size(), 2u);
+    EXPECT_EQ(first.at(PersonId(1)), (YearMonth{2024, 3})); // December was the other employer's
+    book.UseCompany("91350100M000100Y43");
+    EXPECT_EQ(book.FirstMonthsPaid().at(PersonId(1)), (YearMonth{2023, 12}));
+    EXPECT_EQ(MonthIncomes(book, {2024, 3}).size(), 1u);
+}
+
 } // namespace
