@@ -158,4 +158,73 @@ TEST(ShippedRules, EveryPeriodCarriesASourceAndStartsFrom2024July)
     EXPECT_GT(periods, 0);
 }
 
+// A source is a notice's number (〔2024〕) or a page's address, never a bare remark.
+TEST(ShippedRules, EverySourceNamesANoticeOrAnAddress)
+{
+    const auto rules = Shipped();
+    for (const auto& city : rules.Cities())
+        for (const Fund fund : kFunds)
+            for (const auto& period : rules.Periods(city, fund))
+                EXPECT_TRUE(period.source.find("https://") != std::string::npos ||
+                            period.source.find("http://") != std::string::npos ||
+                            period.source.find("〔") != std::string::npos)
+                    << city << ' ' << FundKey(fund) << ' ' << MonthText(period.from);
+}
+
+// Amounts the notices (or the pages quoting them) publish, or that follow from their floor,
+// ceiling and rates: one side, at a base below the floor or above the ceiling.
+TEST(ShippedRules, GiveTheSourcedAmountsAtFloorAndCeiling)
+{
+    enum class Side { Employee, Employer };
+    struct Case {
+        const char* city;
+        Fund fund;
+        const char* month;
+        const char* base;
+        const char* housingRate; // nullptr: the city's minimum
+        Side side;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Beijing, published employer caps for July 2024 on: 16 %, 9.8 %, 12 % of 35,283.
+        {"北京", Fund::Pension, "2024-07", "90000", nullptr, Side::Employer, "5645.28"},
+        {"北京", Fund::Pension, "2025-03", "1000", nullptr, Side::Employee, "545.68"},
+        {"北京", Fund::Medical, "2024-07", "90000", nullptr, Side::Employer, "3457.73"},
+        {"北京", Fund::Medical, "2024-07", "90000", nullptr, Side::Employee, "708.66"}, // 2 % + 3
+        {"北京", Fund::Medical, "2024-12", "1000", nullptr, Side::Employee, "139.42"},
+        {"北京", Fund::HousingFund, "2024-07", "90000", "12", Side::Employer, "4234.00"}, // 4233.96
+        {"北京", Fund::HousingFund, "2024-07", "1000", nullptr, Side::Employee, "121.00"}, // 5 %
+        // Shanghai from July 2025.
+        {"上海", Fund::Pension, "2025-07", "1000", nullptr, Side::Employee, "596.80"},
+        {"上海", Fund::Pension, "2025-07", "90000", nullptr, Side::Employer, "5968.32"},
+        {"上海", Fund::Medical, "2025-07", "90000", nullptr, Side::Employer, "3357.18"},
+        {"上海", Fund::Unemployment, "2025-07", "90000", nullptr, Side::Employee, "186.51"},
+        {"上海", Fund::HousingFund, "2025-07", "1000", nullptr, Side::Employee, "135.00"}, // 5 %: 134.50
+        // Guangzhou's housing fund from July 2025.
+        {"广州", Fund::HousingFund, "2025-07", "90000", "12", Side::Employee, "4779.36"},
+        {"广州", Fund::HousingFund, "2025-07", "1000", nullptr, Side::Employer, "125.00"},
+    };
+    const auto rules = Shipped();
+    for (const auto& c : cases) {
+        const auto rate = c.housingRate ? ParseRate(c.housingRate) : std::nullopt;
+        const auto result = rules.Compute(c.city, c.fund, M(c.month), C(c.base), rate);
+        EXPECT_EQ(money::FormatMoney(c.side == Side::Employee ? result.employee : result.employer),
+                  c.expected)
+            << c.city << ' ' << FundKey(c.fund) << ' ' << c.month << " base " << c.base;
+        EXPECT_TRUE(result.warning.empty()) << c.city << ' ' << c.month;
+    }
+}
+
+TEST(ShippedRules, RefuseAHousingFundRateOutsideTheCitysRange)
+{
+    const auto rules = Shipped();
+    // Shanghai's basic housing fund is 5 % to 7 %; 8 % and above is the supplementary fund's business.
+    EXPECT_THROW(rules.Compute("上海", Fund::HousingFund, M("2025-07"), C("10000"), ParseRate("8")),
+                 ComputeError);
+    EXPECT_THROW(rules.Compute("北京", Fund::HousingFund, M("2024-07"), C("10000"), ParseRate("4")),
+                 ComputeError);
+    // Before a city's first sourced period there is nothing to compute with.
+    EXPECT_THROW(rules.Compute("上海", Fund::Pension, M("2025-06"), C("10000")), ComputeError);
+}
+
 } // namespace
