@@ -200,7 +200,9 @@ TEST(ShippedRules, GiveTheSourcedAmountsAtFloorAndCeiling)
         {"上海", Fund::Medical, "2025-07", "90000", nullptr, Side::Employer, "3357.18"},
         {"上海", Fund::Unemployment, "2025-07", "90000", nullptr, Side::Employee, "186.51"},
         {"上海", Fund::HousingFund, "2025-07", "1000", nullptr, Side::Employee, "135.00"}, // 5 %: 134.50
-        // Guangzhou's housing fund from July 2025.
+        // Guangzhou's housing fund: July 2024 to June 2025, then from July 2025.
+        {"广州", Fund::HousingFund, "2025-06", "90000", "12", Side::Employer, "4749.48"},
+        {"广州", Fund::HousingFund, "2024-07", "1000", nullptr, Side::Employee, "115.00"},
         {"广州", Fund::HousingFund, "2025-07", "90000", "12", Side::Employee, "4779.36"},
         {"广州", Fund::HousingFund, "2025-07", "1000", nullptr, Side::Employer, "125.00"},
     };
