@@ -194,6 +194,14 @@ TEST(ShippedRules, GiveTheSourcedAmountsAtFloorAndCeiling)
         {"北京", Fund::Medical, "2024-12", "1000", nullptr, Side::Employee, "139.42"},
         {"北京", Fund::HousingFund, "2024-07", "90000", "12", Side::Employer, "4234.00"}, // 4233.96
         {"北京", Fund::HousingFund, "2024-07", "1000", nullptr, Side::Employee, "121.00"}, // 5 %
+        // Beijing from July 2025; its housing fund's floor rises only in September.
+        {"北京", Fund::Pension, "2025-07", "90000", nullptr, Side::Employer, "5729.76"},
+        {"北京", Fund::Medical, "2025-07", "1000", nullptr, Side::Employee, "146.24"},
+        {"北京", Fund::Unemployment, "2025-07", "90000", nullptr, Side::Employee, "179.06"}, // 179.055
+        {"北京", Fund::Unemployment, "2025-06", "90000", nullptr, Side::Employer, "176.42"}, // published
+        {"北京", Fund::HousingFund, "2025-07", "90000", "12", Side::Employee, "4297.00"},
+        {"北京", Fund::HousingFund, "2025-08", "1000", nullptr, Side::Employee, "121.00"},
+        {"北京", Fund::HousingFund, "2025-09", "1000", nullptr, Side::Employee, "127.00"},
         // Shanghai from July 2025.
         {"上海", Fund::Pension, "2025-07", "1000", nullptr, Side::Employee, "596.80"},
         {"上海", Fund::Pension, "2025-07", "90000", nullptr, Side::Employer, "5968.32"},
