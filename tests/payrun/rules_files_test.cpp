@@ -202,12 +202,21 @@ TEST(ShippedRules, GiveTheSourcedAmountsAtFloorAndCeiling)
         {"北京", Fund::HousingFund, "2025-07", "90000", "12", Side::Employee, "4297.00"},
         {"北京", Fund::HousingFund, "2025-08", "1000", nullptr, Side::Employee, "121.00"},
         {"北京", Fund::HousingFund, "2025-09", "1000", nullptr, Side::Employee, "127.00"},
+        // Shanghai, July 2024 to June 2025: published employer caps on 36,921.
+        {"上海", Fund::Pension, "2024-07", "90000", nullptr, Side::Employer, "5907.36"},
+        {"上海", Fund::Unemployment, "2025-06", "90000", nullptr, Side::Employer, "184.61"}, // 184.605
+        {"上海", Fund::Medical, "2024-07", "1000", nullptr, Side::Employee, "147.68"},
         // Shanghai from July 2025.
         {"上海", Fund::Pension, "2025-07", "1000", nullptr, Side::Employee, "596.80"},
         {"上海", Fund::Pension, "2025-07", "90000", nullptr, Side::Employer, "5968.32"},
         {"上海", Fund::Medical, "2025-07", "90000", nullptr, Side::Employer, "3357.18"},
         {"上海", Fund::Unemployment, "2025-07", "90000", nullptr, Side::Employee, "186.51"},
         {"上海", Fund::HousingFund, "2025-07", "1000", nullptr, Side::Employee, "135.00"}, // 5 %: 134.50
+        // Shenzhen's and Hangzhou's housing funds.
+        {"深圳", Fund::HousingFund, "2025-07", "90000", "12", Side::Employer, "5311.80"},
+        {"深圳", Fund::HousingFund, "2025-07", "1000", nullptr, Side::Employee, "118.00"},
+        {"杭州", Fund::HousingFund, "2024-07", "90000", "12", Side::Employee, "4743.60"},
+        {"杭州", Fund::HousingFund, "2025-06", "1000", nullptr, Side::Employer, "124.50"},
         // Guangzhou's housing fund: July 2024 to June 2025, then from July 2025.
         {"广州", Fund::HousingFund, "2025-06", "90000", "12", Side::Employer, "4749.48"},
         {"广州", Fund::HousingFund, "2024-07", "1000", nullptr, Side::Employee, "115.00"},
@@ -225,16 +234,18 @@ TEST(ShippedRules, GiveTheSourcedAmountsAtFloorAndCeiling)
     }
 }
 
-TEST(ShippedRules, RefuseAHousingFundRateOutsideTheCitysRange)
+TEST(ShippedRules, RefuseRatesOutsideTheRangeAndMonthsOrFundsNoNoticeCovers)
 {
     const auto rules = Shipped();
-    // Shanghai's basic housing fund is 5 % to 7 %; 8 % and above is the supplementary fund's business.
+    // Shanghai's basic housing fund is 5 % to 7 %; more belongs to the supplementary fund, not held here.
     EXPECT_THROW(rules.Compute("上海", Fund::HousingFund, M("2025-07"), C("10000"), ParseRate("8")),
                  ComputeError);
     EXPECT_THROW(rules.Compute("北京", Fund::HousingFund, M("2024-07"), C("10000"), ParseRate("4")),
                  ComputeError);
-    // Before a city's first sourced period there is nothing to compute with.
-    EXPECT_THROW(rules.Compute("上海", Fund::Pension, M("2025-06"), C("10000")), ComputeError);
+    // Before a city's first sourced period, or for a fund no notice was found for, there is
+    // nothing to compute with: never a guess.
+    EXPECT_THROW(rules.Compute("上海", Fund::HousingFund, M("2025-06"), C("10000")), ComputeError);
+    EXPECT_THROW(rules.Compute("深圳", Fund::Pension, M("2025-07"), C("10000")), ComputeError);
 }
 
 } // namespace
