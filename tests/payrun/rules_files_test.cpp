@@ -206,12 +206,21 @@ TEST(ShippedRules, GiveTheSourcedAmountsAtFloorAndCeiling)
         {"上海", Fund::Pension, "2024-07", "90000", nullptr, Side::Employer, "5907.36"},
         {"上海", Fund::Unemployment, "2025-06", "90000", nullptr, Side::Employer, "184.61"}, // 184.605
         {"上海", Fund::Medical, "2024-07", "1000", nullptr, Side::Employee, "147.68"},
+        {"上海", Fund::HousingFund, "2024-07", "90000", "7", Side::Employer, "2584.00"}, // published
         // Shanghai from July 2025.
         {"上海", Fund::Pension, "2025-07", "1000", nullptr, Side::Employee, "596.80"},
         {"上海", Fund::Pension, "2025-07", "90000", nullptr, Side::Employer, "5968.32"},
         {"上海", Fund::Medical, "2025-07", "90000", nullptr, Side::Employer, "3357.18"},
         {"上海", Fund::Unemployment, "2025-07", "90000", nullptr, Side::Employee, "186.51"},
         {"上海", Fund::HousingFund, "2025-07", "1000", nullptr, Side::Employee, "135.00"}, // 5 %: 134.50
+        // Shenzhen's unemployment insurance, whose floor follows the minimum wage from March 2025.
+        {"深圳", Fund::Unemployment, "2025-02", "1000", nullptr, Side::Employee, "4.72"},
+        {"深圳", Fund::Unemployment, "2025-03", "1000", nullptr, Side::Employee, "5.04"},
+        {"深圳", Fund::Unemployment, "2024-07", "90000", nullptr, Side::Employer, "349.27"}, // 349.272
+        // Guangzhou's social insurance from July 2024: each fund its own floor and ceiling.
+        {"广州", Fund::Pension, "2024-07", "90000", nullptr, Side::Employer, "3963.15"},
+        {"广州", Fund::Medical, "2024-07", "1000", nullptr, Side::Employee, "119.92"},
+        {"广州", Fund::Unemployment, "2024-07", "90000", nullptr, Side::Employer, "304.66"}, // 304.656
         // Shenzhen's and Hangzhou's housing funds.
         {"深圳", Fund::HousingFund, "2025-07", "90000", "12", Side::Employer, "5311.80"},
         {"深圳", Fund::HousingFund, "2025-07", "1000", nullptr, Side::Employee, "118.00"},
@@ -244,7 +253,7 @@ TEST(ShippedRules, RefuseRatesOutsideTheRangeAndMonthsOrFundsNoNoticeCovers)
                  ComputeError);
     // Before a city's first sourced period, or for a fund no notice was found for, there is
     // nothing to compute with: never a guess.
-    EXPECT_THROW(rules.Compute("上海", Fund::HousingFund, M("2025-06"), C("10000")), ComputeError);
+    EXPECT_THROW(rules.Compute("上海", Fund::HousingFund, M("2024-06"), C("10000")), ComputeError);
     EXPECT_THROW(rules.Compute("深圳", Fund::Pension, M("2025-07"), C("10000")), ComputeError);
 }
 
