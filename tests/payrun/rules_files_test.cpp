@@ -158,4 +158,103 @@ TEST(ShippedRules, EveryPeriodCarriesASourceAndStartsFrom2024July)
     EXPECT_GT(periods, 0);
 }
 
+// A source is a notice's number (〔2024〕) or a page's address, never a bare remark.
+TEST(ShippedRules, EverySourceNamesANoticeOrAnAddress)
+{
+    const auto rules = Shipped();
+    for (const auto& city : rules.Cities())
+        for (const Fund fund : kFunds)
+            for (const auto& period : rules.Periods(city, fund))
+                EXPECT_TRUE(period.source.find("https://") != std::string::npos ||
+                            period.source.find("http://") != std::string::npos ||
+                            period.source.find("〔") != std::string::npos)
+                    << city << ' ' << FundKey(fund) << ' ' << MonthText(period.from);
+}
+
+// Amounts the notices (or the pages quoting them) publish, or that follow from their floor,
+// ceiling and rates: one side, at a base below the floor or above the ceiling.
+TEST(ShippedRules, GiveTheSourcedAmountsAtFloorAndCeiling)
+{
+    enum class Side { Employee, Employer };
+    struct Case {
+        const char* city;
+        Fund fund;
+        const char* month;
+        const char* base;
+        const char* housingRate; // nullptr: the city's minimum
+        Side side;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Beijing, published employer caps for July 2024 on: 16 %, 9.8 %, 12 % of 35,283.
+        {"北京", Fund::Pension, "2024-07", "90000", nullptr, Side::Employer, "5645.28"},
+        {"北京", Fund::Pension, "2025-03", "1000", nullptr, Side::Employee, "545.68"},
+        {"北京", Fund::Medical, "2024-07", "90000", nullptr, Side::Employer, "3457.73"},
+        {"北京", Fund::Medical, "2024-07", "90000", nullptr, Side::Employee, "708.66"}, // 2 % + 3
+        {"北京", Fund::Medical, "2024-12", "1000", nullptr, Side::Employee, "139.42"},
+        {"北京", Fund::HousingFund, "2024-07", "90000", "12", Side::Employer, "4234.00"}, // 4233.96
+        {"北京", Fund::HousingFund, "2024-07", "1000", nullptr, Side::Employee, "121.00"}, // 5 %
+        // Beijing from July 2025; its housing fund's floor rises only in September.
+        {"北京", Fund::Pension, "2025-07", "90000", nullptr, Side::Employer, "5729.76"},
+        {"北京", Fund::Medical, "2025-07", "1000", nullptr, Side::Employee, "146.24"},
+        {"北京", Fund::Unemployment, "2025-07", "90000", nullptr, Side::Employee, "179.06"}, // 179.055
+        {"北京", Fund::Unemployment, "2025-06", "90000", nullptr, Side::Employer, "176.42"}, // published
+        {"北京", Fund::HousingFund, "2025-07", "90000", "12", Side::Employee, "4297.00"},
+        {"北京", Fund::HousingFund, "2025-08", "1000", nullptr, Side::Employee, "121.00"},
+        {"北京", Fund::HousingFund, "2025-09", "1000", nullptr, Side::Employee, "127.00"},
+        // Shanghai, July 2024 to June 2025: published employer caps on 36,921.
+        {"上海", Fund::Pension, "2024-07", "90000", nullptr, Side::Employer, "5907.36"},
+        {"上海", Fund::Unemployment, "2025-06", "90000", nullptr, Side::Employer, "184.61"}, // 184.605
+        {"上海", Fund::Medical, "2024-07", "1000", nullptr, Side::Employee, "147.68"},
+        {"上海", Fund::HousingFund, "2024-07", "90000", "7", Side::Employer, "2584.00"}, // published
+        // Shanghai from July 2025.
+        {"上海", Fund::Pension, "2025-07", "1000", nullptr, Side::Employee, "596.80"},
+        {"上海", Fund::Pension, "2025-07", "90000", nullptr, Side::Employer, "5968.32"},
+        {"上海", Fund::Medical, "2025-07", "90000", nullptr, Side::Employer, "3357.18"},
+        {"上海", Fund::Unemployment, "2025-07", "90000", nullptr, Side::Employee, "186.51"},
+        {"上海", Fund::HousingFund, "2025-07", "1000", nullptr, Side::Employee, "135.00"}, // 5 %: 134.50
+        // Shenzhen's unemployment insurance, whose floor follows the minimum wage from March 2025.
+        {"深圳", Fund::Unemployment, "2025-02", "1000", nullptr, Side::Employee, "4.72"},
+        {"深圳", Fund::Unemployment, "2025-03", "1000", nullptr, Side::Employee, "5.04"},
+        {"深圳", Fund::Unemployment, "2024-07", "90000", nullptr, Side::Employer, "349.27"}, // 349.272
+        // Guangzhou's social insurance from July 2024: each fund its own floor and ceiling.
+        {"广州", Fund::Pension, "2024-07", "90000", nullptr, Side::Employer, "3963.15"},
+        {"广州", Fund::Medical, "2024-07", "1000", nullptr, Side::Employee, "119.92"},
+        {"广州", Fund::Unemployment, "2024-07", "90000", nullptr, Side::Employer, "304.66"}, // 304.656
+        // Shenzhen's and Hangzhou's housing funds.
+        {"深圳", Fund::HousingFund, "2025-07", "90000", "12", Side::Employer, "5311.80"},
+        {"深圳", Fund::HousingFund, "2025-07", "1000", nullptr, Side::Employee, "118.00"},
+        {"杭州", Fund::HousingFund, "2024-07", "90000", "12", Side::Employee, "4743.60"},
+        {"杭州", Fund::HousingFund, "2025-06", "1000", nullptr, Side::Employer, "124.50"},
+        // Guangzhou's housing fund: July 2024 to June 2025, then from July 2025.
+        {"广州", Fund::HousingFund, "2025-06", "90000", "12", Side::Employer, "4749.48"},
+        {"广州", Fund::HousingFund, "2024-07", "1000", nullptr, Side::Employee, "115.00"},
+        {"广州", Fund::HousingFund, "2025-07", "90000", "12", Side::Employee, "4779.36"},
+        {"广州", Fund::HousingFund, "2025-07", "1000", nullptr, Side::Employer, "125.00"},
+    };
+    const auto rules = Shipped();
+    for (const auto& c : cases) {
+        const auto rate = c.housingRate ? ParseRate(c.housingRate) : std::nullopt;
+        const auto result = rules.Compute(c.city, c.fund, M(c.month), C(c.base), rate);
+        EXPECT_EQ(money::FormatMoney(c.side == Side::Employee ? result.employee : result.employer),
+                  c.expected)
+            << c.city << ' ' << FundKey(c.fund) << ' ' << c.month << " base " << c.base;
+        EXPECT_TRUE(result.warning.empty()) << c.city << ' ' << c.month;
+    }
+}
+
+TEST(ShippedRules, RefuseRatesOutsideTheRangeAndMonthsOrFundsNoNoticeCovers)
+{
+    const auto rules = Shipped();
+    // Shanghai's basic housing fund is 5 % to 7 %; more belongs to the supplementary fund, not held here.
+    EXPECT_THROW(rules.Compute("上海", Fund::HousingFund, M("2025-07"), C("10000"), ParseRate("8")),
+                 ComputeError);
+    EXPECT_THROW(rules.Compute("北京", Fund::HousingFund, M("2024-07"), C("10000"), ParseRate("4")),
+                 ComputeError);
+    // Before a city's first sourced period, or for a fund no notice was found for, there is
+    // nothing to compute with: never a guess.
+    EXPECT_THROW(rules.Compute("上海", Fund::HousingFund, M("2024-06"), C("10000")), ComputeError);
+    EXPECT_THROW(rules.Compute("深圳", Fund::Pension, M("2025-07"), C("10000")), ComputeError);
+}
+
 } // namespace
