@@ -41,7 +41,7 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
     const std::int64_t company = CompanyToWrite();
     ImportResult result;
     result.warnings = std::move(parsed.warnings);
-    const bool replacing = HasMonth(month);
+    const bool replacing = HasSheet(month, SheetKind::kWages);
     if (replacing && !options.replace) {
         result.status = ImportStatus::kAlreadyThere;
         result.message = Described(path_) + " 已有 " + YearMonthText(month) + " 月的数据";
