@@ -37,8 +37,8 @@ constexpr std::string_view kItem = "所得项目";
 // The labour items of the tax client's sheet that are paid and taxed one payment at a time.
 constexpr std::string_view kLabourItems[] = {"一般劳务报酬所得", "其他非连续劳务报酬"};
 
-// The sheet's rows: `required` is the amount a row must have; `kind`, when given, the text
-// column a row must have too.
+// The sheet's rows. The first amount is required, and the second (免税收入) may not pass it; a
+// labour row has its 所得项目 too. With `oncePerPerson`, a 证件号码 stands on one row only.
 template <class Row, std::size_t N>
 ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& amounts, bool oncePerPerson)
 {
