@@ -103,6 +103,10 @@ ImportResult Ledger::ImportIncome(SheetKind kind, YearMonth month, const fs::pat
 {
     codec::CheckMonth(month);
     const bool bonus = kind == SheetKind::kBonus;
+    // After that a year-end bonus is the month's wages, taxed with them by the cumulative method.
+    if (bonus && month > *ParseYearMonth(iit::kSeparateBonusUntil.substr(0, 7)))
+        return Refused("全年一次性奖金单独计税执行至 " + std::string(iit::kSeparateBonusUntil) + "，" +
+                       YearMonthText(month) + " 月的奖金应并入当月工资薪金");
     SheetHash hash(sheetPath);
     ParsedSheet<BonusRow> bonusRows;
     ParsedSheet<LabourRow> labourRows;

@@ -123,6 +123,7 @@ TEST(IncomeSheets, RefusedSheetsLeaveTheLedgerAsItWas)
         std::string csv;
         int row; // 0: the whole sheet
         std::string column, reason;
+        YearMonth month = {2024, 6};
     };
     const std::vector<Case> cases = {
         {"a second bonus in the year", SheetKind::kBonus, kBonusHeader + Row(2, "100") + Row(1, "5000"), 3,
@@ -145,6 +146,13 @@ TEST(IncomeSheets, RefusedSheetsLeaveTheLedgerAsItWas)
          3, "姓名", "与第2行"},
         {"an amount that is not one", SheetKind::kLabour, kLabourHeader + Row(2, "一般劳务报酬所得,3千"), 2,
          "收入", "不是数字"},
+        {"a bonus once separate taxing has ended",
+         SheetKind::kBonus,
+         kBonusHeader + Row(2, "100"),
+         0,
+         "",
+         "全年一次性奖金单独计税执行至 2027-12-31",
+         {2028, 1}},
         {"a labour sheet without 所得项目", SheetKind::kLabour,
          "姓名,证件类型,证件号码,收入\n员工2,居民身份证," + PersonId(2) + ",1\n", 0, "",
          "缺少必需的列：所得项目"},
@@ -161,7 +169,7 @@ TEST(IncomeSheets, RefusedSheetsLeaveTheLedgerAsItWas)
         }
         const std::string before = ReadBytes(path);
         Ledger book = Ledger::Open(path);
-        const ImportResult r = Import(book, c.kind, {2024, 6}, dir / "bad.csv", c.csv);
+        const ImportResult r = Import(book, c.kind, c.month, dir / "bad.csv", c.csv);
         EXPECT_EQ(r.status, ImportStatus::kRefused) << c.what;
         if (c.row == 0) {
             EXPECT_NE(r.message.find(c.reason), std::string::npos) << c.what << ": " << r.message;
@@ -173,7 +181,7 @@ TEST(IncomeSheets, RefusedSheetsLeaveTheLedgerAsItWas)
                 << c.what << ": " << r.badRows[0].reason;
         }
         EXPECT_EQ(ReadBytes(path), before) << c.what;
-        EXPECT_FALSE(book.HasMonth({2024, 6})) << c.what;
+        EXPECT_FALSE(book.HasMonth(c.month)) << c.what;
     }
 }
 
