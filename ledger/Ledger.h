@@ -196,8 +196,9 @@ public:
     MonthReport Report(YearMonth month) const;
 
     // One person's year at the employer, by 证件号码: a MonthRow for each month with a row
-    // (month = 1..12; a month without one was not employed here), with the totals. Nothing when the person has no
-    // row that year.
+    // (month = 1..12; a month without one was not employed here), with the totals, and the year's
+    // bonus (taxed on its own, beside what it would add joined to December's wages) when the
+    // person had one here. Nothing when the person has no row that year.
     std::optional<iit::WithholdingYear> PersonYear(int year, std::string_view idNumber) const;
 
     // The month's bonuses in the sheet's order, and its labour payments in the order of each
@@ -209,6 +210,9 @@ public:
 
 private:
     Ledger(std::filesystem::path path, sqlite3* db);
+    // Gives `wages` the person's bonus of the year, both ways (as the withholding page shows one),
+    // when they had one here.
+    void AddYearBonus(int year, std::int64_t person, iit::WithholdingYear& wages) const;
     // The months with a bonus or labour sheet, ascending.
     std::vector<YearMonth> IncomeSheetMonths() const;
     ImportResult ImportIncome(SheetKind kind, YearMonth month, const std::filesystem::path& sheet,

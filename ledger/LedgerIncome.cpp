@@ -144,6 +144,16 @@ std::vector<LabourPayment> Ledger::MonthLabour(YearMonth month) const
     return ReadLabour(db_, path_, {CompanyId(), month, month});
 }
 
+void Ledger::AddYearBonus(int year, std::int64_t person, iit::WithholdingYear& wages) const
+{
+    const std::vector<BonusLine> bonus = ReadBonus(db_, path_, {CompanyId(), {year, 1}, {year, 12}, person});
+    if (bonus.empty() || wages.months.empty())
+        return;
+    const iit::MonthRow& last = wages.months.back();
+    wages.bonus = iit::ComputeBonusTax(bonus.front().figures.taxable,
+                                       last.cumulativeIncome - last.CumulativeDeductions());
+}
+
 std::optional<PersonIncomeYear> Ledger::PersonIncomes(int year, std::string_view idNumber) const
 {
     Statement find(db_, "SELECT id FROM people WHERE id_number = ?", path_);

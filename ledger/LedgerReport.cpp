@@ -211,6 +211,7 @@ std::optional<iit::WithholdingYear> Ledger::PersonYear(int year, std::string_vie
     }
     if (out.months.empty())
         return std::nullopt;
+    AddYearBonus(year, person, out);
     return out;
 }
 

@@ -328,8 +328,11 @@ TEST(IncomeSheets, APersonsYearHasAllThreeAndTheSettlementTheyComeTo)
     EXPECT_EQ(iit::FormatMoney(s.prepaid), "3920.00");
     EXPECT_EQ(iit::FormatMoney(s.balance), "-200.00");
     EXPECT_EQ(s.filing, iit::Filing::kRefund);
-    // The window's year of wages is as it was.
-    EXPECT_EQ(book.PersonYear(2024, PersonId(1))->totalTax, year->wages->totalTax);
+    // The window's year of wages has the bonus both ways: joined to December's 60,000 taxable it
+    // would add 36,000 at 10 %.
+    ASSERT_TRUE(year->wages->bonus);
+    EXPECT_EQ(iit::FormatMoney(year->wages->bonus->separateTax), "1080.00");
+    EXPECT_EQ(iit::FormatMoney(year->wages->bonus->combinedTax), "3600.00");
 
     // Labour alone is a year too; a year with nothing is none.
     const std::optional<PersonIncomeYear> other = (Import(book, SheetKind::kLabour, {2024, 6}, dir / "l2.csv",
