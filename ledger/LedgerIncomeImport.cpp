@@ -145,16 +145,11 @@ ImportResult Ledger::ImportIncome(SheetKind kind, YearMonth month, const fs::pat
 
     const std::string_view rowsTable = bonus ? "bonus_rows" : "labour_rows";
     const std::string stored(IncomeSheetKey(kind));
-    for (const std::string_view from : {rowsTable, std::string_view("income_sheets")}) {
-        Statement drop(db_,
-                       "DELETE FROM " + std::string(from) + " WHERE company = ? AND month = ?" +
-                           (from == rowsTable ? "" : " AND kind = ?"),
+    Statement dropRows(db_, "DELETE FROM " + std::string(rowsTable) + " WHERE company = ? AND month = ?",
                        path_);
-        drop.Bind(1, company).Bind(2, IncomeMonthKey(month));
-        if (from != rowsTable)
-            drop.Bind(3, stored);
-        drop.Run();
-    }
+    dropRows.Bind(1, company).Bind(2, IncomeMonthKey(month)).Run();
+    Statement dropSheet(db_, "DELETE FROM income_sheets WHERE company = ? AND month = ? AND kind = ?", path_);
+    dropSheet.Bind(1, company).Bind(2, IncomeMonthKey(month)).Bind(3, stored).Run();
     AddNewPeople(db_, path_, people, ids);
     Statement insert(db_,
                      bonus ? InsertRowSql(rowsTable, "", kBonusColumns)
