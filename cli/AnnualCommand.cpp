@@ -54,21 +54,6 @@ std::string Usage()
                  2, 92);
 }
 
-const char* FilingKey(iit::Filing filing)
-{
-    switch (filing) {
-    case iit::Filing::kRefund:
-        return "refund";
-    case iit::Filing::kPay:
-        return "pay";
-    case iit::Filing::kExempt:
-        return "exempt";
-    case iit::Filing::kNone:
-        break;
-    }
-    return "none";
-}
-
 iit::BonusMethod ParseBonusMethod(const Options& options)
 {
     const std::optional<std::string> text = options.Value("bonus-method");
@@ -111,7 +96,8 @@ int Annual(const Options& options, Format format)
     out.Add("bonus_tax", "全年一次性奖金单独计税", FormatMoney(s.bonusTax));
     out.Add("prepaid", "已预缴税额", FormatMoney(s.prepaid));
     out.Add("balance", "应补（退）税额", FormatMoney(s.balance));
-    out.Add("filing", "汇算结果", std::string(iit::FilingText(s.filing)), FilingKey(s.filing));
+    out.Add("filing", "汇算结果", std::string(iit::FilingText(s.filing)),
+            std::string(iit::FilingKey(s.filing)));
     out.Print();
     return kExitOk;
 }

@@ -10,6 +10,7 @@
 #include "cli/Command.h"
 #include "cli/Output.h"
 #include "cli/Roster.h"
+#include "cli/RosterPerson.h"
 #include "ledger/Ledger.h"
 
 namespace {
@@ -18,8 +19,8 @@ using namespace cli;
 
 std::string Usage()
 {
-    return "Usage: talvex-calc roster [--ledger FILE] import [--company ID] --month YYYY-MM [--replace] "
-           "SHEET\n"
+    return "Usage: talvex-calc roster [--ledger FILE] import [--company ID] --month YYYY-MM [--kind K] "
+           "[--replace] SHEET\n"
            "       talvex-calc roster [--ledger FILE] opening [--company ID] --month YYYY-MM [--replace] "
            "SHEET\n"
            "       talvex-calc roster [--ledger FILE] report [--company ID] --month YYYY-MM\n"
@@ -31,15 +32,20 @@ std::string Usage()
            "       talvex-calc roster [--ledger FILE] reconcile [--company ID] --month YYYY-MM\n"
            "                                  [--format text|json] EXPORT\n"
            "       talvex-calc roster [--ledger FILE] staff [--company ID] --month YYYY-MM\n"
-           "                                  [--format text|json] [--output FILE.xlsx] LIST\n" +
+           "                                  [--format text|json] [--output FILE.xlsx] LIST\n"
+           "       talvex-calc roster [--ledger FILE] person [--company ID] --id ID_NUMBER --year YYYY\n"
+           "                                  [--format text|json]\n" +
         WrapText("The payroll ledger: one file keeping its employers (扣缴单位), each employer's months of "
                  "pay sheets, and each person's income tax withheld by the cumulative method (累计预扣法) "
                  "computed from them. The tax year is kept per employer and person: a person paid by two "
                  "employers has two separate years.",
                  0, 92) +
-        "  import              add a month's pay sheet (CSV or XLSX, the tax client's wage template)\n"
+        "  import              add a month's pay sheet (CSV or XLSX, the tax client's wage template),\n"
+        "                      or with --kind its 全年一次性奖金收入 or 劳务报酬所得 sheet\n"
         "  opening             add the opening figures: each person's year before that month\n"
         "  report              the month's withholding for everyone in its sheet, and a 合计 row\n"
+        "  person              one person's year here: the wages' months, the bonus, the labour\n"
+        "                      payments and a preview of the annual settlement (年度汇算) from them\n"
         "  company add         add an employer\n"
         "  company list        the employers, one a line: tax id, name, city, tab-separated\n"
         "  company set         change an employer's name or city; a tax id no employer has yet goes to\n"
@@ -62,7 +68,18 @@ std::string Usage()
         OptionHelp("--name NAME", "company: the employer's name") +
         OptionHelp("--city CITY", "company: the city its contributions follow") +
         OptionHelp("--month YYYY-MM", "the month") +
-        OptionHelp("--replace", "replace the month (or the year's opening figures) already in the ledger") +
+        OptionHelp(
+               "--kind K",
+               "import: wages (the default), bonus (全年一次性奖金收入: 全年一次性奖金额, 免税收入, 其他, "
+               "准予扣除的捐赠额, 减免税额, 协定减免; taxed on its own by the monthly table on the bonus "
+               "less 免税收入, 其他 and 准予扣除的捐赠额; one a person a year) or labour (劳务报酬所得: "
+               "所得项目, 收入, 免税收入, 商业健康保险, 税延养老保险, 其他, 允许扣除的税费, 减免税额, "
+               "协定减免; "
+               "a person's rows of one 所得项目 in the month are one payment)") +
+        OptionHelp("--id ID_NUMBER", "person: the 证件号码") + OptionHelp("--year YYYY", "person: the year") +
+        OptionHelp("--replace",
+                   "replace the month's sheet of that kind (or the year's opening figures) already in the "
+                   "ledger") +
         OptionHelp("--format F",
                    "report: text (the default, tab-separated), csv (UTF-8 with a byte-order mark), "
                    "json or xlsx (needs --output); company list: text or json "
@@ -82,15 +99,22 @@ std::string Usage()
                  "looks back to the December before, and without the month before in the ledger no one is "
                  "listed as leaving.",
                  2, 92) +
-        WrapText("A refused sheet leaves the ledger as it was, exits with 1 and lists every bad row on "
-                 "standard "
-                 "error, one a line: \"row N, COLUMN: reason\". json: {\"month\", \"people\": [{\"id_type\", "
-                 "\"id_number\", \"name\", \"income\", \"cumulative_income\", \"cumulative_allowance\", "
-                 "\"cumulative_special\", \"cumulative_additional\", \"cumulative_other\", "
-                 "\"cumulative_taxable\", \"rate\", \"quick_deduction\", \"cumulative_tax\", "
-                 "\"cumulative_relief\", \"withheld_before\", \"tax\"}, ...], \"total_tax\"}; money as text "
-                 "with two decimals, rate a whole percent as a number.",
-                 2, 92);
+        WrapText(
+               "A refused sheet leaves the ledger as it was, exits with 1 and lists every bad row on "
+               "standard "
+               "error, one a line: \"row N, COLUMN: reason\". json: {\"month\", \"people\": [{\"id_type\", "
+               "\"id_number\", \"name\", \"income\", \"cumulative_income\", \"cumulative_allowance\", "
+               "\"cumulative_special\", \"cumulative_additional\", \"cumulative_other\", "
+               "\"cumulative_taxable\", \"rate\", \"quick_deduction\", \"cumulative_tax\", "
+               "\"cumulative_relief\", \"withheld_before\", \"tax\"}, ...], \"total_tax\"}, and for a month "
+               "with a bonus or labour sheet also \"bonus\": [{\"id_number\", \"name\", \"bonus\", "
+               "\"exempt\", \"tax\"}], \"labour\": [{\"id_number\", \"name\", \"kind\", \"income\", "
+               "\"income_amount\", \"tax\"}] (one per payment), \"bonus_tax\", \"labour_tax\" and "
+               "\"month_tax\" (the three taxes together; \"total_tax\" is the wages'); text and csv add "
+               "those sections after the wages, xlsx as sheets of their own. A month may have a bonus or "
+               "labour sheet without wages. Money as text with two decimals, rate a whole percent as a "
+               "number.",
+               2, 92);
 }
 
 ledger::YearMonth Month(const Options& options)
@@ -144,8 +168,23 @@ void ShowProgress(std::size_t done, std::size_t total)
     std::fflush(stderr);
 }
 
+// --kind: the month's wage sheet (the default), its bonus sheet or its labour sheet.
+ledger::SheetKind SheetKindOf(const Options& options)
+{
+    const std::string kind = options.Value("kind").value_or("wages");
+    if (kind == "wages")
+        return ledger::SheetKind::kWages;
+    if (kind == "bonus")
+        return ledger::SheetKind::kBonus;
+    if (kind == "labour")
+        return ledger::SheetKind::kLabour;
+    throw UsageError{"--kind '" + Quoted(kind) + "': wages, bonus or labour"};
+}
+
 int Import(const Options& options, bool opening)
 {
+    if (opening && options.Has("kind"))
+        throw UsageError{"--kind goes with import"};
     if (options.Arguments().size() != 2)
         throw UsageError{std::string(opening ? "opening" : "import") + " takes one sheet"};
     if (options.Has("format") || options.Has("output"))
@@ -158,8 +197,8 @@ int Import(const Options& options, bool opening)
     ledger::Ledger book = ledger::Ledger::Open(LedgerPath(options));
     UseCompany(book, options);
     const std::string& sheet = options.Arguments()[1];
-    const ledger::ImportResult result =
-        opening ? book.ImportOpening(month, sheet, how) : book.ImportMonth(month, sheet, how);
+    const ledger::ImportResult result = opening ? book.ImportOpening(month, sheet, how)
+                                                : book.ImportSheet(SheetKindOf(options), month, sheet, how);
     for (const std::string& warning : result.warnings)
         Complain("roster", "warning: " + warning);
     switch (result.status) {
@@ -193,6 +232,8 @@ int Report(const Options& options)
         throw UsageError{"report takes no sheet"};
     if (options.Has("replace"))
         throw UsageError{"--replace goes with import and opening"};
+    if (options.Has("kind"))
+        throw UsageError{"--kind goes with import"};
     const ledger::YearMonth month = Month(options);
     const std::string format = options.Value("format").value_or("text");
     ledger::ReportFormat kind = ledger::ReportFormat::kText;
@@ -317,7 +358,8 @@ int History(const Options& options)
 int Roster(const Options& options, Format)
 {
     if (options.Arguments().empty())
-        throw UsageError{"say what to do: import, opening, report, company, history, reconcile or staff"};
+        throw UsageError{
+            "say what to do: import, opening, report, person, company, history, reconcile or staff"};
     const std::string& action = options.Arguments()[0];
     try {
         if (action == "import")
@@ -334,6 +376,10 @@ int Roster(const Options& options, Format)
             return RosterReconcile(options);
         if (action == "staff")
             return RosterStaff(options);
+        if (action == "person") {
+            std::optional<ledger::Ledger> book = OpenToRead(options);
+            return book ? RosterPerson(options, *book) : kExitFailed;
+        }
     } catch (const ledger::CompanyNeeded& e) {
         throw UsageError{std::string(e.what()) + "; --company TAX_ID says which"};
     } catch (const std::runtime_error& e) { // the ledger's LedgerError and a report not written
@@ -341,14 +387,14 @@ int Roster(const Options& options, Format)
         return kExitFailed;
     }
     throw UsageError{"'" + Quoted(action) +
-                     "': import, opening, report, company, history, reconcile or staff"};
+                     "': import, opening, report, person, company, history, reconcile or staff"};
 }
 
 const bool registered = RegisterCommand({
     .name = "roster",
     .summary = "the payroll ledger: import a month's pay sheet, report everyone's withholding (累计预扣)",
     .usage = Usage(),
-    .valued = {"ledger", "month", "output", "company", "tax-id", "name", "city"},
+    .valued = {"ledger", "month", "output", "company", "tax-id", "name", "city", "kind", "id", "year"},
     .flags = {"replace"},
     .arguments = true,
     .ownFormat = true,

@@ -93,6 +93,21 @@ PaymentTax ComputePaymentTax(PaymentKind kind, Cents amount)
     return t;
 }
 
+std::string_view FilingKey(Filing filing)
+{
+    switch (filing) {
+    case Filing::kRefund:
+        return "refund";
+    case Filing::kPay:
+        return "pay";
+    case Filing::kExempt:
+        return "exempt";
+    case Filing::kNone:
+        break;
+    }
+    return "none";
+}
+
 std::string_view FilingText(Filing filing)
 {
     switch (filing) {

@@ -77,6 +77,8 @@ enum class Filing { kRefund, kPay, kExempt, kNone };
 
 // What the person has to do, as the page and talvex-calc say it: "申请退税", ... (UTF-8).
 std::string_view FilingText(Filing filing);
+// Its key in talvex-calc's csv and json: "refund", "pay", "exempt" or "none".
+std::string_view FilingKey(Filing filing);
 
 struct AnnualSettlement {
     Cents income = 0; // gross comprehensive income, a joined bonus included, before any expense

@@ -56,6 +56,10 @@ def inline(ref, text):
 def seeds(out):
     # Ordinary sheets, for the fuzzer to start from.
     (out / 'pay.csv').write_bytes('姓名,证件类型,证件号码,本期收入\n张三,护照,E1,"8,000.01"\n'.encode())
+    (out / 'bonus.csv').write_bytes('姓名*,证件类型*,证件号码*,全年一次性奖金额*,免税收入\n张三,外国护照,E1,36000,1\n'
+                                    '李四,外国护照,E1,1,2\n'.encode())
+    (out / 'labour.csv').write_bytes('姓名,证件类型,证件号码,所得项目,收入,其他\n张三,外国护照,E1,一般劳务报酬所得,3000,\n'
+                                     '张三,外国护照,E1,稿酬所得,1,5\n'.encode())
     header = b''.join(inline(f'{c}1', h) for c, h in zip('ABCD', ('姓名', '证件类型', '证件号码', '本期收入')))
     xlsx(out / 'pay.xlsx', rows=b'<row r="1">' + header + b'</row><row r="2">' + inline('A2', '张三') +
          b'<c r="B2" t="s"><v>0</v></c><c r="C2" t="s"><v>1</v></c><c r="D2"><v>8000.0100000000002</v></c></row>',

@@ -1,6 +1,8 @@
 // libFuzzer target for the sheet readers: any bytes, read as a file (CSV, XLSX or .xls, told apart as
 // for a pay sheet) and as CSV text, either give a sheet within the limits or a SheetError, never
-// a crash, a runaway or unbounded memory.
+// a crash, a runaway or unbounded memory; and a sheet read, the checks of every kind of sheet the
+// ledger imports list its bad cells or refuse it, never crash.
+#include "ledger/IncomeSheets.h"
 #include "ledger/Sheet.h"
 
 #include <unistd.h>
@@ -44,7 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ledger::SheetError&) {}
     std::filesystem::remove(file);
     try {
-        Check(ledger::ParseCsv(bytes));
+        const ledger::Sheet sheet = ledger::ParseCsv(bytes);
+        Check(sheet);
+        for (const auto parse : {+[](const ledger::Sheet& s) { (void)ledger::ParsePaySheet(s); },
+                                 +[](const ledger::Sheet& s) { (void)ledger::ParseBonusSheet(s); },
+                                 +[](const ledger::Sheet& s) { (void)ledger::ParseLabourSheet(s); }}) {
+            try {
+                parse(sheet);
+            } catch (const ledger::SheetError&) {}
+        }
     } catch (const ledger::SheetError&) {}
     return 0;
 }

@@ -3,6 +3,8 @@
 // LedgerReport.cpp.
 #include "ledger/Ledger.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <utility>
 
@@ -95,13 +97,19 @@ std::vector<YearMonth> Ledger::Months() const
     all.Bind(1, company * kMonthsPerCompany).Bind(2, (company + 1) * kMonthsPerCompany - 1);
     while (all.Step())
         months.push_back(MonthOfKey(all.Int(0)));
+    const std::vector<YearMonth> others = IncomeSheetMonths();
+    if (others.empty())
+        return months;
+    months.insert(months.end(), others.begin(), others.end());
+    std::sort(months.begin(), months.end());
+    months.erase(std::unique(months.begin(), months.end()), months.end());
     return months;
 }
 
 bool Ledger::HasMonth(YearMonth month) const
 {
-    Statement has(db_, "SELECT 1 FROM months WHERE month = ?", path_);
-    return has.Bind(1, MonthKey(CompanyId(), month)).Step();
+    return HasSheet(month, SheetKind::kWages) || HasSheet(month, SheetKind::kBonus) ||
+        HasSheet(month, SheetKind::kLabour);
 }
 
 std::optional<YearMonth> Ledger::OpeningMonth(int year) const

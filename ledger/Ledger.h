@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ComprehensiveIncome.h"
 #include "core/Withholding.h"
 #include "ledger/PaySheet.h" // BadRow
 #include "ledger/Report.h"
@@ -59,7 +60,9 @@ struct Company {
 struct HistoryEntry {
     std::string when; // UTC, ISO 8601: 2025-01-31T08:00:00Z
     std::string who; // the login name
-    std::string action; // "import", "replace", "opening" or "upgrade"
+    // "import", "replace", "opening" or "upgrade"; "import-bonus", "replace-bonus",
+    // "import-labour" and "replace-labour" for the month's other sheets
+    std::string action;
     Company company; // tax id and name as they are now (city not filled); empty for an upgrade
     std::string month; // YYYY-MM; empty for an upgrade
     std::string file; // the sheet's file name, and the SHA-256 of its bytes; empty for an upgrade
@@ -89,6 +92,20 @@ struct ImportResult {
     std::string message; // why a sheet was refused as a whole, or is already there
     std::vector<std::string> warnings; // e.g. the columns that were ignored
     std::size_t people = 0; // rows imported
+};
+
+// The sheets a month of an employer may have: wages (the cumulative method), the year-end bonus
+// (全年一次性奖金收入) and labour paid per payment (劳务报酬所得).
+enum class SheetKind { kWages, kBonus, kLabour };
+
+// A person's year at the employer: the wages' months, the bonus and the labour payments, and a
+// preview of the annual settlement (年度汇算) from what this employer paid and withheld.
+struct PersonIncomeYear {
+    std::optional<iit::WithholdingYear> wages; // as PersonYear gives it
+    std::vector<BonusLine> bonus; // at most one a year
+    std::vector<LabourPayment> labour; // by month
+    iit::AnnualInput settlementInput; // the year's figures the preview is computed from
+    iit::AnnualSettlement settlement;
 };
 
 // One upgrade of the ledger's schema, from version `from` to from + 1. It runs inside the
@@ -150,9 +167,11 @@ public:
     // upgrade. Once UseCompany was called, the chosen employer's and the upgrades only.
     std::vector<HistoryEntry> History() const;
 
-    // The months the ledger holds, ascending.
+    // The months the ledger holds, ascending: those with any sheet (a month may have a bonus or
+    // labour sheet and no wages).
     std::vector<YearMonth> Months() const;
     bool HasMonth(YearMonth month) const;
+    bool HasSheet(YearMonth month, SheetKind kind) const;
     // The months of a year before which opening figures were imported (at most one a year).
     std::optional<YearMonth> OpeningMonth(int year) const;
 
@@ -161,6 +180,12 @@ public:
     // Throws LedgerError when the ledger cannot be used (busy for more than a couple of seconds, a
     // failed write).
     ImportResult ImportMonth(YearMonth month, const std::filesystem::path& sheet,
+                             const ImportOptions& options = {});
+    // Imports a month's sheet of `kind` like ImportMonth. A bonus sheet is refused for a person
+    // who had a bonus in another month of the year (one a year), naming that month; a labour
+    // sheet for a 所得项目 not taxed per payment. A month's bonus or labour sheet is replaced with
+    // options.replace like its wages.
+    ImportResult ImportSheet(SheetKind kind, YearMonth month, const std::filesystem::path& sheet,
                              const ImportOptions& options = {});
     // Imports opening figures: each person's cumulative figures from January to the month
     // before `month`. Refused when the ledger holds an earlier month of that year.
@@ -172,8 +197,9 @@ public:
     MonthReport Report(YearMonth month) const;
 
     // One person's year at the employer, by 证件号码: a MonthRow for each month with a row
-    // (month = 1..12; a month without one was not employed here), with the totals. Nothing when the person has no
-    // row that year.
+    // (month = 1..12; a month without one was not employed here), with the totals, and the year's
+    // bonus (taxed on its own, beside what it would add joined to December's wages) when the
+    // person had one here. Nothing when the person has no row that year.
     std::optional<iit::WithholdingYear> PersonYear(int year, std::string_view idNumber) const;
 
     // The month's wage sheet as it was imported, in its order (each row's `row` its place, from 1);
@@ -181,9 +207,22 @@ public:
     std::vector<PayRow> MonthSheet(YearMonth month) const;
     // The first month each person (by 证件号码) has a wage row at the employer, in any year.
     std::map<std::string, YearMonth, std::less<>> FirstMonthsPaid() const;
+    // The month's bonuses in the sheet's order, and its labour payments in the order of each
+    // one's first row; empty when the month has no such sheet.
+    std::vector<BonusLine> MonthBonus(YearMonth month) const;
+    std::vector<LabourPayment> MonthLabour(YearMonth month) const;
+    // Nothing when the person has no wages, bonus or labour that year.
+    std::optional<PersonIncomeYear> PersonIncomes(int year, std::string_view idNumber) const;
 
 private:
     Ledger(std::filesystem::path path, sqlite3* db);
+    // Gives `wages` the person's bonus of the year, both ways (as the withholding page shows one),
+    // when they had one here.
+    void AddYearBonus(int year, std::int64_t person, iit::WithholdingYear& wages) const;
+    // The months with a bonus or labour sheet, ascending.
+    std::vector<YearMonth> IncomeSheetMonths() const;
+    ImportResult ImportIncome(SheetKind kind, YearMonth month, const std::filesystem::path& sheet,
+                              const ImportOptions& options);
     // Report's one reading of the month, in one read transaction; throws ScanBusy when a writer
     // came to commit meanwhile.
     MonthReport ReadReport(YearMonth month, std::int64_t company) const;

@@ -86,14 +86,25 @@ MonthReport Ledger::Report(YearMonth month) const
     if (!HasMonth(month))
         throw LedgerError(Described(path_) + " 没有 " + YearMonthText(month) + " 月的数据");
     const std::int64_t company = CompanyId();
-    for (int scan = 1;; ++scan) {
+    MonthReport report;
+    report.month = month;
+    report.total.name = "合计";
+    for (int scan = 1; HasSheet(month, SheetKind::kWages); ++scan) {
         try {
-            return ReadReport(month, company);
+            report = ReadReport(month, company);
+            break;
         } catch (const ScanBusy&) {
             if (scan == kMostScans)
                 throw LedgerError(Described(path_) + " 正被另一个程序使用：一直在写入，无法读出报表");
         }
     }
+    report.bonus = MonthBonus(month);
+    report.labour = MonthLabour(month);
+    for (const BonusLine& b : report.bonus)
+        report.bonusTax += b.figures.tax;
+    for (const LabourPayment& p : report.labour)
+        report.labourTax += p.figures.tax;
+    return report;
 }
 
 MonthReport Ledger::ReadReport(YearMonth month, std::int64_t company) const
@@ -200,6 +211,7 @@ std::optional<iit::WithholdingYear> Ledger::PersonYear(int year, std::string_vie
     }
     if (out.months.empty())
         return std::nullopt;
+    AddYearBonus(year, person, out);
     return out;
 }
 

@@ -2,13 +2,10 @@
 #include "ledger/PaySheet.h"
 
 #include <algorithm>
-#include <deque>
 #include <optional>
 #include <tuple>
-#include <unordered_map>
 
-#include "core/NumberText.h"
-#include "ledger/TextIndex.h"
+#include "ledger/SheetCells.h"
 
 namespace ledger {
 
@@ -65,115 +62,10 @@ const std::array<AmountColumn, kOpeningFigureCount> kOpeningColumns = {{
 
 namespace {
 
-// C0 and C1 controls and DEL, the Unicode line and paragraph separators, and the bidirectional
-// embeddings, overrides and isolates: each breaks a report's rows or shows a name other than
-// the one stored. The text is UTF-8 already, so the bytes say it.
-bool HasControlCharacter(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7F)
-            return true;
-        if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0)
-            return true; // U+0080..U+009F
-        if (byte == 0xE2 && i + 2 < text.size()) {
-            const auto second = static_cast<unsigned char>(text[i + 1]);
-            const auto third = static_cast<unsigned char>(text[i + 2]);
-            if ((second == 0x80 && third >= 0xA8 && third <= 0xAE) || // U+2028..U+202E
-                (second == 0x81 && third >= 0xA6 && third <= 0xA9)) // U+2066..U+2069
-                return true;
-        }
-    }
-    return false;
-}
+using namespace cells;
 
-constexpr std::string_view kEmployeeNumber = "工号";
-constexpr std::string_view kName = "姓名";
-constexpr std::string_view kIdType = "证件类型";
-constexpr std::string_view kIdNumber = "证件号码";
 constexpr std::string_view kLowIncome = "适用6万元减除";
 constexpr std::string_view kFirstWages = "本年首次取得工资";
-// Known to the template and of no use to the rule.
-constexpr std::string_view kNote = "备注";
-
-// Spaces (ASCII and the ideographic space) around a cell.
-std::string_view Trim(std::string_view s)
-{
-    static constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
-    for (;;) {
-        if (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-            s.remove_prefix(1);
-        else if (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-            s.remove_suffix(1);
-        else if (s.starts_with(kIdeographicSpace))
-            s.remove_prefix(kIdeographicSpace.size());
-        else if (s.ends_with(kIdeographicSpace))
-            s.remove_suffix(kIdeographicSpace.size());
-        else
-            return s;
-    }
-}
-
-// A heading as the tables name it: no spaces or required-marks around it, ASCII parentheses.
-std::string Heading(std::string_view cell)
-{
-    std::string h(Trim(cell));
-    while (!h.empty() && h.front() == '*')
-        h.erase(0, 1);
-    while (!h.empty() && h.back() == '*')
-        h.pop_back();
-    for (const auto& [wide, ascii] : {std::pair<std::string_view, char>{"（", '('}, {"）", ')'}})
-        for (std::size_t at; (at = h.find(wide)) != std::string::npos;)
-            h.replace(at, wide.size(), 1, ascii);
-    return std::string(Trim(h));
-}
-
-// Input echoed in a reason, cut so one bad cell cannot flood the list.
-std::string Shown(std::string_view text)
-{
-    if (text.size() <= 40)
-        return std::string(text);
-    std::size_t cut = 40;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return std::string(text.substr(0, cut)) + "…";
-}
-
-// An amount in exact cents, or the reason it is not one. Thousands separators are taken where a
-// spreadsheet would put them (1,234.56), as a typed number has them.
-std::optional<Cents> ReadAmount(std::string_view cell, std::string& reason)
-{
-    // Most cells are plain amounts: read as they stand, without a copy (one with a separator is
-    // never read so).
-    if (const std::optional<Cents> cents = iit::ParseMoney(cell); cents && *cents >= 0)
-        return cents;
-    std::string text(cell);
-    if (TNumberSyntax syntax; text.find(',') != std::string::npos && ScanNumber(text, kTypedGrammar, syntax))
-        std::erase(text, ',');
-    if (const std::optional<Cents> cents = iit::ParseMoney(text)) {
-        if (*cents < 0) {
-            reason = "金额为负：" + Shown(cell);
-            return std::nullopt;
-        }
-        return cents;
-    }
-    const std::size_t dot = text.find('.');
-    const std::string_view digits = std::string_view(text).substr(text.starts_with('-') ? 1 : 0);
-    if (digits.starts_with('.') || digits.ends_with('.')) {
-        reason = "金额格式不对：" + Shown(cell);
-        return std::nullopt;
-    }
-    if (!digits.empty() && digits.find_first_not_of("0123456789.") == std::string_view::npos &&
-        std::count(digits.begin(), digits.end(), '.') <= 1 && digits != ".") {
-        if (dot != std::string::npos && text.size() - dot - 1 > 2)
-            reason = "小数超过两位：" + Shown(cell);
-        else
-            reason = "金额过大：" + Shown(cell);
-    } else {
-        reason = "不是数字：" + Shown(cell);
-    }
-    return std::nullopt;
-}
 
 std::optional<bool> ReadFlag(std::string_view cell)
 {
@@ -182,53 +74,6 @@ std::optional<bool> ReadFlag(std::string_view cell)
     if (cell == "是" || cell == "1")
         return true;
     return std::nullopt;
-}
-
-template <class Texts> std::string Joined(const Texts& texts)
-{
-    std::string list;
-    for (const auto& t : texts)
-        list.append(list.empty() ? "" : "、").append(t);
-    return list;
-}
-
-// Where each column of interest stands in the header row.
-struct Columns {
-    int headerRow = 0;
-    std::unordered_map<std::string, std::size_t> at;
-    std::vector<std::string> unknown;
-};
-
-Columns FindColumns(const Sheet& sheet, std::size_t& headerIndex, const std::vector<std::string_view>& known)
-{
-    for (std::size_t r = 0; r < sheet.size(); ++r) {
-        Columns columns;
-        std::vector<std::string> repeated;
-        for (std::size_t c = 0; c < sheet[r].size(); ++c) {
-            std::string heading = Heading(sheet[r][c]);
-            if (heading.empty())
-                continue;
-            const bool used = std::find(known.begin(), known.end(), heading) != known.end();
-            if (!columns.at.emplace(heading, c).second && used &&
-                std::find(repeated.begin(), repeated.end(), heading) == repeated.end())
-                repeated.push_back(std::move(heading));
-        }
-        if (!columns.at.contains(std::string(kName)) || !columns.at.contains(std::string(kIdNumber)))
-            continue;
-        headerIndex = r;
-        columns.headerRow = sheet[r].number;
-        // Two columns of one heading: taking either would drop the other's figures unseen.
-        if (!repeated.empty())
-            throw SheetError("标题行（第" + std::to_string(columns.headerRow) + "行）有重复的列：" +
-                             Joined(repeated));
-        for (std::size_t c = 0; c < sheet[r].size(); ++c) {
-            const std::string heading = Heading(sheet[r][c]);
-            if (!heading.empty() && std::find(known.begin(), known.end(), heading) == known.end())
-                columns.unknown.push_back(heading);
-        }
-        return columns;
-    }
-    throw SheetError("找不到标题行：没有哪一行同时有 姓名 和 证件号码");
 }
 
 template <class Row, std::size_t N>
@@ -242,107 +87,40 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
         known.insert(known.end(), {kLowIncome, kFirstWages});
     std::size_t headerIndex = 0;
     const Columns columns = FindColumns(sheet, headerIndex, known);
-    const auto index = [&](std::string_view heading) -> std::optional<std::size_t> {
-        const auto it = columns.at.find(std::string(heading));
-        return it == columns.at.end() ? std::nullopt : std::optional<std::size_t>(it->second);
-    };
     ParsedSheet<Row> parsed;
-    std::vector<std::string_view> missing;
-    for (const std::string_view required :
-         {kIdType, withFlags ? amounts[kIncome].heading : std::string_view()})
-        if (!required.empty() && !index(required))
-            missing.push_back(required);
-    if (!missing.empty())
-        throw SheetError("标题行（第" + std::to_string(columns.headerRow) + "行）缺少必需的列：" +
-                         Joined(missing));
+    columns.Require({kIdType});
+    if (withFlags)
+        columns.Require({amounts[kIncome].heading});
     if (!columns.unknown.empty())
         parsed.warnings.push_back("已忽略无法识别的列：" + Joined(columns.unknown));
 
-    const std::size_t nameAt = *index(kName), idNumberAt = *index(kIdNumber), idTypeAt = *index(kIdType);
-    const std::optional<std::size_t> employeeAt = index(kEmployeeNumber);
-    const std::optional<std::size_t> lowIncomeAt = withFlags ? index(kLowIncome) : std::nullopt;
-    const std::optional<std::size_t> firstWagesAt = withFlags ? index(kFirstWages) : std::nullopt;
-    std::array<std::optional<std::size_t>, N> amountAt;
-    for (std::size_t a = 0; a < N; ++a)
-        amountAt[a] = index(amounts[a].heading);
+    const PersonColumns personAt(columns);
+    const std::optional<std::size_t> lowIncomeAt = withFlags ? columns.Find(kLowIncome) : std::nullopt;
+    const std::optional<std::size_t> firstWagesAt = withFlags ? columns.Find(kFirstWages) : std::nullopt;
+    const std::array<std::optional<std::size_t>, N> amountAt = AmountsAt(columns, amounts);
 
-    // 证件号码 → its first row. The keys are the sheet's own text, but for a number written with a
-    // small x, which is kept as its capital form.
-    TextIndex firstRowOf(sheet.size());
-    std::deque<std::string> capitalised;
+    FirstRows firstRowOf(sheet.size());
     parsed.rows.reserve(sheet.size() - headerIndex);
     for (std::size_t r = headerIndex + 1; r < sheet.size(); ++r) {
         const Sheet::Row line = sheet[r];
         const auto cell = [&](std::size_t c) { return Trim(line[c]); };
-        bool anything = false;
-        for (std::size_t c = 0; c < line.size() && !anything; ++c)
-            anything = !Trim(line[c]).empty();
-        if (!anything)
+        if (!HasAnything(line))
             continue;
         ++parsed.dataRows;
         const std::size_t badBefore = parsed.bad.size();
-        const auto bad = [&](std::string_view column, std::string reason) {
+        const BadCell bad = [&](std::string_view column, std::string reason) {
             parsed.bad.push_back(BadRow{line.number, std::string(column), std::move(reason)});
         };
         // Made in its place, and taken back if anything in it is bad.
         Row& row = parsed.rows.emplace_back();
-        row.row = line.number;
-        row.name = cell(nameAt);
-        row.idType = cell(idTypeAt);
-        row.idNumber = cell(idNumberAt);
-        if (employeeAt)
-            row.employeeNumber = cell(*employeeAt);
-        for (const auto& [heading, value] : {std::pair{kName, &row.name}, std::pair{kIdType, &row.idType},
-                                             std::pair{kIdNumber, &row.idNumber}})
-            if (value->empty())
-                bad(heading, "必填，但为空");
-        // A tab or line end would split the row in every report written from the ledger.
-        for (const auto& [heading, value] :
-             {std::pair{kEmployeeNumber, &row.employeeNumber}, std::pair{kName, &row.name},
-              std::pair{kIdType, &row.idType}, std::pair{kIdNumber, &row.idNumber}})
-            if (HasControlCharacter(*value))
-                bad(heading, "含有控制字符（如制表符、换行）");
-        if (!row.idType.empty()) {
-            if (const std::optional<std::string_view> type = KnownIdType(row.idType))
-                row.idType = *type;
-            else
-                bad(kIdType, "不是个税扣缴客户端所列的证件类型：" + Shown(row.idType));
-        }
-        if (row.idType == kResidentId && row.idNumber.size() == 15 &&
-            row.idNumber.find_first_not_of("0123456789") == std::string::npos) {
-            bad(kIdNumber, "是15位的旧居民身份证号码，请填写18位号码：" + row.idNumber);
-        } else if (row.idType == kResidentId && !row.idNumber.empty()) {
-            if (!IsResidentIdNumber(row.idNumber))
-                bad(kIdNumber, "不是有效的居民身份证号码（校验位不符）：" + Shown(row.idNumber));
-            else if (row.idNumber.back() == 'x')
-                row.idNumber.back() = 'X';
-        }
-        if (!row.idNumber.empty()) {
-            const std::string_view key =
-                row.idNumber == cell(idNumberAt) ? cell(idNumberAt) : capitalised.emplace_back(row.idNumber);
-            const auto [firstRow, first] = firstRowOf.Emplace(key, static_cast<std::uint32_t>(line.number));
-            if (!first)
-                bad(kIdNumber, "与第" + std::to_string(firstRow) + "行的证件号码相同");
-        }
-        for (std::size_t a = 0; a < N; ++a) {
-            const std::string_view text = amountAt[a] ? cell(*amountAt[a]) : std::string_view();
-            if (text.empty()) {
-                if (withFlags && a == kIncome)
-                    bad(amounts[a].heading, "必填，但为空");
-                continue;
-            }
-            std::string reason;
-            if (const std::optional<Cents> cents = ReadAmount(text, reason))
-                (row.*values)[a] = *cents;
-            else
-                bad(amounts[a].heading, std::move(reason));
-        }
+        ReadPerson(line, personAt, row, bad);
+        firstRowOf.Check(line, personAt, row, bad);
+        ReadAmounts(line, amountAt, amounts, withFlags ? std::optional<std::size_t>(kIncome) : std::nullopt,
+                    row.*values, bad);
         if constexpr (std::is_same_v<Row, PayRow>) {
             // More tax-free than income would make the year's income negative and hide later tax.
-            const bool incomeRead =
-                std::none_of(parsed.bad.begin() + static_cast<std::ptrdiff_t>(badBefore), parsed.bad.end(),
-                             [&](const BadRow& b) { return b.column == amounts[kIncome].heading; });
-            if (incomeRead && row.amounts[kTaxFree] > row.amounts[kIncome])
+            if (!HasBadCell(parsed.bad, badBefore, amounts[kIncome].heading) &&
+                row.amounts[kTaxFree] > row.amounts[kIncome])
                 bad(amounts[kTaxFree].heading, "大于本期收入：" + Shown(cell(*amountAt[kTaxFree])));
             for (const auto& [at, heading, flag] : {std::tuple{lowIncomeAt, kLowIncome, &row.lowIncome},
                                                     std::tuple{firstWagesAt, kFirstWages, &row.firstWages}}) {

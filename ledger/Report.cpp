@@ -90,6 +90,8 @@ std::size_t WriteXlsx(const MonthReport& report, const std::filesystem::path& pa
     XlsxReportRequest request;
     request.report = &report;
     request.columns = ReportColumns();
+    const std::vector<ReportSection> sections = ReportSections(report);
+    request.sections = sections;
     request.sheetName = YearMonthText(report.month);
     request.path = path.string();
     request.moneyText = [](Cents cents) { return FormatMoney(cents); };
@@ -119,7 +121,63 @@ TableCells ReportCells(const MonthReport& report)
     return cells;
 }
 
-std::string ReportText(const MonthReport& report) { return TableTsv(ReportCells(report)); }
+namespace {
+
+// A section's table as text cells; `csv` keeps its text cells from a spreadsheet's formulas.
+TableCells SectionCells(const ReportSection& section, bool csv)
+{
+    TableCells cells;
+    std::vector<std::string>& header = cells.emplace_back();
+    for (const SectionColumn& c : section.columns)
+        header.emplace_back(c.heading);
+    for (const std::vector<SectionValue>& row : section.rows) {
+        std::vector<std::string>& line = cells.emplace_back();
+        for (std::size_t c = 0; c < section.columns.size(); ++c) {
+            std::string text = SectionCellText(section.columns[c], row[c]);
+            line.push_back(csv && section.columns[c].type == SectionCell::kText
+                               ? SpreadsheetText(std::move(text))
+                               : std::move(text));
+        }
+    }
+    return cells;
+}
+
+// After the wages' table, each section under an empty line and its title; then the month's tax
+// of all three. Nothing for a month of wages alone, whose report stays as it always was.
+void AppendSections(const MonthReport& report, std::string& out, bool csv)
+{
+    const std::vector<ReportSection> sections = ReportSections(report);
+    if (sections.empty())
+        return;
+    const std::string_view lineEnd = csv ? "\r\n" : "\n";
+    for (const ReportSection& section : sections) {
+        out.append(lineEnd).append(section.title).append(lineEnd);
+        for (const std::vector<std::string>& row : SectionCells(section, csv))
+            out += csv ? CsvRow(row, lineEnd) : TableTsv({row});
+    }
+    const std::vector<std::string> monthTax = {"本月扣缴税额合计", FormatMoney(report.MonthTax())};
+    out.append(lineEnd);
+    out += csv ? CsvRow(monthTax, lineEnd) : TableTsv({monthTax});
+}
+
+// {"id_number", "name", ...} of a bonus or a payment, money as text.
+std::string IncomeJson(const IncomePerson& who,
+                       std::initializer_list<std::pair<std::string_view, std::string>> more)
+{
+    std::string out = "{\"id_number\": " + JsonString(who.idNumber) + ", \"name\": " + JsonString(who.name);
+    for (const auto& [key, value] : more)
+        out += ", " + JsonString(key) + ": " + JsonString(value);
+    return out + "}";
+}
+
+} // namespace
+
+std::string ReportText(const MonthReport& report)
+{
+    std::string out = TableTsv(ReportCells(report));
+    AppendSections(report, out, false);
+    return out;
+}
 
 std::string ReportCsv(const MonthReport& report)
 {
@@ -129,7 +187,9 @@ std::string ReportCsv(const MonthReport& report)
         for (std::size_t c = 0; c < ReportColumns().size(); ++c)
             if (ReportColumns()[c].IsText())
                 cells[r][c] = SpreadsheetText(std::move(cells[r][c]));
-    return TableCsv(cells);
+    std::string out = TableCsv(cells);
+    AppendSections(report, out, true);
+    return out;
 }
 
 std::string ReportJson(const MonthReport& report)
@@ -151,7 +211,33 @@ std::string ReportJson(const MonthReport& report)
         }
         out += "}";
     }
-    out += "], \"total_tax\": " + JsonString(FormatMoney(report.total.tax)) + "}\n";
+    out += "], \"total_tax\": " + JsonString(FormatMoney(report.total.tax));
+    // The month's other sheets, when it has one: a month of wages alone is written as it always was.
+    if (!report.bonus.empty() || !report.labour.empty()) {
+        std::vector<std::string> bonus, labour;
+        for (const BonusLine& b : report.bonus)
+            bonus.push_back(IncomeJson(b,
+                                       {{"bonus", FormatMoney(b.figures.bonus)},
+                                        {"exempt", FormatMoney(b.figures.taxFree)},
+                                        {"tax", FormatMoney(b.figures.tax)}}));
+        for (const LabourPayment& p : report.labour)
+            labour.push_back(IncomeJson(p,
+                                        {{"kind", p.kind},
+                                         {"income", FormatMoney(p.figures.income)},
+                                         {"income_amount", FormatMoney(p.figures.incomeAmount)},
+                                         {"tax", FormatMoney(p.figures.tax)}}));
+        const auto list = [](const std::vector<std::string>& items) {
+            std::string text = "[";
+            for (std::size_t i = 0; i < items.size(); ++i)
+                text += (i == 0 ? "" : ", ") + items[i];
+            return text + "]";
+        };
+        out += ", \"bonus\": " + list(bonus) + ", \"labour\": " + list(labour) +
+            ", \"bonus_tax\": " + JsonString(FormatMoney(report.bonusTax)) +
+            ", \"labour_tax\": " + JsonString(FormatMoney(report.labourTax)) +
+            ", \"month_tax\": " + JsonString(FormatMoney(report.MonthTax()));
+    }
+    out += "}\n";
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include "core/Money.h"
 #include "core/TableText.h"
 #include "core/WithholdingColumns.h"
+#include "ledger/IncomeSheets.h"
 #include "ledger/YearMonth.h"
 
 namespace ledger {
@@ -25,10 +26,38 @@ struct ReportRow : iit::MonthRow {
     std::string idNumber; // 证件号码
 };
 
+// Who a bonus or a labour payment went to.
+struct IncomePerson {
+    std::string employeeNumber; // 工号 of the sheet's (first) row, may be empty
+    std::string name;
+    std::string idType;
+    std::string idNumber;
+};
+
+// A year-end bonus of the month's bonus sheet (全年一次性奖金收入), taxed on its own.
+struct BonusLine : IncomePerson {
+    YearMonth month;
+    BonusTaxFigures figures;
+};
+
+// A labour payment of the month's labour sheet (劳务报酬所得): a person's rows of one 所得项目,
+// added together.
+struct LabourPayment : IncomePerson {
+    YearMonth month;
+    std::string kind; // 所得项目
+    LabourTaxFigures figures;
+};
+
 struct MonthReport {
     YearMonth month;
     std::vector<ReportRow> people; // in the order of the month's sheet
     ReportRow total; // the 合计 row: every money column summed; name "合计", rate 0
+    // The month's other sheets, in their order; empty when it has none. A month may have either
+    // without a wage sheet: then `people` is empty and `total` all 0.
+    std::vector<BonusLine> bonus;
+    std::vector<LabourPayment> labour; // in the order of each payment's first row
+    Cents bonusTax = 0, labourTax = 0; // their taxes summed
+    Cents MonthTax() const { return total.tax + bonusTax + labourTax; } // everything withheld
 };
 
 // A column of the report: one of the person's own (text), or a figure of the withholding
@@ -51,11 +80,35 @@ std::string ReportCellText(const ReportColumn& column, const ReportRow& row, boo
 
 enum class ReportFormat { kText, kCsv, kJson, kXlsx };
 
+// A table of the report beside the wages' (the bonus, the labour payments): typed cells, so that
+// each writer shows them its own way.
+enum class SectionCell { kText, kMoney, kRate };
+struct SectionColumn {
+    std::string_view heading;
+    SectionCell type = SectionCell::kText;
+};
+struct SectionValue {
+    std::string text; // a text cell's
+    std::int64_t value = 0; // money in cents, a rate in whole percent
+    bool empty = false; // the 合计 row's rate and quick deduction
+};
+struct ReportSection {
+    std::string_view title; // the sheet's name: 全年一次性奖金收入, 劳务报酬所得
+    std::span<const SectionColumn> columns;
+    std::vector<std::vector<SectionValue>> rows; // the last one the 合计 row
+};
+// The month's sections, the bonus's and then the labour's, each when the month has the sheet.
+std::vector<ReportSection> ReportSections(const MonthReport& report);
+// A section's cell as text and CSV show it: money with two decimals, the rate with "%".
+std::string SectionCellText(const SectionColumn& column, const SectionValue& value);
+
 // The table: a header row, a row per person and the 合计 row, money with two decimals.
 TableCells ReportCells(const MonthReport& report);
 std::string ReportText(const MonthReport& report); // tab-separated, for a terminal
 std::string ReportCsv(const MonthReport& report); // as TableCsv writes it
-// {"month": "YYYY-MM", "people": [{"id_type", "id_number", "name", "income", ...}], "total_tax"}
+// {"month": "YYYY-MM", "people": [{"id_type", "id_number", "name", "income", ...}], "total_tax",
+//  "bonus": [{"id_number", "name", "bonus", "exempt", "tax"}], "labour": [{"id_number", "name",
+//  "kind", "income", "income_amount", "tax"}], "bonus_tax", "labour_tax", "month_tax"}
 std::string ReportJson(const MonthReport& report);
 // The report in a text format as one of the three above gives it (kXlsx, a file only, gives text).
 std::string ReportString(const MonthReport& report, ReportFormat format);

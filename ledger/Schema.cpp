@@ -71,11 +71,31 @@ void ToVersion2(sqlite3* db, const fs::path& path)
     make.Bind(1, path.stem().string()).Run();
 }
 
+// Version 3: the two sheets a month files beside its wages, the year-end bonus (全年一次性奖金) and
+// labour paid per payment (劳务报酬), each row as the sheet had it in its place (`line`, from 0),
+// and which of the two sheets a month of an employer has. `month` is YYYYMM.
+constexpr const char* kVersion3 =
+    "CREATE TABLE income_sheets(company INTEGER NOT NULL, month INTEGER NOT NULL, kind TEXT NOT NULL, "
+    "rows INTEGER NOT NULL, imported TEXT NOT NULL, PRIMARY KEY(company, month, kind));\n"
+    "CREATE TABLE bonus_rows(company INTEGER NOT NULL, month INTEGER NOT NULL, line INTEGER NOT NULL, "
+    "person INTEGER NOT NULL, employee_number TEXT NOT NULL, bonus INTEGER NOT NULL, "
+    "tax_free INTEGER NOT NULL, other INTEGER NOT NULL, donation INTEGER NOT NULL, relief INTEGER NOT NULL, "
+    "treaty_relief INTEGER NOT NULL, PRIMARY KEY(company, month, line));\n"
+    "CREATE INDEX bonus_rows_person ON bonus_rows(company, person, month);\n"
+    "CREATE TABLE labour_rows(company INTEGER NOT NULL, month INTEGER NOT NULL, line INTEGER NOT NULL, "
+    "person INTEGER NOT NULL, employee_number TEXT NOT NULL, kind TEXT NOT NULL, income INTEGER NOT NULL, "
+    "tax_free INTEGER NOT NULL, health_insurance INTEGER NOT NULL, deferred_pension INTEGER NOT NULL, "
+    "other INTEGER NOT NULL, taxes INTEGER NOT NULL, relief INTEGER NOT NULL, "
+    "treaty_relief INTEGER NOT NULL, PRIMARY KEY(company, month, line));\n"
+    "CREATE INDEX labour_rows_person ON labour_rows(company, person, month);\n";
+
+void ToVersion3(sqlite3* db, const fs::path& path) { Execute(db, kVersion3, path); }
+
 // Upgrades are added here, each a function from its version to the next, and never changed once
 // released: ledgers of every older version run them in turn.
 const std::vector<Migration>& OwnMigrations()
 {
-    static const std::vector<Migration> migrations = {{1, &ToVersion2}};
+    static const std::vector<Migration> migrations = {{1, &ToVersion2}, {2, &ToVersion3}};
     return migrations;
 }
 

@@ -10,13 +10,16 @@
 #include "ledger/Report.h"
 
 // Raised whenever XlsxReportRequest changes, so a module from another build is refused.
-inline constexpr int kXlsxReportAbi = 3;
+inline constexpr int kXlsxReportAbi = 4;
 
 struct XlsxReportRequest {
     // In: the report, its columns in their order (a figure's value is read through its column),
     // the sheet's name and the file to write.
     const ledger::MonthReport* report = nullptr;
     std::span<const ledger::ReportColumn> columns;
+    // The month's other tables (the bonus, the labour payments), each a sheet of its own after
+    // the wages'.
+    std::span<const ledger::ReportSection> sections;
     std::string sheetName;
     std::string path;
     // Money as the ledger writes it in text, for the amounts that go in as text (the module

@@ -19,6 +19,48 @@ using xlsx_module::QuietStderr;
 // back without its last cents, so it goes in as text.
 bool FitsNumber(iit::Cents cents) { return cents < 1000000000000000 && cents > -1000000000000000; }
 
+struct Formats {
+    lxw_format *money, *rate, *bold;
+};
+
+// A section as a sheet of its own, named by its title: the heading row, its rows and its 合计 row
+// (the last) in bold.
+void WriteSection(lxw_workbook* book, const ledger::ReportSection& section, const Formats& f,
+                  XlsxReportRequest& r)
+{
+    lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(section.title).c_str());
+    for (lxw_col_t c = 0; c < section.columns.size(); ++c)
+        worksheet_write_string(sheet, 0, c, std::string(section.columns[c].heading).c_str(), f.bold);
+    for (std::size_t i = 0; i < section.rows.size(); ++i) {
+        const auto at = static_cast<lxw_row_t>(i + 1);
+        const bool total = i + 1 == section.rows.size();
+        for (lxw_col_t c = 0; c < section.columns.size(); ++c) {
+            const ledger::SectionValue& v = section.rows[i][c];
+            if (v.empty)
+                continue;
+            switch (section.columns[c].type) {
+            case ledger::SectionCell::kText:
+                if (!v.text.empty())
+                    worksheet_write_string(sheet, at, c, v.text.c_str(), total ? f.bold : nullptr);
+                break;
+            case ledger::SectionCell::kRate:
+                worksheet_write_number(sheet, at, c, static_cast<double>(v.value) / 100.0, f.rate);
+                break;
+            case ledger::SectionCell::kMoney:
+                if (FitsNumber(v.value)) {
+                    worksheet_write_number(sheet, at, c, static_cast<double>(v.value) / 100.0, f.money);
+                } else {
+                    worksheet_write_string(sheet, at, c, r.moneyText(v.value).c_str(),
+                                           total ? f.bold : nullptr);
+                    ++r.textMoneyCells;
+                }
+                break;
+            }
+        }
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+}
+
 bool Write(XlsxReportRequest& r)
 {
     const QuietStderr quiet;
@@ -75,6 +117,8 @@ bool Write(XlsxReportRequest& r)
         writeRow(at++, row, false);
     writeRow(at, r.report->total, true);
     worksheet_freeze_panes(sheet, 1, 0);
+    for (const ledger::ReportSection& section : r.sections)
+        WriteSection(book, section, {money, rate, bold}, r);
     return workbook_close(book) == LXW_NO_ERROR;
 }
 

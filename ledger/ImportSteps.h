@@ -1,0 +1,239 @@
+#pragma once
+// The steps every import of a sheet takes: reading and checking it, matching its people with the
+// ledger's, writing rows in batches, telling the progress, and the record's line. Only the
+// ledger's importing files include it.
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ledger/History.h"
+#include "ledger/Ledger.h"
+#include "ledger/Sqlite.h"
+#include "ledger/TextIndex.h"
+
+namespace ledger::steps {
+
+namespace fs = std::filesystem;
+using namespace sql;
+
+// A sheet refused for its bad rows, listed in the file's order; a row's own reasons keep the
+// order they were found in.
+inline ImportResult RefusedRows(ImportResult result, std::vector<BadRow> bad)
+{
+    std::stable_sort(bad.begin(), bad.end(), [](const BadRow& a, const BadRow& b) { return a.row < b.row; });
+    result.status = ImportStatus::kRefused;
+    result.badRows = std::move(bad);
+    return result;
+}
+
+// Gives each row the ledger's person of its 证件号码, checking the name and type the ledger has
+// for them; rows of new people keep 0. `bad` gets the rows that differ; nothing is written while
+// anything is bad. The sheet's numbers are one to a row (the sheet's checks see to it), so the
+// ledger's people are read once and looked up among them, without a copy of any.
+template <class Row>
+std::vector<std::int64_t> MatchPeople(sqlite3* db, const fs::path& path, const std::vector<Row>& rows,
+                                      std::vector<BadRow>& bad)
+{
+    std::vector<std::int64_t> ids(rows.size(), 0);
+    TextIndex rowOf(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rowOf.Emplace(rows[i].idNumber, static_cast<std::uint32_t>(i));
+    Statement all(db, "SELECT id, id_number, name, id_type FROM people", path);
+    while (all.Step()) {
+        const std::uint32_t* at = rowOf.Find(all.Text(1));
+        if (at == nullptr)
+            continue;
+        const Row& row = rows[*at];
+        const std::string_view name = all.Text(2), idType = all.Text(3);
+        if (name != row.name)
+            bad.push_back(
+                BadRow{row.row, "姓名", "账本中证件号码 " + row.idNumber + " 的姓名是 " + std::string(name)});
+        // A person is a type and a number: one number under two types is two documents, and
+        // taking either for the other would merge two people's years.
+        if (idType != row.idType)
+            bad.push_back(BadRow{row.row, "证件类型",
+                                 "账本中证件号码 " + row.idNumber + " 的证件类型是 " + std::string(idType) +
+                                     "，不是 " + row.idType});
+        ids[*at] = all.Int(0);
+    }
+    return ids;
+}
+
+// Rows are written this many to a statement: its start and end, and its checks, once for them all.
+// 128 rows of five values keep under the 999 parameters that any SQLite build allows.
+inline constexpr std::size_t kBatch = 128;
+
+inline std::string InsertSql(std::string_view head, int values, std::size_t rows)
+{
+    std::string sql(head);
+    sql += " VALUES";
+    for (std::size_t r = 0; r < rows; ++r) {
+        sql += r == 0 ? "(?" : ",(?";
+        for (int v = 1; v < values; ++v)
+            sql += ",?";
+        sql += ")";
+    }
+    return sql;
+}
+
+// Writes `count` rows of `values` values each, `bind(statement, first parameter, i)` binding the
+// i-th; false when `goOn(i)` said to stop before row i (asked at every batch's first row).
+template <class Bind, class GoOnAt>
+bool InsertRows(sqlite3* db, const fs::path& path, std::string_view head, int values, std::size_t count,
+                Bind bind, GoOnAt goOn)
+{
+    std::optional<Statement> full;
+    for (std::size_t i = 0; i < count; i += kBatch) {
+        if (!goOn(i))
+            return false;
+        const std::size_t rows = std::min(kBatch, count - i);
+        std::optional<Statement> tail;
+        if (rows == kBatch && !full)
+            full.emplace(db, InsertSql(head, values, kBatch), path);
+        else if (rows < kBatch)
+            tail.emplace(db, InsertSql(head, values, rows), path);
+        Statement& insert = rows == kBatch ? *full : *tail;
+        for (std::size_t r = 0; r < rows; ++r)
+            bind(insert, static_cast<int>(r) * values + 1, i + r);
+        insert.Step();
+        insert.Again();
+    }
+    return true;
+}
+
+// New people are given the next ids in the order of their numbers, so the index of numbers grows
+// at its end rather than splitting pages all over.
+template <class Row>
+void AddNewPeople(sqlite3* db, const fs::path& path, const std::vector<Row>& rows,
+                  std::vector<std::int64_t>& ids)
+{
+    struct Fresh {
+        std::string_view number;
+        std::size_t row;
+    };
+    std::vector<Fresh> fresh;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (ids[i] == 0)
+            fresh.push_back(Fresh{rows[i].idNumber, i});
+    if (fresh.empty())
+        return;
+    // Sheets come sorted by number often enough that looking first pays.
+    const auto byNumber = [](const Fresh& a, const Fresh& b) { return a.number < b.number; };
+    if (!std::is_sorted(fresh.begin(), fresh.end(), byNumber))
+        std::sort(fresh.begin(), fresh.end(), byNumber);
+    Statement most(db, "SELECT coalesce(max(id), 0) FROM people", path);
+    most.Step();
+    const std::int64_t next = most.Int(0) + 1;
+    InsertRows(
+        db, path, "INSERT INTO people(id, id_number, id_type, name)", 4, fresh.size(),
+        [&](Statement& insert, int p, std::size_t i) {
+            const Row& r = rows[fresh[i].row];
+            ids[fresh[i].row] = next + static_cast<std::int64_t>(i);
+            insert.Bind(p, ids[fresh[i].row]).BindStatic(p + 1, r.idNumber).BindStatic(p + 2, r.idType);
+            insert.BindStatic(p + 3, r.name);
+        },
+        [](std::size_t) { return true; });
+}
+
+inline bool Cancelled(const ImportOptions& options)
+{
+    return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed);
+}
+
+// Between rows of an import: false when it is to stop; every 1,024 rows it looks and tells the
+// progress.
+inline bool GoOn(const ImportOptions& options, std::size_t done, std::size_t total)
+{
+    if (done % 1024 != 0)
+        return true;
+    if (Cancelled(options))
+        return false;
+    if (options.progress)
+        options.progress(done, total);
+    return true;
+}
+
+inline ImportResult Refused(std::string message)
+{
+    ImportResult r;
+    r.status = ImportStatus::kRefused;
+    r.message = std::move(message);
+    return r;
+}
+
+// Reads and checks a sheet; why it cannot be taken as a whole, naming the file, or nothing. The
+// rows' bad cells stay in `parsed`.
+template <class Row, std::size_t N>
+std::optional<std::string> ReadParsed(const fs::path& path, ParsedSheet<Row> (*parse)(const Sheet&),
+                                      ParsedSheet<Row>& parsed, const std::array<AmountColumn, N>& columns,
+                                      std::array<Cents, N> Row::*values)
+{
+    Sheet sheet;
+    try {
+        sheet = ReadSheet(path); // its messages name the file
+    } catch (const SheetError& e) {
+        return e.what();
+    }
+    try {
+        parsed = parse(sheet);
+    } catch (const SheetError& e) {
+        return path.string() + "：" + e.what();
+    }
+    // Each column's total stays within what one amount may be, so every sum the reports make
+    // of a year (at most thirteen sheets) fits.
+    // Summed row by row, in one pass over the rows.
+    std::array<__int128, N> totals{};
+    for (const Row& row : parsed.rows)
+        for (std::size_t a = 0; a < N; ++a)
+            totals[a] += (row.*values)[a];
+    for (std::size_t a = 0; a < N; ++a) {
+        if (totals[a] > iit::kMaxMoney)
+            return path.string() + "：" + std::string(columns[a].heading) + " 的合计超过 " +
+                iit::FormatMoney(iit::kMaxMoney, true) + "，超出可计算的范围";
+    }
+    return std::nullopt;
+}
+
+inline std::optional<std::string> ReadParsed(const fs::path& path, ParsedSheet<PayRow> (*parse)(const Sheet&),
+                                             ParsedSheet<PayRow>& parsed)
+{
+    return ReadParsed(path, parse, parsed, kPayAmountColumns, &PayRow::amounts);
+}
+
+inline std::optional<std::string> ReadParsed(const fs::path& path,
+                                             ParsedSheet<OpeningRow> (*parse)(const Sheet&),
+                                             ParsedSheet<OpeningRow>& parsed)
+{
+    return ReadParsed(path, parse, parsed, kOpeningColumns, &OpeningRow::figures);
+}
+
+// The sheet's SHA-256 for the record, taken on a thread of its own while the sheet is read, so
+// the import takes no longer for it; given up as soon as the sheet is refused (a huge file).
+class SheetHash {
+public:
+    explicit SheetHash(const fs::path& path)
+        : result_(std::async(std::launch::async, [this, path] { return history::FileSha256(path, stop_); }))
+    {}
+    ~SheetHash() { stop_ = true; } // then the future waits for a thread that ends at its next piece
+    SheetHash(const SheetHash&) = delete;
+    SheetHash& operator=(const SheetHash&) = delete;
+    std::optional<std::string> Get() { return result_.get(); }
+
+private:
+    std::atomic<bool> stop_ = false;
+    std::future<std::optional<std::string>> result_;
+};
+
+inline history::Entry SheetEntry(std::string action, std::int64_t company, YearMonth month,
+                                 const fs::path& sheet, std::string sha256, std::size_t rows)
+{
+    return {std::move(action),         company,           YearMonthText(month),
+            sheet.filename().string(), std::move(sha256), static_cast<std::int64_t>(rows)};
+}
+
+} // namespace ledger::steps

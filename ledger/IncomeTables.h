@@ -1,0 +1,30 @@
+#pragma once
+// How the bonus and labour sheets sit in the ledger file (the tables of schema version 3): a
+// month is YYYYMM beside its employer's column, and a sheet's kind is stored by name. Stored
+// values: never changed. Only the ledger's own files include it.
+#include <cstdint>
+#include <string_view>
+
+#include "ledger/Ledger.h"
+
+namespace ledger {
+
+inline std::int64_t IncomeMonthKey(YearMonth m) { return m.year * 100 + m.month; }
+inline YearMonth IncomeMonthOfKey(std::int64_t key)
+{
+    return {static_cast<int>(key / 100), static_cast<int>(key % 100)};
+}
+
+// income_sheets.kind, and the record's actions ("import-bonus", "replace-labour").
+inline std::string_view IncomeSheetKey(SheetKind kind)
+{
+    return kind == SheetKind::kBonus ? "bonus" : "labour";
+}
+
+// The sheet as a message names it.
+inline std::string_view IncomeSheetName(SheetKind kind)
+{
+    return kind == SheetKind::kBonus ? "全年一次性奖金收入表" : "劳务报酬所得表";
+}
+
+} // namespace ledger

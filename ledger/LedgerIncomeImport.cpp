@@ -1,0 +1,198 @@
+// Importing a month's bonus or labour sheet: read and check it, match its people with the
+// ledger's, hold a person to one bonus a year, then write it in one transaction, all or nothing.
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "ledger/ImportSteps.h"
+#include "ledger/IncomeSheets.h"
+#include "ledger/IncomeTables.h"
+#include "ledger/Ledger.h"
+#include "ledger/RowCodec.h"
+
+namespace ledger {
+
+namespace fs = std::filesystem;
+using namespace sql;
+using namespace steps;
+
+namespace {
+
+// The sheet's people, each once, in the order of their first rows, and each row's person among
+// them. A person's later rows must give the name and type of the first.
+template <class Row>
+std::vector<Person> PeopleOf(const std::vector<Row>& rows, std::vector<std::size_t>& personOf,
+                             std::vector<BadRow>& bad)
+{
+    std::vector<Person> people;
+    TextIndex first(rows.size());
+    personOf.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto [at, isNew] = first.Emplace(rows[i].idNumber, static_cast<std::uint32_t>(people.size()));
+        personOf[i] = at;
+        if (isNew) {
+            people.push_back(rows[i]);
+            continue;
+        }
+        const Person& p = people[at];
+        if (p.name != rows[i].name)
+            bad.push_back(
+                BadRow{rows[i].row, "姓名", "与第" + std::to_string(p.row) + "行同一证件号码的姓名不同"});
+        if (p.idType != rows[i].idType)
+            bad.push_back(BadRow{rows[i].row, "证件类型",
+                                 "与第" + std::to_string(p.row) + "行同一证件号码的证件类型不同"});
+    }
+    return people;
+}
+
+// A person's bonus of another month of the year: a year-end bonus is taxed on its own once a year.
+void RefuseSecondBonus(sqlite3* db, const fs::path& path, std::int64_t company, YearMonth month,
+                       const std::vector<BonusRow>& rows, const std::vector<std::size_t>& personOf,
+                       const std::vector<std::int64_t>& ids, std::vector<BadRow>& bad)
+{
+    std::unordered_map<std::int64_t, std::int64_t> monthOf;
+    Statement earlier(db,
+                      "SELECT person, month FROM bonus_rows WHERE company = ? AND month BETWEEN ? AND ? "
+                      "AND month <> ?",
+                      path);
+    earlier.Bind(1, company)
+        .Bind(2, IncomeMonthKey({month.year, 1}))
+        .Bind(3, IncomeMonthKey({month.year, 12}));
+    earlier.Bind(4, IncomeMonthKey(month));
+    while (earlier.Step())
+        monthOf.emplace(earlier.Int(0), earlier.Int(1));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::int64_t id = ids[personOf[i]];
+        const auto it = id == 0 ? monthOf.end() : monthOf.find(id);
+        if (it != monthOf.end())
+            bad.push_back(BadRow{rows[i].row, std::string(kBonusColumns[kBonus].heading),
+                                 "此人 " + std::to_string(month.year) + " 年已有全年一次性奖金（" +
+                                     YearMonthText(IncomeMonthOfKey(it->second)) + " 月），一年只能有一次"});
+    }
+}
+
+// The statement that writes a row of the sheet, and its binding.
+std::string InsertRowSql(std::string_view table, std::string_view extra,
+                         std::span<const AmountColumn> amounts)
+{
+    std::string sql = "INSERT INTO " + std::string(table) + "(company, month, line, person, employee_number";
+    std::string values = "?, ?, ?, ?, ?";
+    if (!extra.empty()) {
+        sql += ", " + std::string(extra);
+        values += ", ?";
+    }
+    for (const AmountColumn& c : amounts) {
+        sql += ", " + std::string(c.key);
+        values += ", ?";
+    }
+    return sql + ") VALUES(" + values + ")";
+}
+
+} // namespace
+
+ImportResult Ledger::ImportSheet(SheetKind kind, YearMonth month, const fs::path& sheet,
+                                 const ImportOptions& options)
+{
+    if (kind == SheetKind::kWages)
+        return ImportMonth(month, sheet, options);
+    return ImportIncome(kind, month, sheet, options);
+}
+
+ImportResult Ledger::ImportIncome(SheetKind kind, YearMonth month, const fs::path& sheetPath,
+                                  const ImportOptions& options)
+{
+    codec::CheckMonth(month);
+    const bool bonus = kind == SheetKind::kBonus;
+    // After that a year-end bonus is the month's wages, taxed with them by the cumulative method.
+    if (bonus && month > *ParseYearMonth(iit::kSeparateBonusUntil.substr(0, 7)))
+        return Refused("全年一次性奖金单独计税执行至 " + std::string(iit::kSeparateBonusUntil) + "，" +
+                       YearMonthText(month) + " 月的奖金应并入当月工资薪金");
+    SheetHash hash(sheetPath);
+    ParsedSheet<BonusRow> bonusRows;
+    ParsedSheet<LabourRow> labourRows;
+    std::optional<std::string> why = bonus
+        ? ReadParsed(sheetPath, &ParseBonusSheet, bonusRows, kBonusColumns, &BonusRow::amounts)
+        : ReadParsed(sheetPath, &ParseLabourSheet, labourRows, kLabourColumns, &LabourRow::amounts);
+    if (why)
+        return Refused(std::move(*why));
+    const std::optional<std::string> sha256 = hash.Get();
+    if (!sha256)
+        return Refused(sheetPath.string() + "：无法读取");
+    const std::size_t dataRows = bonus ? bonusRows.dataRows : labourRows.dataRows;
+    if (dataRows == 0)
+        return Refused(sheetPath.string() + "：标题行下没有数据");
+
+    Transaction tx(db_, path_);
+    const std::int64_t company = CompanyToWrite();
+    ImportResult result;
+    result.warnings = std::move(bonus ? bonusRows.warnings : labourRows.warnings);
+    const std::string_view table = IncomeSheetName(kind);
+    const bool replacing = HasSheet(month, kind);
+    if (replacing && !options.replace) {
+        result.status = ImportStatus::kAlreadyThere;
+        result.message = Described(path_) + " 已有 " + YearMonthText(month) + " 月的" + std::string(table);
+        return result;
+    }
+    std::vector<BadRow> bad = std::move(bonus ? bonusRows.bad : labourRows.bad);
+    std::vector<std::size_t> personOf;
+    std::vector<Person> people =
+        bonus ? PeopleOf(bonusRows.rows, personOf, bad) : PeopleOf(labourRows.rows, personOf, bad);
+    std::vector<std::int64_t> ids = MatchPeople(db_, path_, people, bad);
+    if (bonus)
+        RefuseSecondBonus(db_, path_, company, month, bonusRows.rows, personOf, ids, bad);
+    if (!bad.empty())
+        return RefusedRows(std::move(result), std::move(bad));
+
+    const std::string_view rowsTable = bonus ? "bonus_rows" : "labour_rows";
+    const std::string stored(IncomeSheetKey(kind));
+    Statement dropRows(db_, "DELETE FROM " + std::string(rowsTable) + " WHERE company = ? AND month = ?",
+                       path_);
+    dropRows.Bind(1, company).Bind(2, IncomeMonthKey(month)).Run();
+    Statement dropSheet(db_, "DELETE FROM income_sheets WHERE company = ? AND month = ? AND kind = ?", path_);
+    dropSheet.Bind(1, company).Bind(2, IncomeMonthKey(month)).Bind(3, stored).Run();
+    AddNewPeople(db_, path_, people, ids);
+    Statement insert(db_,
+                     bonus ? InsertRowSql(rowsTable, "", kBonusColumns)
+                           : InsertRowSql(rowsTable, "kind", kLabourColumns),
+                     path_);
+    const std::size_t total = bonus ? bonusRows.rows.size() : labourRows.rows.size();
+    for (std::size_t i = 0; i < total; ++i) {
+        if (!GoOn(options, i, total)) {
+            result.status = ImportStatus::kCancelled;
+            return result;
+        }
+        const Person& row = bonus ? static_cast<const Person&>(bonusRows.rows[i]) : labourRows.rows[i];
+        insert.Bind(1, company).Bind(2, IncomeMonthKey(month)).Bind(3, static_cast<std::int64_t>(i));
+        insert.Bind(4, ids[personOf[i]]).Bind(5, row.employeeNumber);
+        int p = 6;
+        if (bonus) {
+            for (const Cents amount : bonusRows.rows[i].amounts)
+                insert.Bind(p++, amount);
+        } else {
+            insert.Bind(p++, labourRows.rows[i].kind);
+            for (const Cents amount : labourRows.rows[i].amounts)
+                insert.Bind(p++, amount);
+        }
+        insert.Run();
+    }
+    Statement record(db_,
+                     "INSERT INTO income_sheets(company, month, kind, rows, imported) "
+                     "VALUES(?, ?, ?, ?, CURRENT_TIMESTAMP)",
+                     path_);
+    record.Bind(1, company).Bind(2, IncomeMonthKey(month)).Bind(3, stored);
+    record.Bind(4, static_cast<std::int64_t>(total)).Run();
+    history::Record(
+        db_, path_,
+        SheetEntry((replacing ? "replace-" : "import-") + stored, company, month, sheetPath, *sha256, total));
+    if (Cancelled(options)) {
+        result.status = ImportStatus::kCancelled;
+        return result;
+    }
+    tx.Commit();
+    if (options.progress)
+        options.progress(total, total);
+    result.people = total;
+    return result;
+}
+
+} // namespace ledger
