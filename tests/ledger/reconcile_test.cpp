@@ -237,6 +237,30 @@ TEST(Reconcile, WagesTakeTheMonthsRowAndTheCumulativeTax)
     EXPECT_EQ(incomes[0].amounts, expected);
 }
 
+TEST(Reconcile, BonusAndLabourAreIncomesOfTheirOwn)
+{
+    ScratchDir dir;
+    Ledger book = Ledger::Open(dir / "ledger.sqlite");
+    WriteFile(dir / "bonus.csv",
+              "工号,姓名,证件类型,证件号码,全年一次性奖金额\n1,张三,居民身份证," + PersonId(1) + ",36000\n");
+    WriteFile(dir / "labour.csv",
+              "工号,姓名,证件类型,证件号码,所得项目,收入\n2,李四,居民身份证," + PersonId(2) +
+                  ",一般劳务报酬所得,2000\n2,李四,居民身份证," + PersonId(2) + ",一般劳务报酬所得,1000\n");
+    ASSERT_EQ(book.ImportSheet(SheetKind::kBonus, {2024, 3}, dir / "bonus.csv").status,
+              ImportStatus::kImported);
+    ASSERT_EQ(book.ImportSheet(SheetKind::kLabour, {2024, 3}, dir / "labour.csv").status,
+              ImportStatus::kImported);
+    const std::vector<LedgerIncome> incomes = MonthIncomes(book, {2024, 3});
+    ASSERT_EQ(incomes.size(), 2u);
+    // The bonus: 36,000 at 3 %; the labour: two rows of one 所得项目 are one payment, (3000 − 800) × 20 %.
+    EXPECT_EQ(incomes[0].income, kBonusIncome);
+    EXPECT_EQ(incomes[0].amounts, Amounts({{kReturnIncome, 3600000}, {kReturnTaxToPay, 108000}}));
+    EXPECT_EQ(incomes[1].income, "一般劳务报酬所得");
+    EXPECT_EQ(incomes[1].amounts, Amounts({{kReturnIncome, 300000}, {kReturnTaxToPay, 44000}}));
+    // Both are paid this month, as the staff list counts it.
+    EXPECT_EQ(PaidInMonth(book, {2024, 3}).size(), 2u);
+}
+
 TEST(Reconcile, EachEmployerHasItsOwnSheetsAndFirstMonths)
 {
     ScratchDir dir;
