@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 
 #include "core/NumberText.h"
@@ -63,11 +64,7 @@ const std::array<AmountColumn, kOpeningFigureCount> kOpeningColumns = {{
     {"累计已预扣预缴税额", "withheld"},
 }};
 
-namespace {
-
-// C0 and C1 controls and DEL, the Unicode line and paragraph separators, and the bidirectional
-// embeddings, overrides and isolates: each breaks a report's rows or shows a name other than
-// the one stored. The text is UTF-8 already, so the bytes say it.
+// The text is UTF-8 already, so the bytes say it.
 bool HasControlCharacter(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -86,6 +83,8 @@ bool HasControlCharacter(std::string_view text)
     }
     return false;
 }
+
+namespace {
 
 constexpr std::string_view kEmployeeNumber = "工号";
 constexpr std::string_view kName = "姓名";
@@ -114,7 +113,8 @@ std::string_view Trim(std::string_view s)
     }
 }
 
-// A heading as the tables name it: no spaces or required-marks around it, ASCII parentheses.
+} // namespace
+
 std::string Heading(std::string_view cell)
 {
     std::string h(Trim(cell));
@@ -127,6 +127,8 @@ std::string Heading(std::string_view cell)
             h.replace(at, wide.size(), 1, ascii);
     return std::string(Trim(h));
 }
+
+namespace {
 
 // Input echoed in a reason, cut so one bad cell cannot flood the list.
 std::string Shown(std::string_view text)
@@ -233,13 +235,18 @@ Columns FindColumns(const Sheet& sheet, std::size_t& headerIndex, const std::vec
 
 template <class Row, std::size_t N>
 ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& amounts,
-                       std::array<Cents, N> Row::*values, bool withFlags)
+                       std::array<Cents, N> Row::*values, const std::vector<std::string>& extra = {})
 {
+    constexpr bool withFlags = std::is_base_of_v<PayRow, Row>;
+    constexpr bool paySheet = std::is_same_v<Row, PayRow>;
+    constexpr bool wageList = std::is_same_v<Row, WageRow>;
+    constexpr std::size_t first = wageList ? kFirstWageListAmount : 0;
     std::vector<std::string_view> known = {kEmployeeNumber, kName, kIdType, kIdNumber, kNote};
-    for (const AmountColumn& column : amounts)
-        known.push_back(column.heading);
+    for (std::size_t a = first; a < N; ++a)
+        known.push_back(amounts[a].heading);
     if (withFlags)
         known.insert(known.end(), {kLowIncome, kFirstWages});
+    known.insert(known.end(), extra.begin(), extra.end());
     std::size_t headerIndex = 0;
     const Columns columns = FindColumns(sheet, headerIndex, known);
     const auto index = [&](std::string_view heading) -> std::optional<std::size_t> {
@@ -249,22 +256,26 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
     ParsedSheet<Row> parsed;
     std::vector<std::string_view> missing;
     for (const std::string_view required :
-         {kIdType, withFlags ? amounts[kIncome].heading : std::string_view()})
+         {kIdType, paySheet ? amounts[kIncome].heading : std::string_view()})
         if (!required.empty() && !index(required))
             missing.push_back(required);
     if (!missing.empty())
         throw SheetError("标题行（第" + std::to_string(columns.headerRow) + "行）缺少必需的列：" +
                          Joined(missing));
-    if (!columns.unknown.empty())
+    if (!columns.unknown.empty() && !wageList)
         parsed.warnings.push_back("已忽略无法识别的列：" + Joined(columns.unknown));
+    parsed.unknownColumns = columns.unknown;
 
     const std::size_t nameAt = *index(kName), idNumberAt = *index(kIdNumber), idTypeAt = *index(kIdType);
     const std::optional<std::size_t> employeeAt = index(kEmployeeNumber);
     const std::optional<std::size_t> lowIncomeAt = withFlags ? index(kLowIncome) : std::nullopt;
     const std::optional<std::size_t> firstWagesAt = withFlags ? index(kFirstWages) : std::nullopt;
     std::array<std::optional<std::size_t>, N> amountAt;
-    for (std::size_t a = 0; a < N; ++a)
+    for (std::size_t a = first; a < N; ++a)
         amountAt[a] = index(amounts[a].heading);
+    std::vector<std::optional<std::size_t>> extraAt;
+    for (const std::string& heading : extra)
+        extraAt.push_back(index(heading));
 
     // 证件号码 → its first row. The keys are the sheet's own text, but for a number written with a
     // small x, which is kept as its capital form.
@@ -327,7 +338,7 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
         for (std::size_t a = 0; a < N; ++a) {
             const std::string_view text = amountAt[a] ? cell(*amountAt[a]) : std::string_view();
             if (text.empty()) {
-                if (withFlags && a == kIncome)
+                if (paySheet && a == kIncome)
                     bad(amounts[a].heading, "必填，但为空");
                 continue;
             }
@@ -337,13 +348,28 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
             else
                 bad(amounts[a].heading, std::move(reason));
         }
-        if constexpr (std::is_same_v<Row, PayRow>) {
+        if constexpr (paySheet) {
             // More tax-free than income would make the year's income negative and hide later tax.
             const bool incomeRead =
                 std::none_of(parsed.bad.begin() + static_cast<std::ptrdiff_t>(badBefore), parsed.bad.end(),
                              [&](const BadRow& b) { return b.column == amounts[kIncome].heading; });
             if (incomeRead && row.amounts[kTaxFree] > row.amounts[kIncome])
                 bad(amounts[kTaxFree].heading, "大于本期收入：" + Shown(cell(*amountAt[kTaxFree])));
+        }
+        if constexpr (wageList) {
+            row.extra.resize(extra.size());
+            for (std::size_t e = 0; e < extra.size(); ++e) {
+                const std::string_view text = extraAt[e] ? cell(*extraAt[e]) : std::string_view();
+                std::string reason;
+                if (text.empty())
+                    continue;
+                if (const std::optional<Cents> cents = ReadAmount(text, reason))
+                    row.extra[e] = *cents;
+                else
+                    bad(extra[e], std::move(reason));
+            }
+        }
+        if constexpr (withFlags) {
             for (const auto& [at, heading, flag] : {std::tuple{lowIncomeAt, kLowIncome, &row.lowIncome},
                                                     std::tuple{firstWagesAt, kFirstWages, &row.firstWages}}) {
                 if (!at)
@@ -364,12 +390,26 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
 
 ParsedSheet<PayRow> ParsePaySheet(const Sheet& sheet)
 {
-    return Parse<PayRow>(sheet, kPayAmountColumns, &PayRow::amounts, true);
+    return Parse<PayRow>(sheet, kPayAmountColumns, &PayRow::amounts);
 }
 
 ParsedSheet<OpeningRow> ParseOpeningSheet(const Sheet& sheet)
 {
-    return Parse<OpeningRow>(sheet, kOpeningColumns, &OpeningRow::figures, false);
+    return Parse<OpeningRow>(sheet, kOpeningColumns, &OpeningRow::figures);
+}
+
+ParsedSheet<WageRow> ParseWageList(const Sheet& sheet, const std::vector<std::string>& extra)
+{
+    return Parse<WageRow, kPayAmountCount>(sheet, kPayAmountColumns, &WageRow::amounts, extra);
+}
+
+std::vector<std::string_view> WageListHeadings()
+{
+    std::vector<std::string_view> headings = {kEmployeeNumber, kName,      kIdType,    kIdNumber,
+                                              kNote,           kLowIncome, kFirstWages};
+    for (const AmountColumn& column : kPayAmountColumns)
+        headings.push_back(column.heading);
+    return headings;
 }
 
 std::optional<std::string_view> KnownIdType(std::string_view text)

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -53,19 +54,21 @@ void RunSql(sqlite3* db, const char* sql)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-// This Talvex's upgrade to version 2, then version 3 as a later Talvex might have it: a new table
-// and a column filled from the old rows.
-const Migration kOwnToVersion2 = schema::Migrations()[0];
-const std::vector<Migration> kToVersion3 = {
-    kOwnToVersion2,
-    {2,
-     [](sqlite3* db, const fs::path&) {
-         RunSql(db, "CREATE TABLE branches(id INTEGER PRIMARY KEY, name TEXT NOT NULL)");
-         RunSql(db, "INSERT INTO branches(name) VALUES('本单位')");
-         RunSql(db, "ALTER TABLE people ADD COLUMN branch INTEGER NOT NULL DEFAULT 0");
-         RunSql(db, "UPDATE people SET branch = 1");
-     }},
-};
+// This Talvex's upgrades, then one more as a later Talvex might have it: a new table and a
+// column filled from the old rows.
+const int kLaterVersion = schema::Version(schema::Migrations()) + 1;
+std::vector<Migration> OwnUpgradesThen(std::function<void(sqlite3*, const fs::path&)> step)
+{
+    std::vector<Migration> migrations(schema::Migrations().begin(), schema::Migrations().end());
+    migrations.push_back({kLaterVersion - 1, std::move(step)});
+    return migrations;
+}
+const std::vector<Migration> kToLaterVersion = OwnUpgradesThen([](sqlite3* db, const fs::path&) {
+    RunSql(db, "CREATE TABLE branches(id INTEGER PRIMARY KEY, name TEXT NOT NULL)");
+    RunSql(db, "INSERT INTO branches(name) VALUES('本单位')");
+    RunSql(db, "ALTER TABLE people ADD COLUMN branch INTEGER NOT NULL DEFAULT 0");
+    RunSql(db, "UPDATE people SET branch = 1");
+});
 
 void ExpectReportsAsWritten(const Ledger& book)
 {
@@ -85,9 +88,9 @@ TEST(LedgerVersion1, EveryReportComesBackByteForByte)
     const Ledger book = Ledger::Open(path, Ledger::OpenMode::kExisting);
     ExpectReportsAsWritten(book);
     EXPECT_EQ(book.OpeningMonth(2025), (YearMonth{2025, 6}));
-    // Upgraded to employers: the one it had is named after the file, without a tax id.
+    // Upgraded to this Talvex's version: the employer it had is named after the file, without a tax id.
     EXPECT_TRUE(fs::exists(path.string() + ".v1.bak"));
-    EXPECT_EQ(UserVersion(path), 2);
+    EXPECT_EQ(UserVersion(path), schema::Version(schema::Migrations()));
     const std::vector<Company> companies = book.Companies();
     ASSERT_EQ(companies.size(), 1u);
     EXPECT_EQ(companies[0].name, "ledger");
@@ -223,13 +226,13 @@ TEST(LedgerVersion1, UpgradeCopiesTheFileAsideThenRaisesTheVersion)
     const fs::path path = CopyOfFixture(dir);
     const std::string before = ReadBytes(path);
     {
-        const Ledger book = Ledger::Open(path, Ledger::OpenMode::kExisting, kToVersion3);
+        const Ledger book = Ledger::Open(path, Ledger::OpenMode::kExisting, kToLaterVersion);
         ExpectReportsAsWritten(book);
     }
     EXPECT_EQ(ReadBytes(path.string() + ".v1.bak"), before);
     EXPECT_EQ(fs::status(path.string() + ".v1.bak").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(UserVersion(path), 3);
+    EXPECT_EQ(UserVersion(path), kLaterVersion);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;
@@ -241,15 +244,16 @@ TEST(LedgerVersion1, UpgradeCopiesTheFileAsideThenRaisesTheVersion)
     sqlite3_close(db);
 
     // Opened again it is at the version already: no second upgrade, no second copy.
-    Ledger::Open(path, Ledger::OpenMode::kExisting, kToVersion3);
+    Ledger::Open(path, Ledger::OpenMode::kExisting, kToLaterVersion);
     EXPECT_FALSE(fs::exists(path.string() + ".v1.2.bak"));
-    // This Talvex, which knows only up to version 2, refuses it and leaves it alone.
+    // This Talvex, which knows only the versions before it, refuses it and leaves it alone.
     const std::string upgraded = ReadBytes(path);
     try {
         Ledger::Open(path, Ledger::OpenMode::kExisting);
-        ADD_FAILURE() << "a version 3 ledger was opened";
+        ADD_FAILURE() << "a later version's ledger was opened";
     } catch (const LedgerError& e) {
-        EXPECT_NE(std::string(e.what()).find("账本版本 3"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("账本版本 " + std::to_string(kLaterVersion)), std::string::npos)
+            << e.what();
     }
     EXPECT_EQ(ReadBytes(path), upgraded);
 }
@@ -260,10 +264,10 @@ TEST(LedgerVersion1, AnEarlierCopyIsNeverOverwritten)
     const fs::path path = CopyOfFixture(dir);
     const std::string before = ReadBytes(path);
     WriteFile(path.string() + ".v1.bak", "an earlier copy");
-    Ledger::Open(path, Ledger::OpenMode::kCreate, kToVersion3);
+    Ledger::Open(path, Ledger::OpenMode::kCreate, kToLaterVersion);
     EXPECT_EQ(ReadBytes(path.string() + ".v1.bak"), "an earlier copy");
     EXPECT_EQ(ReadBytes(path.string() + ".v1.2.bak"), before);
-    EXPECT_EQ(UserVersion(path), 3);
+    EXPECT_EQ(UserVersion(path), kLaterVersion);
 }
 
 TEST(LedgerVersion1, AnUpgradeThatFailsHalfWayLeavesTheFileAsItWas)
@@ -276,7 +280,7 @@ TEST(LedgerVersion1, AnUpgradeThatFailsHalfWayLeavesTheFileAsItWas)
     };
     const std::vector<std::vector<Migration>> cases = {
         {{1, failing}},
-        {kToVersion3[0], kToVersion3[1], {3, failing}},
+        OwnUpgradesThen(failing),
     };
     for (const std::vector<Migration>& migrations : cases) {
         const ScratchDir dir;
@@ -301,8 +305,8 @@ TEST(LedgerVersion1, ANewLedgerTakesEveryUpgradeWithoutACopy)
 {
     const ScratchDir dir;
     const fs::path path = dir / "new.sqlite";
-    Ledger::Open(path, Ledger::OpenMode::kCreate, kToVersion3);
-    EXPECT_EQ(UserVersion(path), 3);
+    Ledger::Open(path, Ledger::OpenMode::kCreate, kToLaterVersion);
+    EXPECT_EQ(UserVersion(path), kLaterVersion);
     EXPECT_FALSE(fs::exists(path.string() + ".v1.bak"));
     EXPECT_FALSE(fs::exists(path.string() + ".v0.bak"));
 }
