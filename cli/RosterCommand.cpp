@@ -2,14 +2,18 @@
 // imports a month's pay sheet or opening figures, and writes a month's withholding for everyone.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "cli/Command.h"
+#include "cli/LedgerOptions.h"
 #include "cli/Output.h"
 #include "ledger/Ledger.h"
+#include "ledger/TaxId.h"
+#include "payrun/PayrollRun.h"
 
 namespace {
 
@@ -26,6 +30,7 @@ std::string Usage()
            "       talvex-calc roster [--ledger FILE] company add --tax-id ID --name NAME [--city CITY]\n"
            "       talvex-calc roster [--ledger FILE] company list [--format text|json]\n"
            "       talvex-calc roster [--ledger FILE] company set --tax-id ID [--name NAME] [--city CITY]\n"
+           "                                  [--housing-fund-rate PERCENT] [--rules FILE]\n"
            "       talvex-calc roster [--ledger FILE] history [--company ID] [--format text|json]\n" +
         WrapText("The payroll ledger: one file keeping its employers (扣缴单位), each employer's months of "
                  "pay sheets, and each person's income tax withheld by the cumulative method (累计预扣法) "
@@ -52,6 +57,10 @@ std::string Usage()
                    "character is checked)") +
         OptionHelp("--name NAME", "company: the employer's name") +
         OptionHelp("--city CITY", "company: the city its contributions follow") +
+        OptionHelp("--housing-fund-rate PERCENT",
+                   "company set: the employer's housing-fund rate (住房公积金缴存比例), within the range of "
+                   "its city's newest rules; the city's minimum until one is set") +
+        OptionHelp("--rules FILE", "company set: check the rate against this rules file alone") +
         OptionHelp("--month YYYY-MM", "the month") +
         OptionHelp("--replace", "replace the month (or the year's opening figures) already in the ledger") +
         OptionHelp("--format F",
@@ -72,64 +81,13 @@ std::string Usage()
                  2, 92);
 }
 
-ledger::YearMonth Month(const Options& options)
-{
-    const std::optional<std::string> text = options.Value("month");
-    if (!text)
-        throw UsageError{"--month YYYY-MM is required"};
-    const std::optional<ledger::YearMonth> month = ledger::ParseYearMonth(*text);
-    if (!month)
-        throw UsageError{"--month '" + Quoted(*text) + "': a month as YYYY-MM"};
-    return *month;
-}
-
-std::filesystem::path LedgerPath(const Options& options)
-{
-    const std::optional<std::string> path = options.Value("ledger");
-    return path ? std::filesystem::path(*path) : ledger::Ledger::DefaultPath();
-}
-
-// The employer of --company, when given; without it the ledger's only one (Ledger::UseCompany).
-void UseCompany(ledger::Ledger& book, const Options& options)
-{
-    for (const char* name : {"tax-id", "name", "city"})
-        if (options.Has(name))
-            throw UsageError{"--" + std::string(name) +
-                             " goes with company; --company ID names the employer"};
-    if (const std::optional<std::string> company = options.Value("company"))
-        book.UseCompany(*company);
-}
-
-// The ledger a command only reads, on the employer --company names: none is made where there is
-// none (nothing when it is missing, which has been said).
-std::optional<ledger::Ledger> OpenToRead(const Options& options)
-{
-    const std::filesystem::path path = LedgerPath(options);
-    if (!std::filesystem::exists(path)) {
-        Complain("roster", "no ledger at " + path.string());
-        return std::nullopt;
-    }
-    std::optional<ledger::Ledger> book(ledger::Ledger::Open(path, ledger::Ledger::OpenMode::kExisting));
-    UseCompany(*book, options);
-    return book;
-}
-
-// "importing 5000/100000" on a terminal, rewritten in place; nothing into a file or a pipe.
-void ShowProgress(std::size_t done, std::size_t total)
-{
-    std::fprintf(stderr, "\rimporting %zu/%zu", done, total);
-    if (done == total)
-        std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
-}
-
 int Import(const Options& options, bool opening)
 {
     if (options.Arguments().size() != 2)
         throw UsageError{std::string(opening ? "opening" : "import") + " takes one sheet"};
     if (options.Has("format") || options.Has("output"))
         throw UsageError{"--format and --output go with report"};
-    const ledger::YearMonth month = Month(options);
+    const ledger::YearMonth month = LedgerMonth(options);
     ledger::ImportOptions how;
     how.replace = options.Has("replace");
     if (isatty(STDERR_FILENO))
@@ -139,31 +97,7 @@ int Import(const Options& options, bool opening)
     const std::string& sheet = options.Arguments()[1];
     const ledger::ImportResult result =
         opening ? book.ImportOpening(month, sheet, how) : book.ImportMonth(month, sheet, how);
-    for (const std::string& warning : result.warnings)
-        Complain("roster", "warning: " + warning);
-    switch (result.status) {
-    case ledger::ImportStatus::kImported:
-        return kExitOk;
-    case ledger::ImportStatus::kAlreadyThere:
-        Complain("roster", result.message + "; --replace replaces it");
-        return kExitFailed;
-    case ledger::ImportStatus::kCancelled:
-        return kExitFailed;
-    case ledger::ImportStatus::kRefused:
-        break;
-    }
-    if (!result.message.empty())
-        Complain("roster", result.message);
-    std::string lines;
-    for (const ledger::BadRow& bad : result.badRows) {
-        lines += "row " + std::to_string(bad.row);
-        if (!bad.column.empty())
-            lines += ", " + bad.column;
-        lines += ": " + bad.reason + "\n";
-    }
-    std::fflush(stdout);
-    std::fwrite(lines.data(), 1, lines.size(), stderr);
-    return kExitFailed;
+    return ImportOutcome(result, "roster");
 }
 
 int Report(const Options& options)
@@ -172,7 +106,7 @@ int Report(const Options& options)
         throw UsageError{"report takes no sheet"};
     if (options.Has("replace"))
         throw UsageError{"--replace goes with import and opening"};
-    const ledger::YearMonth month = Month(options);
+    const ledger::YearMonth month = LedgerMonth(options);
     const std::string format = options.Value("format").value_or("text");
     ledger::ReportFormat kind = ledger::ReportFormat::kText;
     if (format == "csv")
@@ -187,7 +121,7 @@ int Report(const Options& options)
     if (kind == ledger::ReportFormat::kXlsx && !output)
         throw UsageError{"--format xlsx writes a file: give it with --output FILE"};
 
-    std::optional<ledger::Ledger> book = OpenToRead(options);
+    std::optional<ledger::Ledger> book = OpenExisting(options, "roster");
     if (!book)
         return kExitFailed;
     if (output && book->IsOwnFile(*output))
@@ -204,6 +138,36 @@ int Report(const Options& options)
     return kExitOk;
 }
 
+// company set with --housing-fund-rate: the rate is checked against the city's rules (the one
+// given, or the employer's) before anything is changed.
+void SetWithHousingFundRate(ledger::Ledger& book, const Options& options, const std::string& taxId,
+                            const std::optional<std::string>& name, const std::optional<std::string>& city,
+                            const std::string& rateText)
+{
+    const std::optional<payrun::Rate> rate = payrun::ParseRate(rateText);
+    if (!rate)
+        throw UsageError{"--housing-fund-rate '" + Quoted(rateText) + "': a percent such as 7 or 7.5"};
+    std::string cityNow = city.value_or("");
+    if (!city) {
+        // As SetCompany finds it: the employer with the tax id, else the one without any.
+        const std::string wanted = ledger::NormalTaxId(taxId);
+        const std::vector<ledger::Company> all = book.Companies();
+        auto found = std::find_if(all.begin(), all.end(), [&](const auto& c) { return c.taxId == wanted; });
+        if (found == all.end())
+            found = std::find_if(all.begin(), all.end(), [](const auto& c) { return c.taxId.empty(); });
+        if (found != all.end())
+            cityNow = found->city;
+    }
+    if (cityNow.empty())
+        throw UsageError{"--housing-fund-rate needs the employer's city: give it with --city CITY"};
+    if (const std::optional<std::string> problem =
+            payrun::HousingFundRateProblem(LoadContributionRules(options), cityNow, *rate))
+        throw ledger::LedgerError(*problem);
+    book.SetCompany(taxId, name, city);
+    book.UseCompany(taxId);
+    book.SetHousingFundRate(payrun::RateText(*rate));
+}
+
 std::string Line(const ledger::Company& c) { return c.taxId + "\t" + c.name + "\t" + c.city + "\n"; }
 
 int Companies(const Options& options)
@@ -217,6 +181,9 @@ int Companies(const Options& options)
     const std::optional<std::string> taxId = options.Value("tax-id");
     const std::optional<std::string> name = options.Value("name");
     const std::optional<std::string> city = options.Value("city");
+    const std::optional<std::string> housingFundRate = options.Value("housing-fund-rate");
+    if ((housingFundRate || options.Has("rules")) && what != "set")
+        throw UsageError{"--housing-fund-rate and --rules go with company set"};
     const std::filesystem::path path = LedgerPath(options);
     if (what == "list") {
         if (taxId || name || city)
@@ -250,8 +217,10 @@ int Companies(const Options& options)
         if (!name)
             throw UsageError{"company add needs --name NAME"};
         book.AddCompany({*taxId, *name, city.value_or("")});
-    } else {
+    } else if (!housingFundRate) {
         book.SetCompany(*taxId, name, city);
+    } else {
+        SetWithHousingFundRate(book, options, *taxId, name, city, *housingFundRate);
     }
     return kExitOk;
 }
@@ -269,7 +238,7 @@ int History(const Options& options)
     const std::string format = options.Value("format").value_or("text");
     if (format != "text" && format != "json")
         throw UsageError{"--format '" + Quoted(format) + "': text or json"};
-    std::optional<ledger::Ledger> book = OpenToRead(options);
+    std::optional<ledger::Ledger> book = OpenExisting(options, "roster");
     if (!book)
         return kExitFailed;
     std::string out;
@@ -322,7 +291,8 @@ const bool registered = RegisterCommand({
     .name = "roster",
     .summary = "the payroll ledger: import a month's pay sheet, report everyone's withholding (累计预扣)",
     .usage = Usage(),
-    .valued = {"ledger", "month", "output", "company", "tax-id", "name", "city"},
+    .valued = {"ledger", "month", "output", "company", "tax-id", "name", "city", "housing-fund-rate",
+               "rules"},
     .flags = {"replace"},
     .arguments = true,
     .ownFormat = true,
