@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ledger/Report.h"
+#include "ledger/XlsxReport.h"
 
 namespace payrun {
 
@@ -138,8 +139,23 @@ std::string RunReportString(const RunMonth& run, RunReportFormat format)
 
 std::size_t WriteRunReport(const RunMonth& run, RunReportFormat format, const std::filesystem::path& path)
 {
-    if (format == RunReportFormat::kXlsx)
-        throw std::runtime_error("XLSX not yet");
+    if (format == RunReportFormat::kXlsx) {
+        const std::vector<Column> columns = Columns(run);
+        std::vector<std::string> headings;
+        for (const Column& c : columns)
+            headings.push_back(c.heading);
+        std::vector<std::vector<XlsxTableCell>> rows;
+        rows.reserve(run.people.size() + 1);
+        const auto add = [&](const RunPerson& p) {
+            std::vector<XlsxTableCell>& row = rows.emplace_back();
+            for (const Column& c : columns)
+                row.push_back(c.text ? XlsxTableCell{c.text(p)} : XlsxTableCell{{}, true, c.money(p)});
+        };
+        for (const RunPerson& p : run.people)
+            add(p);
+        add(run.total);
+        return ledger::WriteXlsxTable(headings, rows, true, ledger::YearMonthText(run.month), path);
+    }
     const std::string text = RunReportString(run, format);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
