@@ -190,7 +190,7 @@ public:
     // run's own figures, all or nothing in one transaction. `sheet` is the wage list, for the
     // record; `bad`, its rows refused already, to which the ledger's checks of the people add
     // theirs. The same results as ImportMonth.
-    ImportResult StoreRun(const StoredRun& run, const std::filesystem::path& sheet,
+    ImportResult StoreRun(StoredRun run, const std::filesystem::path& sheet,
                           const ImportOptions& options = {}, std::vector<BadRow> bad = {});
     // The month's run; nothing when the month is not there or came from a tax sheet.
     std::optional<StoredRun> ReadStoredRun(YearMonth month) const;

@@ -1,7 +1,10 @@
 // The payroll run's part of the ledger: each employer's pay items and housing-fund rate, and a
 // run's month stored beside its tax rows and read back.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <future>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -17,6 +20,9 @@ using namespace codec;
 using namespace sql;
 
 namespace {
+
+// Rows a statement: five values each, under the 999 parameters any SQLite build allows.
+constexpr std::size_t kBatch = 128;
 
 constexpr std::pair<PayItemKind, std::string_view> kKindTexts[] = {
     {PayItemKind::kEarning, "应发"},
@@ -52,13 +58,12 @@ bool UnpackNumber(const unsigned char*& data, const unsigned char* end, Cents& v
     return true;
 }
 
-std::string PackFigures(const RunFigures& f)
+void PackFigures(const RunFigures& f, std::string& out)
 {
-    std::string out;
+    out.clear();
     for (const std::vector<Cents>* list : {&f.items, &f.employee, &f.employer})
         for (const Cents c : *list)
             PackNumber(static_cast<std::uint64_t>(c), out);
-    return out;
 }
 
 bool UnpackFigures(std::string_view blob, RunFigures& f)
@@ -208,22 +213,26 @@ void Ledger::ForgetRun(std::int64_t company, YearMonth month)
     months.Bind(1, MonthKey(company, month)).Run();
 }
 
-ImportResult Ledger::StoreRun(const StoredRun& run, const fs::path& sheet, const ImportOptions& options,
+ImportResult Ledger::StoreRun(StoredRun run, const fs::path& sheet, const ImportOptions& options,
                               std::vector<BadRow> bad)
 {
     CheckMonth(run.month);
     if (run.figures.size() != run.pay.size())
         throw std::invalid_argument("a run's figures go one to a person");
-    const std::atomic<bool> never = false;
-    const std::optional<std::string> sha256 = history::FileSha256(sheet, never);
+    // Taken beside the people's checks, so the run takes no longer for it.
+    std::atomic<bool> stop = false;
+    std::future<std::optional<std::string>> hash =
+        std::async(std::launch::async, [&] { return history::FileSha256(sheet, stop); });
     ImportResult refused;
     refused.status = ImportStatus::kRefused;
-    if (!sha256) {
-        refused.message = sheet.string() + "：无法读取";
+    if (run.pay.size() >= static_cast<std::size_t>(kRowsPerMonth)) {
+        stop = true;
+        refused.message = sheet.string() + "：行数过多，超出一个月的容量";
         return refused;
     }
-    if (run.pay.size() >= static_cast<std::size_t>(kRowsPerMonth)) {
-        refused.message = sheet.string() + "：行数过多，超出一个月的容量";
+    const std::optional<std::string> sha256 = hash.get();
+    if (!sha256) {
+        refused.message = sheet.string() + "：无法读取";
         return refused;
     }
     std::string items, funds;
@@ -231,7 +240,7 @@ ImportResult Ledger::StoreRun(const StoredRun& run, const fs::path& sheet, const
         items += item.name + "\t" + std::string(PayItemKindText(item.kind)) + "\n";
     for (const std::string& fund : run.funds)
         funds += (funds.empty() ? "" : "\t") + fund;
-    MonthToWrite write{run.month, run.pay, std::move(bad), sheet, *sha256, {}};
+    MonthToWrite write{run.month, std::move(run.pay), std::move(bad), sheet, *sha256, {}};
     return WriteMonth(write, options, [&](std::int64_t company) {
         ForgetRun(company, run.month); // a run over a month that came from a tax sheet
         Statement month(db_,
@@ -240,16 +249,36 @@ ImportResult Ledger::StoreRun(const StoredRun& run, const fs::path& sheet, const
                         path_);
         month.Bind(1, MonthKey(company, run.month)).Bind(2, company).Bind(3, run.city);
         month.Bind(4, run.housingFundRate).Bind(5, items).Bind(6, funds).Run();
-        Statement row(db_,
-                      "INSERT INTO run_rows(id, company, contribution_base, housing_fund_base, amounts) "
-                      "VALUES(?, ?, ?, ?, ?)",
-                      path_);
         const std::int64_t first = FirstRowKey(company, run.month);
-        for (std::size_t i = 0; i < run.figures.size(); ++i) {
-            const RunFigures& f = run.figures[i];
-            const std::string blob = PackFigures(f);
-            row.Bind(1, first + static_cast<std::int64_t>(i)).Bind(2, company);
-            row.Bind(3, f.contributionBase).Bind(4, f.housingFundBase).BindBlob(5, blob).Run();
+        std::vector<std::string> blobs(kBatch);
+        const auto sql = [](std::size_t rows) {
+            std::string text =
+                "INSERT INTO run_rows(id, company, contribution_base, housing_fund_base, amounts) VALUES";
+            for (std::size_t r = 0; r < rows; ++r)
+                text += r == 0 ? "(?,?,?,?,?)" : ",(?,?,?,?,?)";
+            return text;
+        };
+        // One statement for every full batch, made once; one more for the last rows.
+        std::optional<Statement> full;
+        for (std::size_t i = 0; i < run.figures.size(); i += kBatch) {
+            const std::size_t rows = std::min(kBatch, run.figures.size() - i);
+            std::optional<Statement> tail;
+            if (rows == kBatch && !full)
+                full.emplace(db_, sql(kBatch), path_);
+            else if (rows < kBatch)
+                tail.emplace(db_, sql(rows), path_);
+            Statement& insert = rows == kBatch ? *full : *tail;
+            for (std::size_t r = 0; r < rows; ++r) {
+                const RunFigures& f = run.figures[i + r];
+                const int p = static_cast<int>(r) * 5 + 1;
+                PackFigures(f, blobs[r]);
+                insert.Bind(p, first + static_cast<std::int64_t>(i + r)).Bind(p + 1, company);
+                insert.Bind(p + 2, f.contributionBase)
+                    .Bind(p + 3, f.housingFundBase)
+                    .BindBlob(p + 4, blobs[r]);
+            }
+            insert.Step();
+            insert.Again();
         }
     });
 }

@@ -231,7 +231,7 @@ ImportResult RunPayroll(ledger::Ledger& book, ledger::YearMonth month, const Con
         if (itemTotals[i] > money::kMaxMoney)
             return Refused(sheetPath.string() + "：" + items[i].name + " 的合计超过 " +
                            money::FormatMoney(money::kMaxMoney, true) + "，超出可计算的范围");
-    ImportResult result = book.StoreRun(run, sheetPath, options, std::move(bad));
+    ImportResult result = book.StoreRun(std::move(run), sheetPath, options, std::move(bad));
     result.warnings.insert(result.warnings.begin(), warnings.begin(), warnings.end());
     return result;
 }

@@ -186,8 +186,9 @@ TEST_F(PayrollRun, ABadListIsRefusedAndTheLedgerKeepsItsMonth)
         for (const BadRow& bad : r.badRows)
             said += "|" + bad.column + ":" + bad.reason;
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
-        if (!c.column.empty())
+        if (!c.column.empty()) {
             EXPECT_NE(said.find("|" + c.column + ":"), std::string::npos) << said;
+        }
         EXPECT_EQ(payrun::RunReportJson(payrun::ReadRun(book_, {2025, 1})), before) << c.list;
     }
     // An unknown heading says how to make it a pay item.
