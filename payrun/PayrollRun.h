@@ -8,6 +8,7 @@
 //   ledger::ImportResult r = payrun::RunPayroll(book, {2025, 7}, rules, "2025-07.xlsx");
 //   payrun::RunMonth run = payrun::ReadRun(book, {2025, 7});
 //   for (const payrun::RunPerson& p : run.people) ... p.name, p.net
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -60,6 +61,11 @@ struct RunPerson {
     Cents afterTaxDeductions = 0; // Σ 税后扣款
     Cents net = 0; // 实发工资
     Cents employerCost = 0; // gross + the employer's contributions
+    // The tax sheet's row the run stored, as the tax client's template has it (ledger::PayAmount:
+    // 本期收入, the four shares, the 累计 deductions the list gave, 企业(职业)年金 ...).
+    std::array<Cents, ledger::kPayAmountCount> taxSheet{};
+    bool lowIncome = false; // 适用6万元减除
+    bool firstWages = false; // 本年首次取得工资
 };
 
 struct RunMonth {

@@ -24,6 +24,8 @@ void AddTo(RunPerson& total, const RunPerson& p)
           &RunPerson::specialDeduction, &RunPerson::annuity, &RunPerson::tax, &RunPerson::afterTaxDeductions,
           &RunPerson::net, &RunPerson::employerCost})
         total.*amount += p.*amount;
+    for (std::size_t a = 0; a < total.taxSheet.size(); ++a)
+        total.taxSheet[a] += p.taxSheet[a];
 }
 
 } // namespace
@@ -54,6 +56,9 @@ RunMonth ReadRun(const ledger::Ledger& book, ledger::YearMonth month)
     run.total.name = "合计";
     for (std::size_t i = 0; i < stored->pay.size(); ++i) {
         ledger::PayRow& pay = stored->pay[i];
+        if (pay.idNumber != report.people[i].idNumber)
+            throw ledger::LedgerError("账本 " + book.Path().string() +
+                                      " 已损坏（工资表与个税数据的人员不符）");
         ledger::RunFigures& f = stored->figures[i];
         RunPerson& p = run.people.emplace_back();
         p.employeeNumber = std::move(pay.employeeNumber);
@@ -78,6 +83,9 @@ RunMonth ReadRun(const ledger::Ledger& book, ledger::YearMonth month)
         const Cents employerTotal = std::accumulate(p.employer.begin(), p.employer.end(), Cents{0});
         p.net = p.gross - employeeTotal - p.annuity - p.tax - p.afterTaxDeductions;
         p.employerCost = p.gross + employerTotal;
+        p.taxSheet = pay.amounts;
+        p.lowIncome = pay.lowIncome;
+        p.firstWages = pay.firstWages;
         AddTo(run.total, p);
     }
     run.total.items.resize(run.items.size());

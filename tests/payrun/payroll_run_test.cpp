@@ -131,6 +131,20 @@ TEST_F(PayrollRun, TheSecondMonthsTaxFollowsTheFirst)
     EXPECT_NE(payrun::ReadRun(book_, {2025, 2}).people[0].tax, 228576);
 }
 
+// The tax sheet's own columns in a wage list go into the month's tax row as they are.
+TEST_F(PayrollRun, TheTaxSheetsDeductionsInTheListReduceTheTax)
+{
+    const std::string list =
+        "姓名,证件类型,证件号码,基本工资,午餐补助,考勤扣款,累计子女教育,本年首次取得工资\n张三,居民身份证," +
+        PersonId(1) + ",40000,300,200,4000,是\n";
+    ASSERT_EQ(Run({2025, 1}, list).status, ImportStatus::kImported);
+    const payrun::RunPerson& zhang = payrun::ReadRun(book_, {2025, 1}).people[0];
+    EXPECT_EQ(zhang.tax, 72808); // (28269.20 − 4000) × 3 % = 728.076
+    EXPECT_EQ(zhang.taxSheet[kChildEducation], 400000);
+    EXPECT_EQ(zhang.taxSheet[kHousingFund], 261100);
+    EXPECT_TRUE(zhang.firstWages);
+}
+
 TEST_F(PayrollRun, TheTextAndCsvReportsEndWithTheTotalsRow)
 {
     ASSERT_EQ(Run({2025, 1}, HandWorkedList()).status, ImportStatus::kImported);
