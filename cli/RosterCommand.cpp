@@ -58,8 +58,9 @@ std::string Usage()
         OptionHelp("--name NAME", "company: the employer's name") +
         OptionHelp("--city CITY", "company: the city its contributions follow") +
         OptionHelp("--housing-fund-rate PERCENT",
-                   "company set: the employer's housing-fund rate (住房公积金缴存比例), within the range of "
-                   "its city's newest rules; the city's minimum until one is set") +
+                   "company set: the employer's housing-fund rate (住房公积金缴存比例); the city's "
+                   "minimum until one is set. A month is run only with a rate within that month's range; "
+                   "one outside the range of the city's newest rules is set with a warning") +
         OptionHelp("--rules FILE", "company set: check the rate against this rules file alone") +
         OptionHelp("--month YYYY-MM", "the month") +
         OptionHelp("--replace", "replace the month (or the year's opening figures) already in the ledger") +
@@ -138,8 +139,9 @@ int Report(const Options& options)
     return kExitOk;
 }
 
-// company set with --housing-fund-rate: the rate is checked against the city's rules (the one
-// given, or the employer's) before anything is changed.
+// company set with --housing-fund-rate. The rate must be within the range of the rules a month is
+// run with, which may be another file (payrun run --rules): here a rate outside the city's newest
+// range in the rules at hand is set with a warning, and the run refuses it where it does not fit.
 void SetWithHousingFundRate(ledger::Ledger& book, const Options& options, const std::string& taxId,
                             const std::optional<std::string>& name, const std::optional<std::string>& city,
                             const std::string& rateText)
@@ -158,14 +160,14 @@ void SetWithHousingFundRate(ledger::Ledger& book, const Options& options, const 
         if (found != all.end())
             cityNow = found->city;
     }
-    if (cityNow.empty())
-        throw UsageError{"--housing-fund-rate needs the employer's city: give it with --city CITY"};
-    if (const std::optional<std::string> problem =
-            payrun::HousingFundRateProblem(LoadContributionRules(options), cityNow, *rate))
-        throw ledger::LedgerError(*problem);
+    std::optional<std::string> problem;
+    if (!cityNow.empty()) // a bad rules file is refused before anything is changed
+        problem = payrun::HousingFundRateProblem(LoadContributionRules(options), cityNow, *rate);
     book.SetCompany(taxId, name, city);
     book.UseCompany(taxId);
     book.SetHousingFundRate(payrun::RateText(*rate));
+    if (problem)
+        Complain("roster", "warning: " + *problem + "；计算某月时，比例不在该月缴费规则的范围内将被拒绝");
 }
 
 std::string Line(const ledger::Company& c) { return c.taxId + "\t" + c.name + "\t" + c.city + "\n"; }

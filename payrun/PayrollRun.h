@@ -28,9 +28,9 @@ struct PayItemsFile {
 };
 PayItemsFile ReadPayItems(const std::filesystem::path& path);
 
-// Why `rate` cannot be the employer's housing-fund rate in `city`, or nothing: outside the
-// range of the city's newest period. A city without housing-fund rules takes any rate (the run
-// refuses when it comes to one).
+// Why `rate` does not fit the employer's housing-fund rate in `city` today, or nothing: outside
+// the range of the city's newest period. A city without housing-fund rules takes any rate. (A
+// run checks the rate against its month's period.)
 std::optional<std::string> HousingFundRateProblem(const ContributionRules& rules, std::string_view city,
                                                   Rate rate);
 

@@ -45,11 +45,16 @@ TEST_F(Payrun, AMonthFromSettingsToReport)
     ASSERT_EQ(
         Run("roster", {"company", "add", "--tax-id", kTaxId, "--name", "甲公司", "--city", "上海"}).status,
         0);
-    // Outside 上海's 5 %–7 %: refused, nothing set.
+    // Outside 上海's 5 %–7 %: set with a warning, and a month is refused with it.
     Result r =
         Run("roster", {"company", "set", "--tax-id", kTaxId, "--housing-fund-rate", "8", "--rules", Rules()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("warning: 住房公积金缴存比例 8% 不在上海的范围 5%～7% 内"), std::string::npos)
+        << r.err;
+    const std::string one = File("one.csv", "姓名,证件类型,证件号码\n张三,居民身份证," + PersonId(1) + "\n");
+    r = Run("payrun", {"run", "--month", "2025-01", "--rules", Rules(), one});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("5%～7%"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("8% 不在上海的范围"), std::string::npos) << r.err;
     ASSERT_EQ(
         Run("roster", {"company", "set", "--tax-id", kTaxId, "--housing-fund-rate", "7", "--rules", Rules()})
             .status,
