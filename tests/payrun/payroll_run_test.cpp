@@ -171,6 +171,23 @@ TEST_F(PayrollRun, TheTextAndCsvReportsEndWithTheTotalsRow)
     const std::string csv =
         payrun::RunReportString(payrun::ReadRun(book_, {2025, 1}), payrun::RunReportFormat::kCsv);
     EXPECT_NE(csv.find("\r\n,合计,,,45000.00,"), std::string::npos);
+
+    // The XLSX report read back holds the same cells, money as numbers.
+    ASSERT_EQ(payrun::WriteRunReport(payrun::ReadRun(book_, {2025, 1}), payrun::RunReportFormat::kXlsx,
+                                     dir_ / "report.xlsx"),
+              0u);
+    const Sheet sheet = ReadSheet(dir_ / "report.xlsx");
+    ASSERT_EQ(sheet.size(), cells.size());
+    for (std::size_t r = 0; r < cells.size(); ++r)
+        for (std::size_t c = 0; c < heading.size(); ++c) {
+            const std::string read(sheet[r][c]);
+            const std::optional<Cents> money = iit::ParseMoney(cells[r][c]);
+            if (r == 0 || !money || c < 4)
+                EXPECT_EQ(read, cells[r][c]) << r << "," << c;
+            else
+                EXPECT_EQ(iit::ParseMoney(SpreadsheetNumberText(read)), money)
+                    << r << "," << c << ": " << read;
+        }
 }
 
 // Each list is refused as a whole, its reason named, and the ledger keeps what it had.
