@@ -161,13 +161,23 @@ void SetWithHousingFundRate(ledger::Ledger& book, const Options& options, const 
             cityNow = found->city;
     }
     std::optional<std::string> problem;
-    if (!cityNow.empty()) // a bad rules file is refused before anything is changed
-        problem = payrun::HousingFundRateProblem(LoadContributionRules(options), cityNow, *rate);
+    if (!cityNow.empty()) {
+        try {
+            problem = payrun::HousingFundRateProblem(LoadContributionRules(options), cityNow, *rate);
+            if (problem)
+                *problem += "；计算某月时，比例不在该月缴费规则的范围内将被拒绝";
+        } catch (const payrun::RulesError& e) {
+            if (options.Has("rules"))
+                throw; // the file asked for is refused before anything is changed
+            // The check only advises, and a month's run names a bad rules file itself.
+            problem = std::string("无法按缴费规则核对比例：") + e.what();
+        }
+    }
     book.SetCompany(taxId, name, city);
     book.UseCompany(taxId);
     book.SetHousingFundRate(payrun::RateText(*rate));
     if (problem)
-        Complain("roster", "warning: " + *problem + "；计算某月时，比例不在该月缴费规则的范围内将被拒绝");
+        Complain("roster", "warning: " + *problem);
 }
 
 std::string Line(const ledger::Company& c) { return c.taxId + "\t" + c.name + "\t" + c.city + "\n"; }
