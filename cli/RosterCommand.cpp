@@ -2,16 +2,20 @@
 // imports a month's pay sheet or opening figures, and writes a month's withholding for everyone.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "cli/Command.h"
+#include "cli/LedgerOptions.h"
 #include "cli/Output.h"
 #include "cli/Roster.h"
 #include "cli/RosterPerson.h"
 #include "ledger/Ledger.h"
+#include "ledger/TaxId.h"
+#include "payrun/PayrollRun.h"
 
 namespace {
 
@@ -28,6 +32,7 @@ std::string Usage()
            "       talvex-calc roster [--ledger FILE] company add --tax-id ID --name NAME [--city CITY]\n"
            "       talvex-calc roster [--ledger FILE] company list [--format text|json]\n"
            "       talvex-calc roster [--ledger FILE] company set --tax-id ID [--name NAME] [--city CITY]\n"
+           "                                  [--housing-fund-rate PERCENT] [--rules FILE]\n"
            "       talvex-calc roster [--ledger FILE] history [--company ID] [--format text|json]\n"
            "       talvex-calc roster [--ledger FILE] reconcile [--company ID] --month YYYY-MM\n"
            "                                  [--format text|json] EXPORT\n"
@@ -67,6 +72,11 @@ std::string Usage()
                    "character is checked)") +
         OptionHelp("--name NAME", "company: the employer's name") +
         OptionHelp("--city CITY", "company: the city its contributions follow") +
+        OptionHelp("--housing-fund-rate PERCENT",
+                   "company set: the employer's housing-fund rate (住房公积金缴存比例); the city's "
+                   "minimum until one is set. A month is run only with a rate within that month's range; "
+                   "one outside the range of the city's newest rules is set with a warning") +
+        OptionHelp("--rules FILE", "company set: check the rate against this rules file alone") +
         OptionHelp("--month YYYY-MM", "the month") +
         OptionHelp(
                "--kind K",
@@ -117,57 +127,6 @@ std::string Usage()
                2, 92);
 }
 
-ledger::YearMonth Month(const Options& options)
-{
-    const std::optional<std::string> text = options.Value("month");
-    if (!text)
-        throw UsageError{"--month YYYY-MM is required"};
-    const std::optional<ledger::YearMonth> month = ledger::ParseYearMonth(*text);
-    if (!month)
-        throw UsageError{"--month '" + Quoted(*text) + "': a month as YYYY-MM"};
-    return *month;
-}
-
-std::filesystem::path LedgerPath(const Options& options)
-{
-    const std::optional<std::string> path = options.Value("ledger");
-    return path ? std::filesystem::path(*path) : ledger::Ledger::DefaultPath();
-}
-
-// The employer of --company, when given; without it the ledger's only one (Ledger::UseCompany).
-void UseCompany(ledger::Ledger& book, const Options& options)
-{
-    for (const char* name : {"tax-id", "name", "city"})
-        if (options.Has(name))
-            throw UsageError{"--" + std::string(name) +
-                             " goes with company; --company ID names the employer"};
-    if (const std::optional<std::string> company = options.Value("company"))
-        book.UseCompany(*company);
-}
-
-// The ledger a command only reads, on the employer --company names: none is made where there is
-// none (nothing when it is missing, which has been said).
-std::optional<ledger::Ledger> OpenToRead(const Options& options)
-{
-    const std::filesystem::path path = LedgerPath(options);
-    if (!std::filesystem::exists(path)) {
-        Complain("roster", "no ledger at " + path.string());
-        return std::nullopt;
-    }
-    std::optional<ledger::Ledger> book(ledger::Ledger::Open(path, ledger::Ledger::OpenMode::kExisting));
-    UseCompany(*book, options);
-    return book;
-}
-
-// "importing 5000/100000" on a terminal, rewritten in place; nothing into a file or a pipe.
-void ShowProgress(std::size_t done, std::size_t total)
-{
-    std::fprintf(stderr, "\rimporting %zu/%zu", done, total);
-    if (done == total)
-        std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
-}
-
 // --kind: the month's wage sheet (the default), its bonus sheet or its labour sheet.
 ledger::SheetKind SheetKindOf(const Options& options)
 {
@@ -189,7 +148,7 @@ int Import(const Options& options, bool opening)
         throw UsageError{std::string(opening ? "opening" : "import") + " takes one sheet"};
     if (options.Has("format") || options.Has("output"))
         throw UsageError{"--format and --output go with report"};
-    const ledger::YearMonth month = Month(options);
+    const ledger::YearMonth month = LedgerMonth(options);
     ledger::ImportOptions how;
     how.replace = options.Has("replace");
     if (isatty(STDERR_FILENO))
@@ -199,31 +158,7 @@ int Import(const Options& options, bool opening)
     const std::string& sheet = options.Arguments()[1];
     const ledger::ImportResult result = opening ? book.ImportOpening(month, sheet, how)
                                                 : book.ImportSheet(SheetKindOf(options), month, sheet, how);
-    for (const std::string& warning : result.warnings)
-        Complain("roster", "warning: " + warning);
-    switch (result.status) {
-    case ledger::ImportStatus::kImported:
-        return kExitOk;
-    case ledger::ImportStatus::kAlreadyThere:
-        Complain("roster", result.message + "; --replace replaces it");
-        return kExitFailed;
-    case ledger::ImportStatus::kCancelled:
-        return kExitFailed;
-    case ledger::ImportStatus::kRefused:
-        break;
-    }
-    if (!result.message.empty())
-        Complain("roster", result.message);
-    std::string lines;
-    for (const ledger::BadRow& bad : result.badRows) {
-        lines += "row " + std::to_string(bad.row);
-        if (!bad.column.empty())
-            lines += ", " + bad.column;
-        lines += ": " + bad.reason + "\n";
-    }
-    std::fflush(stdout);
-    std::fwrite(lines.data(), 1, lines.size(), stderr);
-    return kExitFailed;
+    return ImportOutcome(result, "roster");
 }
 
 int Report(const Options& options)
@@ -234,7 +169,7 @@ int Report(const Options& options)
         throw UsageError{"--replace goes with import and opening"};
     if (options.Has("kind"))
         throw UsageError{"--kind goes with import"};
-    const ledger::YearMonth month = Month(options);
+    const ledger::YearMonth month = LedgerMonth(options);
     const std::string format = options.Value("format").value_or("text");
     ledger::ReportFormat kind = ledger::ReportFormat::kText;
     if (format == "csv")
@@ -249,7 +184,7 @@ int Report(const Options& options)
     if (kind == ledger::ReportFormat::kXlsx && !output)
         throw UsageError{"--format xlsx writes a file: give it with --output FILE"};
 
-    std::optional<ledger::Ledger> book = OpenToRead(options);
+    std::optional<ledger::Ledger> book = OpenExisting(options, "roster");
     if (!book)
         return kExitFailed;
     if (output && book->IsOwnFile(*output))
@@ -266,6 +201,47 @@ int Report(const Options& options)
     return kExitOk;
 }
 
+// company set with --housing-fund-rate. The rate must be within the range of the rules a month is
+// run with, which may be another file (payrun run --rules): here a rate outside the city's newest
+// range in the rules at hand is set with a warning, and the run refuses it where it does not fit.
+void SetWithHousingFundRate(ledger::Ledger& book, const Options& options, const std::string& taxId,
+                            const std::optional<std::string>& name, const std::optional<std::string>& city,
+                            const std::string& rateText)
+{
+    const std::optional<payrun::Rate> rate = payrun::ParseRate(rateText);
+    if (!rate)
+        throw UsageError{"--housing-fund-rate '" + Quoted(rateText) + "': a percent such as 7 or 7.5"};
+    std::string cityNow = city.value_or("");
+    if (!city) {
+        // As SetCompany finds it: the employer with the tax id, else the one without any.
+        const std::string wanted = ledger::NormalTaxId(taxId);
+        const std::vector<ledger::Company> all = book.Companies();
+        auto found = std::find_if(all.begin(), all.end(), [&](const auto& c) { return c.taxId == wanted; });
+        if (found == all.end())
+            found = std::find_if(all.begin(), all.end(), [](const auto& c) { return c.taxId.empty(); });
+        if (found != all.end())
+            cityNow = found->city;
+    }
+    std::optional<std::string> problem;
+    if (!cityNow.empty()) {
+        try {
+            problem = payrun::HousingFundRateProblem(LoadContributionRules(options), cityNow, *rate);
+            if (problem)
+                *problem += "；计算某月时，比例不在该月缴费规则的范围内将被拒绝";
+        } catch (const payrun::RulesError& e) {
+            if (options.Has("rules"))
+                throw; // the file asked for is refused before anything is changed
+            // The check only advises, and a month's run names a bad rules file itself.
+            problem = std::string("无法按缴费规则核对比例：") + e.what();
+        }
+    }
+    book.SetCompany(taxId, name, city);
+    book.UseCompany(taxId);
+    book.SetHousingFundRate(payrun::RateText(*rate));
+    if (problem)
+        Complain("roster", "warning: " + *problem);
+}
+
 std::string Line(const ledger::Company& c) { return c.taxId + "\t" + c.name + "\t" + c.city + "\n"; }
 
 int Companies(const Options& options)
@@ -279,6 +255,9 @@ int Companies(const Options& options)
     const std::optional<std::string> taxId = options.Value("tax-id");
     const std::optional<std::string> name = options.Value("name");
     const std::optional<std::string> city = options.Value("city");
+    const std::optional<std::string> housingFundRate = options.Value("housing-fund-rate");
+    if ((housingFundRate || options.Has("rules")) && what != "set")
+        throw UsageError{"--housing-fund-rate and --rules go with company set"};
     const std::filesystem::path path = LedgerPath(options);
     if (what == "list") {
         if (taxId || name || city)
@@ -312,8 +291,10 @@ int Companies(const Options& options)
         if (!name)
             throw UsageError{"company add needs --name NAME"};
         book.AddCompany({*taxId, *name, city.value_or("")});
-    } else {
+    } else if (!housingFundRate) {
         book.SetCompany(*taxId, name, city);
+    } else {
+        SetWithHousingFundRate(book, options, *taxId, name, city, *housingFundRate);
     }
     return kExitOk;
 }
@@ -331,7 +312,7 @@ int History(const Options& options)
     const std::string format = options.Value("format").value_or("text");
     if (format != "text" && format != "json")
         throw UsageError{"--format '" + Quoted(format) + "': text or json"};
-    std::optional<ledger::Ledger> book = OpenToRead(options);
+    std::optional<ledger::Ledger> book = OpenExisting(options, "roster");
     if (!book)
         return kExitFailed;
     std::string out;
@@ -377,7 +358,7 @@ int Roster(const Options& options, Format)
         if (action == "staff")
             return RosterStaff(options);
         if (action == "person") {
-            std::optional<ledger::Ledger> book = OpenToRead(options);
+            std::optional<ledger::Ledger> book = OpenExisting(options, "roster");
             return book ? RosterPerson(options, *book) : kExitFailed;
         }
     } catch (const ledger::CompanyNeeded& e) {
@@ -394,7 +375,8 @@ const bool registered = RegisterCommand({
     .name = "roster",
     .summary = "the payroll ledger: import a month's pay sheet, report everyone's withholding (累计预扣)",
     .usage = Usage(),
-    .valued = {"ledger", "month", "output", "company", "tax-id", "name", "city", "kind", "id", "year"},
+    .valued = {"ledger", "month", "output", "company", "tax-id", "name", "city", "kind", "id", "year",
+               "housing-fund-rate", "rules"},
     .flags = {"replace"},
     .arguments = true,
     .ownFormat = true,
@@ -405,9 +387,12 @@ const bool registered = RegisterCommand({
 
 namespace cli {
 
-ledger::YearMonth RosterMonth(const Options& options) { return Month(options); }
+ledger::YearMonth RosterMonth(const Options& options) { return LedgerMonth(options); }
 
-std::optional<ledger::Ledger> RosterLedgerToRead(const Options& options) { return OpenToRead(options); }
+std::optional<ledger::Ledger> RosterLedgerToRead(const Options& options)
+{
+    return OpenExisting(options, "roster");
+}
 
 bool RosterJson(const Options& options)
 {

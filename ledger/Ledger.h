@@ -29,6 +29,7 @@
 #include "core/ComprehensiveIncome.h"
 #include "core/Withholding.h"
 #include "ledger/PaySheet.h" // BadRow
+#include "ledger/PayRun.h"
 #include "ledger/Report.h"
 #include "ledger/YearMonth.h"
 
@@ -213,8 +214,40 @@ public:
     std::vector<LabourPayment> MonthLabour(YearMonth month) const;
     // Nothing when the person has no wages, bonus or labour that year.
     std::optional<PersonIncomeYear> PersonIncomes(int year, std::string_view idNumber) const;
+    // The payroll run's settings of the chosen employer (PayRun.h): its pay items in their
+    // order, and its housing-fund rate (percent as text; nothing: the city's minimum).
+    std::vector<PayItem> PayItems() const;
+    // The employer the calls work on (an empty one while the ledger has none).
+    Company ChosenCompany() const;
+    // Replaces every pay item. Throws LedgerError for an empty or repeated name, one with control
+    // characters, or one a wage list already reads (WageListHeadings, 缴费基数, 公积金基数).
+    void SetPayItems(const std::vector<PayItem>& items);
+    std::optional<std::string> HousingFundRate() const;
+    void SetHousingFundRate(const std::optional<std::string>& rate);
+    // Stores a run's month: its tax rows as ImportMonth does (so Report works on it) and the
+    // run's own figures, all or nothing in one transaction. `sheet` is the wage list, for the
+    // record; `bad`, its rows refused already, to which the ledger's checks of the people add
+    // theirs. The same results as ImportMonth.
+    ImportResult StoreRun(StoredRun run, const std::filesystem::path& sheet,
+                          const ImportOptions& options = {}, std::vector<BadRow> bad = {});
+    // The month's run; nothing when the month is not there or came from a tax sheet.
+    std::optional<StoredRun> ReadStoredRun(YearMonth month) const;
 
 private:
+    struct MonthToWrite {
+        YearMonth month;
+        std::vector<PayRow> rows;
+        std::vector<BadRow> bad; // found already; the people's checks add theirs
+        std::filesystem::path sheet;
+        std::string sha256;
+        std::vector<std::string> warnings;
+    };
+    // A month's rows in one transaction, for ImportMonth and StoreRun; `alsoWrite` writes more
+    // inside it, after the rows.
+    ImportResult WriteMonth(MonthToWrite& write, const ImportOptions& options,
+                            const std::function<void(std::int64_t company)>& alsoWrite);
+    // Removes the run's own figures of the month, inside the caller's transaction.
+    void ForgetRun(std::int64_t company, YearMonth month);
     Ledger(std::filesystem::path path, sqlite3* db);
     // Gives `wages` the person's bonus of the year, both ways (as the withholding page shows one),
     // when they had one here.

@@ -35,12 +35,21 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
         return Refused(sheetPath.string() + "：标题行下没有数据");
     if (parsed.dataRows >= static_cast<std::size_t>(kRowsPerMonth))
         return Refused(sheetPath.string() + "：行数过多，超出一个月的容量");
+    MonthToWrite write{month,   std::move(parsed.rows),    std::move(parsed.bad), sheetPath,
+                       *sha256, std::move(parsed.warnings)};
+    return WriteMonth(write, options, nullptr);
+}
 
+ImportResult Ledger::WriteMonth(MonthToWrite& write, const ImportOptions& options,
+                                const std::function<void(std::int64_t company)>& alsoWrite)
+{
+    const YearMonth month = write.month;
+    const std::vector<PayRow>& rows = write.rows;
     const ImportCache cache(db_);
     Transaction tx(db_, path_);
     const std::int64_t company = CompanyToWrite();
     ImportResult result;
-    result.warnings = std::move(parsed.warnings);
+    result.warnings = std::move(write.warnings);
     const bool replacing = HasSheet(month, SheetKind::kWages);
     if (replacing && !options.replace) {
         result.status = ImportStatus::kAlreadyThere;
@@ -51,13 +60,13 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
         return Refused(Described(path_) + " 的 " + std::to_string(month.year) + " 年从 " +
                        YearMonthText(*opening) + " 月之前的期初数起算，不能再添加更早的月份");
 
-    std::vector<BadRow> bad = std::move(parsed.bad);
-    std::vector<std::int64_t> ids = MatchPeople(db_, path_, parsed.rows, bad);
+    std::vector<BadRow> bad = std::move(write.bad);
+    std::vector<std::int64_t> ids = MatchPeople(db_, path_, rows, bad);
 
     // The 60,000 rule is for a year that starts in January: a January row in the ledger, or
     // opening figures with the basic deduction of every month since January.
     if (month.month != 1 &&
-        std::any_of(parsed.rows.begin(), parsed.rows.end(), [](const PayRow& r) { return r.lowIncome; })) {
+        std::any_of(rows.begin(), rows.end(), [](const PayRow& r) { return r.lowIncome; })) {
         std::unordered_set<std::int64_t> fromJanuary;
         Statement january(db_, "SELECT person FROM pay_rows WHERE id BETWEEN ? AND ?", path_);
         january.Bind(1, FirstRowKey(company, {month.year, 1})).Bind(2, LastRowKey(company, {month.year, 1}));
@@ -70,9 +79,9 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
         opened.Bind(1, company).Bind(2, month.year).Bind(3, iit::kMonthlyAllowance);
         while (opened.Step())
             fromJanuary.insert(opened.Int(0));
-        for (std::size_t i = 0; i < parsed.rows.size(); ++i)
-            if (parsed.rows[i].lowIncome && !fromJanuary.contains(ids[i]))
-                bad.push_back(BadRow{parsed.rows[i].row, "适用6万元减除",
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].lowIncome && !fromJanuary.contains(ids[i]))
+                bad.push_back(BadRow{rows[i].row, "适用6万元减除",
                                      "6万元减除须从1月起适用，此人在账本中的本年记录不是从1月开始"});
     }
     if (!bad.empty())
@@ -83,16 +92,17 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
         drop.Bind(1, FirstRowKey(company, month)).Bind(2, LastRowKey(company, month)).Run();
         Statement forget(db_, "DELETE FROM months WHERE month = ?", path_);
         forget.Bind(1, MonthKey(company, month)).Run();
+        ForgetRun(company, month); // a tax sheet in place of a run leaves no run behind
     }
-    AddNewPeople(db_, path_, parsed.rows, ids);
+    AddNewPeople(db_, path_, rows, ids);
 
-    const std::size_t total = parsed.rows.size();
+    const std::size_t total = rows.size();
     const std::int64_t first = FirstRowKey(company, month);
     std::vector<std::string> packed(kBatch);
     const bool written = InsertRows(
         db_, path_, "INSERT INTO pay_rows(id, person, employee_number, flags, amounts)", 5, total,
         [&](Statement& insert, int p, std::size_t i) {
-            const PayRow& r = parsed.rows[i];
+            const PayRow& r = rows[i];
             insert.Bind(p, first + static_cast<std::int64_t>(i)).Bind(p + 1, ids[i]);
             insert.BindStatic(p + 2, r.employeeNumber).Bind(p + 3, PackFlags(r.lowIncome, r.firstWages));
             std::string& blob = packed[i % kBatch];
@@ -106,8 +116,11 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
     }
     Statement record(db_, "INSERT INTO months(month, rows, imported) VALUES(?, ?, datetime('now'))", path_);
     record.Bind(1, MonthKey(company, month)).Bind(2, static_cast<std::int64_t>(total)).Run();
-    history::Record(db_, path_,
-                    SheetEntry(replacing ? "replace" : "import", company, month, sheetPath, *sha256, total));
+    if (alsoWrite)
+        alsoWrite(company);
+    history::Record(
+        db_, path_,
+        SheetEntry(replacing ? "replace" : "import", company, month, write.sheet, write.sha256, total));
     if (Cancelled(options)) {
         result.status = ImportStatus::kCancelled;
         return result;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 
 #include "ledger/SheetCells.h"
 
@@ -30,25 +31,6 @@ const std::array<AmountColumn, kPayAmountCount> kPayAmountColumns = {{
     {"准予扣除的捐赠额", "donation"},
     {"减免税额", "relief"},
 }};
-
-// The 证件类型 the tax client's withholding template takes, as it spells them.
-const std::array<std::string_view, 15> kIdTypes = {
-    kResidentId,
-    "中国护照",
-    "港澳居民来往内地通行证",
-    "台湾居民来往大陆通行证",
-    "外国护照",
-    "外国人永久居留身份证",
-    "港澳台居民居住证",
-    "港澳居民居住证",
-    "台湾居民居住证",
-    "中华人民共和国港澳居民居住证",
-    "中华人民共和国台湾居民居住证",
-    "外国人工作许可证（A类）",
-    "外国人工作许可证（B类）",
-    "外国人工作许可证（C类）",
-    "其他个人证件",
-};
 
 const std::array<AmountColumn, kOpeningFigureCount> kOpeningColumns = {{
     {"累计收入", "income"},
@@ -78,26 +60,38 @@ std::optional<bool> ReadFlag(std::string_view cell)
 
 template <class Row, std::size_t N>
 ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& amounts,
-                       std::array<Cents, N> Row::*values, bool withFlags)
+                       std::array<Cents, N> Row::*values, const std::vector<std::string>& extra = {})
 {
+    constexpr bool withFlags = std::is_base_of_v<PayRow, Row>;
+    constexpr bool paySheet = std::is_same_v<Row, PayRow>;
+    constexpr bool wageList = std::is_same_v<Row, WageRow>;
+    // A wage list's 本期收入 and contributions are the run's to work out, not the sheet's.
+    constexpr std::size_t first = wageList ? kFirstWageListAmount : 0;
     std::vector<std::string_view> known = {kEmployeeNumber, kName, kIdType, kIdNumber, kNote};
-    for (const AmountColumn& column : amounts)
-        known.push_back(column.heading);
+    for (std::size_t a = first; a < N; ++a)
+        known.push_back(amounts[a].heading);
     if (withFlags)
         known.insert(known.end(), {kLowIncome, kFirstWages});
+    known.insert(known.end(), extra.begin(), extra.end());
     std::size_t headerIndex = 0;
     const Columns columns = FindColumns(sheet, headerIndex, known);
     ParsedSheet<Row> parsed;
     columns.Require({kIdType});
-    if (withFlags)
+    if (paySheet)
         columns.Require({amounts[kIncome].heading});
-    if (!columns.unknown.empty())
+    if (!columns.unknown.empty() && !wageList)
         parsed.warnings.push_back("已忽略无法识别的列：" + Joined(columns.unknown));
+    parsed.unknownColumns = columns.unknown;
 
     const PersonColumns personAt(columns);
     const std::optional<std::size_t> lowIncomeAt = withFlags ? columns.Find(kLowIncome) : std::nullopt;
     const std::optional<std::size_t> firstWagesAt = withFlags ? columns.Find(kFirstWages) : std::nullopt;
-    const std::array<std::optional<std::size_t>, N> amountAt = AmountsAt(columns, amounts);
+    std::array<std::optional<std::size_t>, N> amountAt = AmountsAt(columns, amounts);
+    for (std::size_t a = 0; a < first; ++a)
+        amountAt[a].reset();
+    std::vector<std::optional<std::size_t>> extraAt;
+    for (const std::string& heading : extra)
+        extraAt.push_back(columns.Find(heading));
 
     FirstRows firstRowOf(sheet.size());
     parsed.rows.reserve(sheet.size() - headerIndex);
@@ -115,13 +109,28 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
         Row& row = parsed.rows.emplace_back();
         ReadPerson(line, personAt, row, bad);
         firstRowOf.Check(line, personAt, row, bad);
-        ReadAmounts(line, amountAt, amounts, withFlags ? std::optional<std::size_t>(kIncome) : std::nullopt,
+        ReadAmounts(line, amountAt, amounts, paySheet ? std::optional<std::size_t>(kIncome) : std::nullopt,
                     row.*values, bad);
-        if constexpr (std::is_same_v<Row, PayRow>) {
+        if constexpr (paySheet) {
             // More tax-free than income would make the year's income negative and hide later tax.
             if (!HasBadCell(parsed.bad, badBefore, amounts[kIncome].heading) &&
                 row.amounts[kTaxFree] > row.amounts[kIncome])
                 bad(amounts[kTaxFree].heading, "大于本期收入：" + Shown(cell(*amountAt[kTaxFree])));
+        }
+        if constexpr (wageList) {
+            row.extra.resize(extra.size());
+            for (std::size_t e = 0; e < extra.size(); ++e) {
+                const std::string_view text = extraAt[e] ? cell(*extraAt[e]) : std::string_view();
+                std::string reason;
+                if (text.empty())
+                    continue;
+                if (const std::optional<Cents> cents = ReadAmount(text, reason))
+                    row.extra[e] = *cents;
+                else
+                    bad(extra[e], std::move(reason));
+            }
+        }
+        if constexpr (withFlags) {
             for (const auto& [at, heading, flag] : {std::tuple{lowIncomeAt, kLowIncome, &row.lowIncome},
                                                     std::tuple{firstWagesAt, kFirstWages, &row.firstWages}}) {
                 if (!at)
@@ -142,46 +151,26 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
 
 ParsedSheet<PayRow> ParsePaySheet(const Sheet& sheet)
 {
-    return Parse<PayRow>(sheet, kPayAmountColumns, &PayRow::amounts, true);
+    return Parse<PayRow>(sheet, kPayAmountColumns, &PayRow::amounts);
 }
 
 ParsedSheet<OpeningRow> ParseOpeningSheet(const Sheet& sheet)
 {
-    return Parse<OpeningRow>(sheet, kOpeningColumns, &OpeningRow::figures, false);
+    return Parse<OpeningRow>(sheet, kOpeningColumns, &OpeningRow::figures);
 }
 
-std::optional<std::string_view> KnownIdType(std::string_view text)
+ParsedSheet<WageRow> ParseWageList(const Sheet& sheet, const std::vector<std::string>& extra)
 {
-    if (text.find_first_of("()") == std::string_view::npos) {
-        for (const std::string_view type : kIdTypes)
-            if (type == text)
-                return type;
-        return std::nullopt;
-    }
-    std::string spelt(text);
-    for (const auto& [ascii, wide] : {std::pair<char, std::string_view>{'(', "（"}, {')', "）"}})
-        for (std::size_t at; (at = spelt.find(ascii)) != std::string::npos;)
-            spelt.replace(at, 1, wide);
-    for (const std::string_view type : kIdTypes)
-        if (type == spelt)
-            return type;
-    return std::nullopt;
+    return Parse<WageRow, kPayAmountCount>(sheet, kPayAmountColumns, &WageRow::amounts, extra);
 }
 
-bool IsResidentIdNumber(std::string_view number)
+std::vector<std::string_view> WageListHeadings()
 {
-    static constexpr int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
-    static constexpr char kCheck[11] = {'1', '0', 'X', '9', '8', '7', '6', '5', '4', '3', '2'};
-    if (number.size() != 18)
-        return false;
-    int sum = 0;
-    for (std::size_t i = 0; i < 17; ++i) {
-        if (number[i] < '0' || number[i] > '9')
-            return false;
-        sum += (number[i] - '0') * kWeights[i];
-    }
-    const char last = number[17] == 'x' ? 'X' : number[17];
-    return last == kCheck[sum % 11];
+    std::vector<std::string_view> headings = {kEmployeeNumber, kName,      kIdType,    kIdNumber,
+                                              kNote,           kLowIncome, kFirstWages};
+    for (const AmountColumn& column : kPayAmountColumns)
+        headings.push_back(column.heading);
+    return headings;
 }
 
 } // namespace ledger

@@ -85,16 +85,37 @@ struct OpeningRow : Person {
     std::array<Cents, kOpeningFigureCount> figures{};
 };
 
+// A wage list's row (工资表): the pay sheet's columns it may have (the 累计 deductions and those
+// after them, and the two flags) and one amount for each of the caller's headings: the pay items
+// and the bases, nothing where the cell is empty.
+struct WageRow : PayRow {
+    std::vector<std::optional<Cents>> extra;
+};
+
 template <class Row> struct ParsedSheet {
     std::vector<Row> rows; // the good rows, in the file's order
     std::vector<BadRow> bad; // every bad cell, in the file's order
     std::vector<std::string> warnings;
+    std::vector<std::string> unknownColumns; // headings the sheet has and the reader does not know
     std::size_t dataRows = 0; // rows below the header that hold anything
 };
 
 // Throws SheetError when no row holds both 姓名 and 证件号码, or a required column is missing.
 ParsedSheet<PayRow> ParsePaySheet(const Sheet& sheet);
 ParsedSheet<OpeningRow> ParseOpeningSheet(const Sheet& sheet);
+// The wage list reads the pay sheet's columns from kChildEducation on, and `extra` (headings as
+// Heading gives them); its 本期收入 and the contributions are the run's to work out.
+ParsedSheet<WageRow> ParseWageList(const Sheet& sheet, const std::vector<std::string>& extra);
+inline constexpr PayAmount kFirstWageListAmount = kChildEducation;
+// The headings ParseWageList reads besides `extra`, so that no pay item takes one of them.
+std::vector<std::string_view> WageListHeadings();
+
+// A cell's heading as the readers compare it: no spaces or required-marks (*) around it, ASCII
+// parentheses.
+std::string Heading(std::string_view cell);
+// C0 and C1 controls, the Unicode line separators and the bidirectional overrides, which break a
+// report's rows or show another name than the one stored.
+bool HasControlCharacter(std::string_view text);
 
 // A 居民身份证 number (GB 11643): 17 digits and a check character (ISO 7064 MOD 11-2) that
 // matches them; an upper- or lower-case X.

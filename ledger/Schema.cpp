@@ -89,13 +89,29 @@ constexpr const char* kVersion3 =
     "treaty_relief INTEGER NOT NULL, PRIMARY KEY(company, month, line));\n"
     "CREATE INDEX labour_rows_person ON labour_rows(company, person, month);\n";
 
+// Version 4: the payroll run's. Each employer's housing-fund rate and pay items, and for a month
+// that came from a wage list, what it was run with (its city, rate, items and funds, the last
+// two as tab-separated text) and per person its bases and amounts (run_rows: the key of the pay
+// row it goes with; its amounts packed as the pay rows' are, items then the employee's and the
+// employer's shares).
+constexpr const char* kVersion4 =
+    "CREATE TABLE payrun_settings(company INTEGER NOT NULL PRIMARY KEY, housing_fund_rate TEXT NOT NULL);\n"
+    "CREATE TABLE pay_items(company INTEGER NOT NULL, position INTEGER NOT NULL, name TEXT NOT NULL, "
+    "kind TEXT NOT NULL, PRIMARY KEY(company, position), UNIQUE(company, name));\n"
+    "CREATE TABLE run_months(month INTEGER PRIMARY KEY, company INTEGER NOT NULL, city TEXT NOT NULL, "
+    "housing_fund_rate TEXT NOT NULL, items TEXT NOT NULL, funds TEXT NOT NULL);\n"
+    "CREATE TABLE run_rows(id INTEGER PRIMARY KEY, company INTEGER NOT NULL, "
+    "contribution_base INTEGER NOT NULL, housing_fund_base INTEGER NOT NULL, amounts BLOB NOT NULL);\n";
+
 void ToVersion3(sqlite3* db, const fs::path& path) { Execute(db, kVersion3, path); }
+
+void ToVersion4(sqlite3* db, const fs::path& path) { Execute(db, kVersion4, path); }
 
 // Upgrades are added here, each a function from its version to the next, and never changed once
 // released: ledgers of every older version run them in turn.
 const std::vector<Migration>& OwnMigrations()
 {
-    static const std::vector<Migration> migrations = {{1, &ToVersion2}, {2, &ToVersion3}};
+    static const std::vector<Migration> migrations = {{1, &ToVersion2}, {2, &ToVersion3}, {3, &ToVersion4}};
     return migrations;
 }
 

@@ -221,3 +221,11 @@ void FirstRows::Check(const Sheet::Row& line, const PersonColumns& at, const Per
 }
 
 } // namespace ledger::cells
+
+namespace ledger {
+
+std::string Heading(std::string_view cell) { return cells::Heading(cell); }
+
+bool HasControlCharacter(std::string_view text) { return cells::HasControlCharacter(text); }
+
+} // namespace ledger

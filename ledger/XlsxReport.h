@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ledger/Report.h"
 
-// Raised whenever XlsxReportRequest changes, so a module from another build is refused.
-inline constexpr int kXlsxReportAbi = 4;
+// Raised whenever XlsxReportRequest or XlsxMoneyTableRequest changes, so a module from another
+// build is refused.
+inline constexpr int kXlsxReportAbi = 5;
 
 struct XlsxReportRequest {
     // In: the report, its columns in their order (a figure's value is read through its column),
@@ -36,3 +38,25 @@ struct XlsxReportRequest {
 // when it was not, or (with `error` empty) for another abi.
 using WriteReportXlsxFn = bool (*)(int abi, XlsxReportRequest* request);
 inline constexpr char kWriteReportXlsxSymbol[] = "TalvexWriteReportXlsx";
+
+// A table of text and money cells, for the writers whose columns are not the month's report's
+// (the payroll run's): the heading row bold and frozen, money as XlsxReportRequest has it.
+struct XlsxTableCell {
+    std::string text; // when it is not money
+    bool isMoney = false;
+    iit::Cents money = 0;
+};
+
+struct XlsxMoneyTableRequest {
+    const std::vector<std::string>* headings = nullptr;
+    const std::vector<std::vector<XlsxTableCell>>* rows = nullptr;
+    bool lastRowBold = false; // a 合计 row
+    std::string sheetName;
+    std::string path;
+    std::string (*moneyText)(iit::Cents) = nullptr;
+    std::string error; // out, as above
+    std::size_t textMoneyCells = 0; // out
+};
+
+using WriteMoneyTableXlsxFn = bool (*)(int abi, XlsxMoneyTableRequest* request);
+inline constexpr char kWriteMoneyTableXlsxSymbol[] = "TalvexWriteMoneyTableXlsx";

@@ -400,11 +400,12 @@ Contribution ContributionRules::Compute(std::string_view city, Fund fund, Month 
     if (found == cities_.end())
         throw ComputeError("没有" + std::string(city) + "的缴费规则");
     const auto& periods = Periods(city, fund);
-    const std::string what = std::string(city) + "的" + std::string(FundName(fund));
+    // Only a refusal needs it; a run asks for a hundred thousand amounts.
+    const auto what = [&] { return std::string(city) + "的" + std::string(FundName(fund)); };
     if (periods.empty())
-        throw ComputeError("没有" + what + "的缴费规则");
+        throw ComputeError("没有" + what() + "的缴费规则");
     if (month < periods.front().from)
-        throw ComputeError(what + "的缴费规则从 " + MonthText(periods.front().from) + " 起，没有 " +
+        throw ComputeError(what() + "的缴费规则从 " + MonthText(periods.front().from) + " 起，没有 " +
                            MonthText(month) + " 的");
     if (base < 0 || base > money::kMaxMoney)
         throw ComputeError("缴费基数 " + money::FormatMoney(base) + " 不是有效的金额");

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -85,7 +86,7 @@ TEST(LedgerVersion1, EveryReportComesBackByteForByte)
     const Ledger book = Ledger::Open(path, Ledger::OpenMode::kExisting);
     ExpectReportsAsWritten(book);
     EXPECT_EQ(book.OpeningMonth(2025), (YearMonth{2025, 6}));
-    // Upgraded to employers: the one it had is named after the file, without a tax id.
+    // Upgraded to this Talvex's version: the employer it had is named after the file, without a tax id.
     EXPECT_TRUE(fs::exists(path.string() + ".v1.bak"));
     EXPECT_EQ(UserVersion(path), kOwnVersion);
     const std::vector<Company> companies = book.Companies();
@@ -247,7 +248,7 @@ TEST(LedgerVersion1, UpgradeCopiesTheFileAsideThenRaisesTheVersion)
     const std::string upgraded = ReadBytes(path);
     try {
         Ledger::Open(path, Ledger::OpenMode::kExisting);
-        ADD_FAILURE() << "a version 3 ledger was opened";
+        ADD_FAILURE() << "a later version's ledger was opened";
     } catch (const LedgerError& e) {
         EXPECT_NE(std::string(e.what()).find("账本版本 " + std::to_string(kOwnVersion + 1)),
                   std::string::npos)

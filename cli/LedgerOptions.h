@@ -1,0 +1,33 @@
+#pragma once
+// What talvex-calc's ledger commands (roster, payrun) share: --ledger and --company, --month,
+// the progress line, and how an import's result is told.
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "cli/Command.h"
+#include "ledger/Ledger.h"
+#include "payrun/ContributionRules.h"
+
+namespace cli {
+
+// --month YYYY-MM, required. Throws UsageError.
+ledger::YearMonth LedgerMonth(const Options& options);
+// --ledger FILE, or the default ledger.
+std::filesystem::path LedgerPath(const Options& options);
+// The employer of --company, when given; without it the ledger's only one (Ledger::UseCompany).
+void UseCompany(ledger::Ledger& book, const Options& options);
+// The ledger a command only reads (or writes only what needs it there), on the employer
+// --company names: none is made where there is none (nothing when it is missing, which `where`
+// has said).
+std::optional<ledger::Ledger> OpenExisting(const Options& options, std::string_view where);
+// The contribution rules: --rules FILE alone, else the shipped file and the user's. Throws
+// payrun::RulesError.
+payrun::ContributionRules LoadContributionRules(const Options& options);
+// "importing 5000/100000" on a terminal, rewritten in place.
+void ShowProgress(std::size_t done, std::size_t total);
+// Says an import's warnings and why it was refused (every bad row on standard error, one a
+// line: "row N, COLUMN: reason"); kExitOk when it was imported.
+int ImportOutcome(const ledger::ImportResult& result, std::string_view where);
+
+} // namespace cli

@@ -1,0 +1,344 @@
+// The payroll run's part of the ledger: each employer's pay items and housing-fund rate, and a
+// run's month stored beside its tax rows and read back.
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <future>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "ledger/History.h"
+#include "ledger/Ledger.h"
+#include "ledger/RowCodec.h"
+#include "ledger/Sqlite.h"
+
+namespace ledger {
+
+namespace fs = std::filesystem;
+using namespace codec;
+using namespace sql;
+
+namespace {
+
+// Rows a statement: five values each, under the 999 parameters any SQLite build allows.
+constexpr std::size_t kBatch = 128;
+
+constexpr std::pair<PayItemKind, std::string_view> kKindTexts[] = {
+    {PayItemKind::kEarning, "应发"},
+    {PayItemKind::kTaxFree, "免税"},
+    {PayItemKind::kDeduction, "扣发"},
+    {PayItemKind::kAfterTax, "税后扣款"},
+};
+
+// Unsigned LEB128, as the pay rows' amounts are packed (RowCodec.h).
+void PackNumber(std::uint64_t v, std::string& out)
+{
+    while (v >= 0x80) {
+        out.push_back(static_cast<char>((v & 0x7F) | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<char>(v));
+}
+
+bool UnpackNumber(const unsigned char*& data, const unsigned char* end, Cents& value)
+{
+    std::uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+        if (data == end || shift > 56)
+            return false;
+        const unsigned char byte = *data++;
+        v |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            break;
+    }
+    if (v > static_cast<std::uint64_t>(iit::kMaxMoney))
+        return false;
+    value = static_cast<Cents>(v);
+    return true;
+}
+
+void PackFigures(const RunFigures& f, std::string& out)
+{
+    out.clear();
+    for (const std::vector<Cents>* list : {&f.items, &f.employee, &f.employer})
+        for (const Cents c : *list)
+            PackNumber(static_cast<std::uint64_t>(c), out);
+}
+
+bool UnpackFigures(std::string_view blob, RunFigures& f)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(blob.data());
+    const unsigned char* end = data + blob.size();
+    for (std::vector<Cents>* list : {&f.items, &f.employee, &f.employer})
+        for (Cents& c : *list)
+            if (!UnpackNumber(data, end, c))
+                return false;
+    return data == end;
+}
+
+// Tab-separated fields, a line each: names hold neither (PayItemNameProblem).
+std::vector<std::vector<std::string>> Lines(std::string_view text)
+{
+    std::vector<std::vector<std::string>> lines;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        std::vector<std::string>& fields = lines.emplace_back();
+        for (;;) {
+            const std::size_t tab = line.find('\t');
+            fields.emplace_back(line.substr(0, tab));
+            if (tab == std::string_view::npos)
+                break;
+            line.remove_prefix(tab + 1);
+        }
+    }
+    return lines;
+}
+
+[[noreturn]] void Damaged(const fs::path& path, const std::string& what)
+{
+    throw LedgerError(Described(path) + " 已损坏（" + what + "）");
+}
+
+} // namespace
+
+std::string_view PayItemKindText(PayItemKind kind)
+{
+    for (const auto& [k, text] : kKindTexts)
+        if (k == kind)
+            return text;
+    return {};
+}
+
+std::optional<PayItemKind> PayItemKindFromText(std::string_view text)
+{
+    for (const auto& [kind, t] : kKindTexts)
+        if (t == text)
+            return kind;
+    return std::nullopt;
+}
+
+std::optional<std::string> PayItemNameProblem(std::string_view name)
+{
+    if (name.empty())
+        return "项目名称为空";
+    if (HasControlCharacter(name))
+        return "项目名称含有控制字符（如制表符、换行）";
+    if (name != Heading(name))
+        return "项目名称前后不能有空格或 *，括号用半角：" + Heading(name);
+    const std::vector<std::string_view> taken = WageListHeadings();
+    if (name == kContributionBaseHeading || name == kHousingFundBaseHeading ||
+        std::find(taken.begin(), taken.end(), name) != taken.end())
+        return "工资表已有此列，不能用作工资项目：" + std::string(name);
+    return std::nullopt;
+}
+
+Company Ledger::ChosenCompany() const
+{
+    Statement one(db_, "SELECT coalesce(tax_id, ''), name, city FROM companies WHERE id = ?", path_);
+    if (!one.Bind(1, CompanyId()).Step())
+        return {};
+    return {std::string(one.Text(0)), std::string(one.Text(1)), std::string(one.Text(2))};
+}
+
+std::vector<PayItem> Ledger::PayItems() const
+{
+    std::vector<PayItem> items;
+    Statement each(db_, "SELECT name, kind FROM pay_items WHERE company = ? ORDER BY position", path_);
+    each.Bind(1, CompanyId());
+    while (each.Step()) {
+        const std::optional<PayItemKind> kind = PayItemKindFromText(each.Text(1));
+        if (!kind)
+            Damaged(path_, "工资项目的类型无法识别：" + std::string(each.Text(1)));
+        items.push_back({std::string(each.Text(0)), *kind});
+    }
+    return items;
+}
+
+void Ledger::SetPayItems(const std::vector<PayItem>& items)
+{
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (const std::optional<std::string> problem = PayItemNameProblem(items[i].name))
+            throw LedgerError(*problem);
+        for (std::size_t j = 0; j < i; ++j)
+            if (items[j].name == items[i].name)
+                throw LedgerError("工资项目重复：" + items[i].name);
+    }
+    Transaction tx(db_, path_);
+    const std::int64_t company = CompanyToWrite();
+    Statement drop(db_, "DELETE FROM pay_items WHERE company = ?", path_);
+    drop.Bind(1, company).Run();
+    Statement add(db_, "INSERT INTO pay_items(company, position, name, kind) VALUES(?, ?, ?, ?)", path_);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        add.Bind(1, company)
+            .Bind(2, static_cast<std::int64_t>(i))
+            .Bind(3, items[i].name)
+            .Bind(4, PayItemKindText(items[i].kind))
+            .Run();
+    tx.Commit();
+}
+
+std::optional<std::string> Ledger::HousingFundRate() const
+{
+    Statement rate(db_, "SELECT housing_fund_rate FROM payrun_settings WHERE company = ?", path_);
+    if (!rate.Bind(1, CompanyId()).Step())
+        return std::nullopt;
+    return std::string(rate.Text(0));
+}
+
+void Ledger::SetHousingFundRate(const std::optional<std::string>& rate)
+{
+    Transaction tx(db_, path_);
+    const std::int64_t company = CompanyToWrite();
+    if (rate) {
+        Statement set(db_,
+                      "INSERT INTO payrun_settings(company, housing_fund_rate) VALUES(?, ?) "
+                      "ON CONFLICT(company) DO UPDATE SET housing_fund_rate = excluded.housing_fund_rate",
+                      path_);
+        set.Bind(1, company).Bind(2, *rate).Run();
+    } else {
+        Statement drop(db_, "DELETE FROM payrun_settings WHERE company = ?", path_);
+        drop.Bind(1, company).Run();
+    }
+    tx.Commit();
+}
+
+void Ledger::ForgetRun(std::int64_t company, YearMonth month)
+{
+    Statement rows(db_, "DELETE FROM run_rows WHERE id BETWEEN ? AND ?", path_);
+    rows.Bind(1, FirstRowKey(company, month)).Bind(2, LastRowKey(company, month)).Run();
+    Statement months(db_, "DELETE FROM run_months WHERE month = ?", path_);
+    months.Bind(1, MonthKey(company, month)).Run();
+}
+
+ImportResult Ledger::StoreRun(StoredRun run, const fs::path& sheet, const ImportOptions& options,
+                              std::vector<BadRow> bad)
+{
+    CheckMonth(run.month);
+    if (run.figures.size() != run.pay.size())
+        throw std::invalid_argument("a run's figures go one to a person");
+    // Taken beside the people's checks, so the run takes no longer for it.
+    std::atomic<bool> stop = false;
+    std::future<std::optional<std::string>> hash =
+        std::async(std::launch::async, [&] { return history::FileSha256(sheet, stop); });
+    ImportResult refused;
+    refused.status = ImportStatus::kRefused;
+    if (run.pay.size() >= static_cast<std::size_t>(kRowsPerMonth)) {
+        stop = true;
+        refused.message = sheet.string() + "：行数过多，超出一个月的容量";
+        return refused;
+    }
+    const std::optional<std::string> sha256 = hash.get();
+    if (!sha256) {
+        refused.message = sheet.string() + "：无法读取";
+        return refused;
+    }
+    std::string items, funds;
+    for (const PayItem& item : run.items)
+        items += item.name + "\t" + std::string(PayItemKindText(item.kind)) + "\n";
+    for (const std::string& fund : run.funds)
+        funds += (funds.empty() ? "" : "\t") + fund;
+    MonthToWrite write{run.month, std::move(run.pay), std::move(bad), sheet, *sha256, {}};
+    return WriteMonth(write, options, [&](std::int64_t company) {
+        ForgetRun(company, run.month); // a run over a month that came from a tax sheet
+        Statement month(db_,
+                        "INSERT INTO run_months(month, company, city, housing_fund_rate, items, funds) "
+                        "VALUES(?, ?, ?, ?, ?, ?)",
+                        path_);
+        month.Bind(1, MonthKey(company, run.month)).Bind(2, company).Bind(3, run.city);
+        month.Bind(4, run.housingFundRate).Bind(5, items).Bind(6, funds).Run();
+        const std::int64_t first = FirstRowKey(company, run.month);
+        std::vector<std::string> blobs(kBatch);
+        const auto sql = [](std::size_t rows) {
+            std::string text =
+                "INSERT INTO run_rows(id, company, contribution_base, housing_fund_base, amounts) VALUES";
+            for (std::size_t r = 0; r < rows; ++r)
+                text += r == 0 ? "(?,?,?,?,?)" : ",(?,?,?,?,?)";
+            return text;
+        };
+        // One statement for every full batch, made once; one more for the last rows.
+        std::optional<Statement> full;
+        for (std::size_t i = 0; i < run.figures.size(); i += kBatch) {
+            const std::size_t rows = std::min(kBatch, run.figures.size() - i);
+            std::optional<Statement> tail;
+            if (rows == kBatch && !full)
+                full.emplace(db_, sql(kBatch), path_);
+            else if (rows < kBatch)
+                tail.emplace(db_, sql(rows), path_);
+            Statement& insert = rows == kBatch ? *full : *tail;
+            for (std::size_t r = 0; r < rows; ++r) {
+                const RunFigures& f = run.figures[i + r];
+                const int p = static_cast<int>(r) * 5 + 1;
+                PackFigures(f, blobs[r]);
+                insert.Bind(p, first + static_cast<std::int64_t>(i + r)).Bind(p + 1, company);
+                insert.Bind(p + 2, f.contributionBase)
+                    .Bind(p + 3, f.housingFundBase)
+                    .BindBlob(p + 4, blobs[r]);
+            }
+            insert.Step();
+            insert.Again();
+        }
+    });
+}
+
+std::optional<StoredRun> Ledger::ReadStoredRun(YearMonth month) const
+{
+    CheckMonth(month);
+    const std::int64_t company = CompanyId();
+    Statement head(db_, "SELECT city, housing_fund_rate, items, funds FROM run_months WHERE month = ?",
+                   path_);
+    if (!head.Bind(1, MonthKey(company, month)).Step())
+        return std::nullopt;
+    StoredRun run;
+    run.month = month;
+    run.city = head.Text(0);
+    run.housingFundRate = head.Text(1);
+    for (const std::vector<std::string>& line : Lines(head.Text(2))) {
+        const std::optional<PayItemKind> kind =
+            line.size() == 2 ? PayItemKindFromText(line[1]) : std::nullopt;
+        if (!kind)
+            Damaged(path_, "工资项目无法读取");
+        run.items.push_back({line[0], *kind});
+    }
+    if (!head.Text(3).empty())
+        run.funds = Lines(head.Text(3)).front();
+
+    Statement pay(db_,
+                  "SELECT r.id, r.employee_number, r.flags, r.amounts, p.name, p.id_type, p.id_number "
+                  "FROM pay_rows r JOIN people p ON p.id = r.person WHERE r.id BETWEEN ? AND ? ORDER BY r.id",
+                  path_);
+    pay.Bind(1, FirstRowKey(company, month)).Bind(2, LastRowKey(company, month));
+    Statement figures(db_,
+                      "SELECT id, contribution_base, housing_fund_base, amounts FROM run_rows "
+                      "WHERE id BETWEEN ? AND ? ORDER BY id",
+                      path_);
+    figures.Bind(1, FirstRowKey(company, month)).Bind(2, LastRowKey(company, month));
+    while (pay.Step()) {
+        if (!figures.Step() || figures.Int(0) != pay.Int(0))
+            Damaged(path_, "工资表的计算结果与个税数据不符");
+        PayRow& row = run.pay.emplace_back();
+        row.employeeNumber = pay.Text(1);
+        row.lowIncome = (pay.Int(2) & kLowIncomeFlag) != 0;
+        row.firstWages = (pay.Int(2) & kFirstWagesFlag) != 0;
+        if (!UnpackAmounts(pay.Blob(3), row.amounts))
+            Damaged(path_, "有一行的金额无法读取");
+        row.name = pay.Text(4);
+        row.idType = pay.Text(5);
+        row.idNumber = pay.Text(6);
+        RunFigures& f = run.figures.emplace_back();
+        f.items.resize(run.items.size());
+        f.employee.resize(run.funds.size());
+        f.employer.resize(run.funds.size());
+        f.contributionBase = figures.Int(1);
+        f.housingFundBase = figures.Int(2);
+        if (!UnpackFigures(figures.Blob(3), f))
+            Damaged(path_, "有一行的工资项目金额无法读取");
+    }
+    if (figures.Step())
+        Damaged(path_, "工资表的计算结果与个税数据不符");
+    return run;
+}
+
+} // namespace ledger

@@ -1,0 +1,168 @@
+// The run's report in its four forms, from one list of columns.
+#include "payrun/RunReport.h"
+
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+
+#include "ledger/Report.h"
+#include "ledger/XlsxReport.h"
+
+namespace payrun {
+
+namespace {
+
+using money::FormatMoney;
+
+struct Column {
+    std::string heading;
+    std::function<std::string(const RunPerson&)> text; // a person's text
+    std::function<Cents(const RunPerson&)> money; // else an amount
+};
+
+// The person columns, the items, and the figures, in the report's order.
+std::vector<Column> Columns(const RunMonth& run)
+{
+    std::vector<Column> columns = {
+        {"工号", [](const RunPerson& p) { return p.employeeNumber; }, nullptr},
+        {"姓名", [](const RunPerson& p) { return p.name; }, nullptr},
+        {"证件类型", [](const RunPerson& p) { return p.idType; }, nullptr},
+        {"证件号码", [](const RunPerson& p) { return p.idNumber; }, nullptr},
+    };
+    for (std::size_t i = 0; i < run.items.size(); ++i)
+        columns.push_back({run.items[i].name, nullptr, [i](const RunPerson& p) { return p.items[i]; }});
+    const auto amount = [&](std::string heading, Cents RunPerson::*member) {
+        columns.push_back({std::move(heading), nullptr, [member](const RunPerson& p) { return p.*member; }});
+    };
+    amount("应发合计", &RunPerson::gross);
+    amount("缴费基数", &RunPerson::contributionBase);
+    amount("公积金基数", &RunPerson::housingFundBase);
+    for (std::size_t f = 0; f < run.funds.size(); ++f) {
+        const std::string name(FundName(run.funds[f]));
+        columns.push_back({name + "(个人)", nullptr, [f](const RunPerson& p) { return p.employee[f]; }});
+        columns.push_back({name + "(单位)", nullptr, [f](const RunPerson& p) { return p.employer[f]; }});
+    }
+    amount("专项扣除", &RunPerson::specialDeduction);
+    if (run.total.annuity != 0) // taken from the net: shown where anyone has it
+        amount("企业(职业)年金", &RunPerson::annuity);
+    amount("个人所得税", &RunPerson::tax);
+    amount("税后扣款", &RunPerson::afterTaxDeductions);
+    amount("实发工资", &RunPerson::net);
+    amount("单位成本", &RunPerson::employerCost);
+    return columns;
+}
+
+std::vector<std::string> Line(const std::vector<Column>& columns, const RunPerson& p, bool csv)
+{
+    std::vector<std::string> line;
+    line.reserve(columns.size());
+    for (const Column& c : columns)
+        line.push_back(c.text ? (csv ? SpreadsheetText(c.text(p)) : c.text(p)) : FormatMoney(c.money(p)));
+    return line;
+}
+
+TableCells Cells(const RunMonth& run, bool csv)
+{
+    const std::vector<Column> columns = Columns(run);
+    TableCells cells;
+    cells.reserve(run.people.size() + 2);
+    std::vector<std::string>& header = cells.emplace_back();
+    for (const Column& c : columns)
+        header.push_back(c.heading);
+    for (const RunPerson& p : run.people)
+        cells.push_back(Line(columns, p, csv));
+    cells.push_back(Line(columns, run.total, csv));
+    return cells;
+}
+
+std::string Money(Cents c) { return JsonString(FormatMoney(c)); }
+
+// {"pension": "1.00", ...} or {"工资": "1.00", ...}.
+template <class Key> std::string Object(const std::vector<Key>& keys, const std::vector<Cents>& values, Key)
+{
+    std::string out = "{";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i != 0)
+            out += ", ";
+        if constexpr (std::is_same_v<Key, Fund>)
+            out += JsonString(FundKey(keys[i]));
+        else
+            out += JsonString(keys[i].name);
+        out += ": " + Money(values[i]);
+    }
+    return out + "}";
+}
+
+std::string MoneyMembers(const RunMonth& run, const RunPerson& p)
+{
+    return "\"items\": " + Object(run.items, p.items, ledger::PayItem{}) + ", \"gross\": " + Money(p.gross) +
+        ", \"contribution_base\": " + Money(p.contributionBase) +
+        ", \"housing_fund_base\": " + Money(p.housingFundBase) +
+        ", \"employee\": " + Object(run.funds, p.employee, Fund{}) +
+        ", \"employer\": " + Object(run.funds, p.employer, Fund{}) +
+        ", \"special_deduction\": " + Money(p.specialDeduction) + ", \"tax\": " + Money(p.tax) +
+        ", \"after_tax_deductions\": " + Money(p.afterTaxDeductions) + ", \"net\": " + Money(p.net) +
+        ", \"employer_cost\": " + Money(p.employerCost);
+}
+
+} // namespace
+
+TableCells RunReportCells(const RunMonth& run) { return Cells(run, false); }
+
+std::string RunReportJson(const RunMonth& run)
+{
+    std::string out = "{\"month\": " + JsonString(ledger::YearMonthText(run.month)) +
+        ", \"company\": " + JsonString(run.company.taxId) + ", \"people\": [";
+    for (std::size_t i = 0; i < run.people.size(); ++i) {
+        const RunPerson& p = run.people[i];
+        out += i == 0 ? "{" : ", {";
+        out += "\"id_number\": " + JsonString(p.idNumber) + ", \"name\": " + JsonString(p.name) + ", " +
+            MoneyMembers(run, p) + "}";
+    }
+    out += "], \"totals\": {" + MoneyMembers(run, run.total) + "}}\n";
+    return out;
+}
+
+std::string RunReportString(const RunMonth& run, RunReportFormat format)
+{
+    switch (format) {
+    case RunReportFormat::kCsv:
+        return TableCsv(Cells(run, true));
+    case RunReportFormat::kJson:
+        return RunReportJson(run);
+    case RunReportFormat::kText:
+    case RunReportFormat::kXlsx:
+        break;
+    }
+    return TableTsv(Cells(run, false));
+}
+
+std::size_t WriteRunReport(const RunMonth& run, RunReportFormat format, const std::filesystem::path& path)
+{
+    if (format == RunReportFormat::kXlsx) {
+        const std::vector<Column> columns = Columns(run);
+        std::vector<std::string> headings;
+        for (const Column& c : columns)
+            headings.push_back(c.heading);
+        std::vector<std::vector<XlsxTableCell>> rows;
+        rows.reserve(run.people.size() + 1);
+        const auto add = [&](const RunPerson& p) {
+            std::vector<XlsxTableCell>& row = rows.emplace_back();
+            for (const Column& c : columns)
+                row.push_back(c.text ? XlsxTableCell{c.text(p)} : XlsxTableCell{{}, true, c.money(p)});
+        };
+        for (const RunPerson& p : run.people)
+            add(p);
+        add(run.total);
+        return ledger::WriteXlsxTable(headings, rows, true, ledger::YearMonthText(run.month), path);
+    }
+    const std::string text = RunReportString(run, format);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out)
+        throw std::runtime_error("无法写入 " + path.string());
+    return 0;
+}
+
+} // namespace payrun
