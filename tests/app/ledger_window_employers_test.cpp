@@ -12,6 +12,7 @@
 #include "tests/ledger/resident_id.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -292,6 +293,45 @@ TEST_F(LedgerWindowAloneTest, ADatabaseThatCannotBeUsedIsNamedAndTheLedgerBefore
     EXPECT_FALSE(QFileInfo::exists(data.filePath(QStringLiteral("postgresql:"))));
     EXPECT_EQ(QDir::fromNativeSeparators(Child<QLineEdit>("edtLedgerPath")->text()), LedgerPath());
     EXPECT_EQ(Child<QComboBox>("cbLedgerMonth")->count(), 1);
+}
+
+// 打开账本… keeps its file chooser, whose 数据库… leads to the database dialog; what is typed
+// there reaches the ledger's Open as a URI (refused by today's ledger, which the window shows).
+TEST_F(LedgerWindowAloneTest, OpenLedgerLeadsThroughDatabaseToTheDatabaseDialog)
+{
+    MakeLedger({{kTaxIdA, "甲公司", ""}}, {2025, 8});
+    Open();
+    bool chooserHadDatabase = false;
+    QString typedUri;
+    QTimer::singleShot(0, window.get(), [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        auto* database = chooser->findChild<QPushButton*>(QStringLiteral("btnLedgerDatabase"));
+        chooserHadDatabase = database != nullptr;
+        if (!database) {
+            chooser->reject();
+            return;
+        }
+        QTimer::singleShot(0, window.get(), [&] {
+            auto* dialog = qobject_cast<DatabaseDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QLineEdit*>(QStringLiteral("edtDatabaseName"))
+                ->setText(QStringLiteral("payroll"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("edtDatabaseRole"))
+                ->setText(QStringLiteral("clerk"));
+            typedUri = dialog->choice().uri;
+            dialog->findChild<QPushButton*>(QStringLiteral("btnDatabaseConnect"))->click();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        database->click();
+    });
+    Click(Child<QPushButton>("btnOpenLedger"));
+    EXPECT_TRUE(chooserHadDatabase);
+    EXPECT_EQ(typedUri, QStringLiteral("postgresql://clerk@:5432/payroll"));
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_TRUE(Boxes[0].text.startsWith(S("无法使用这个账本"))) << Boxes[0].text.toStdString();
+    EXPECT_EQ(QDir::fromNativeSeparators(Child<QLineEdit>("edtLedgerPath")->text()), LedgerPath());
 }
 
 TEST(DatabaseDialog, ShowsTheUriOfWhatIsTypedWithoutThePassword)
