@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString Money(money::Cents cents) { return pagekit::MoneyText(cents); }
@@ -109,13 +111,22 @@ QTableWidget* FundTable(QWidget* parent, payrun::Fund fund, const std::vector<pa
         source->setObjectName(QStringLiteral("lblRuleSource"));
         source->setTextFormat(Qt::RichText);
         source->setToolTip(pagekit::Text(p.source));
-        source->setContentsMargins(4, 0, 4, 0);
+        source->setContentsMargins(4, 2, 4, 2);
+        source->setWordWrap(true);
         QObject::connect(source, &QLabel::linkActivated, source,
                          [](const QString& link) { platform::OpenWebAddress(QUrl(link)); });
         table->setCellWidget(row, 6, source);
     }
     table->resizeColumnsToContents();
-    table->setColumnWidth(6, 420);
+    for (int column = 0; column < 6; ++column)
+        table->setColumnWidth(column, table->columnWidth(column) + 16);
+    // A long source wraps: its row is as tall as its lines.
+    constexpr int kSourceWidth = 480;
+    table->setColumnWidth(6, kSourceWidth);
+    for (int row = 0; row < table->rowCount(); ++row)
+        table->setRowHeight(
+            row,
+            std::max(table->rowHeight(row), table->cellWidget(row, 6)->heightForWidth(kSourceWidth) + 6));
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
