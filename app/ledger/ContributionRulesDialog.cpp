@@ -180,12 +180,14 @@ ContributionRulesDialog::ContributionRulesDialog(QWidget* owner, const payrun::C
                            .arg(pagekit::Text(payrun::FundName(fund)), inForce.note.toHtmlEscaped()),
                        content);
         heading->setObjectName(QStringLiteral("lblRules_%1").arg(pagekit::Text(payrun::FundKey(fund))));
+        heading->setTextFormat(Qt::RichText);
         contentLayout->addWidget(heading);
         contentLayout->addWidget(FundTable(content, fund, periods, inForce.period));
     }
     if (funds == 0) {
         auto* none = new QLabel(QStringLiteral("缴费规则中没有%1的规定。").arg(city), content);
         none->setObjectName(QStringLiteral("lblRulesNone"));
+        none->setTextFormat(Qt::PlainText); // a city is what a clerk typed
         contentLayout->addWidget(none);
     }
     contentLayout->addStretch(1);
@@ -197,6 +199,7 @@ ContributionRulesDialog::ContributionRulesDialog(QWidget* owner, const payrun::C
                                  .arg(city, RulesMonth(month)),
                              this);
     title->setObjectName(QStringLiteral("lblRulesTitle"));
+    title->setTextFormat(Qt::PlainText);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("btnRulesClose"));
