@@ -1,7 +1,8 @@
 """The ledger window as a clerk starts it from the menu entry 工资台账 (talvex --ledger-window): the
-window alone, with no calculator; an employer added with 新增单位… (a wrong check character
-refused in the dialog, then put right), which the employer box then shows and works on; and
-closing the window ends the program."""
+window alone, with no calculator; 缴费规则… showing the shipped rules of the employer's city for the
+month shown; an employer added with 新增单位… (a wrong check character refused in the dialog, then
+put right), which the employer box then shows and works on; and closing the window ends the
+program."""
 import json
 import os
 import subprocess
@@ -12,6 +13,7 @@ import time
 from e2e_util import App, check, staff_sheet, wait_for, xvfb
 
 WINDOW = "工资薪金台账"
+FIRST_ID = "91310115MA1K4A2B3A"
 GOOD_ID = "91110108MA01000010"
 BAD_ID = "91110108MA01000011"  # the same code with a wrong check character
 
@@ -36,12 +38,14 @@ def main(talvex_probe, talvex_calc):
     data = tempfile.TemporaryDirectory()
     work = tempfile.TemporaryDirectory()
     env_base = dict(os.environ, XDG_DATA_HOME=data.name, HOME=work.name)
-    # The ledger's first employer, made by a first import without a tax id.
-    sheet = os.path.join(work.name, "2024-01.csv")
+    # The ledger's first employer, made by a first import, then given a tax id and a city.
+    sheet = os.path.join(work.name, "2025-08.csv")
     with open(sheet, "w", encoding="utf-8") as f:
         f.write(staff_sheet(1))
-    subprocess.run([talvex_calc, "roster", "import", "--month", "2024-01", sheet], env=env_base, check=True,
+    subprocess.run([talvex_calc, "roster", "import", "--month", "2025-08", sheet], env=env_base, check=True,
                    stdout=subprocess.DEVNULL)
+    subprocess.run([talvex_calc, "roster", "company", "set", "--tax-id", FIRST_ID, "--city", "上海"],
+                   env=env_base, check=True, stdout=subprocess.DEVNULL)
     ledger_file = os.path.join(data.name, "Talvex", "ledger.sqlite")
 
     with xvfb() as env:
@@ -52,10 +56,19 @@ def main(talvex_probe, talvex_calc):
             check(app.titles() == [WINDOW] and state["windows"] == [WINDOW] and "caption" not in state,
                   f"--ledger-window shows the ledger window alone (windows {app.titles()})")
             texts = controls(app, WINDOW)["texts"]
-            check(texts.get("lblLedgerCount") == "2024-01：共 12 人",
+            check(texts.get("lblLedgerCount") == "2025-08：共 12 人",
                   f"on the default ledger's month (got {texts.get('lblLedgerCount')!r})")
             check("cbLedgerCompany" not in controls(app, WINDOW)["places"],
                   "one employer: no employer box, as the window always was")
+
+            # The rules shipped beside the program: 上海's housing fund from 2025-07.
+            click_control(app, WINDOW, "btnContributionRules")
+            wait_for(lambda: app.window("^缴费规则 上海$"), 10, what="the rules of 上海")
+            housing = controls(app, "缴费规则 上海")["texts"].get("lblRules_housing_fund", "")
+            check("2025-08 适用自 2025-07 起的规定" in housing,
+                  f"缴费规则… shows the shipped rules of the employer's city for the month shown ({housing!r})")
+            app.press_in("^缴费规则 上海$", "Escape")
+            wait_for(lambda: not app.window("^缴费规则 上海$"), 10, what="the rules to close")
 
             click_control(app, WINDOW, "btnAddCompany")
             wait_for(lambda: app.window("^新增单位$"), 10, what="the 新增单位 dialog")
@@ -81,7 +94,7 @@ def main(talvex_probe, talvex_calc):
             listed = subprocess.run([talvex_calc, "roster", "--ledger", ledger_file, "company", "list",
                                      "--format", "json"], env=env_base, check=True, capture_output=True, text=True)
             companies = json.loads(listed.stdout)["companies"]
-            check([c["tax_id"] for c in companies] == ["", GOOD_ID] and companies[1]["name"] == "Yi Trading",
+            check([c["tax_id"] for c in companies] == [FIRST_ID, GOOD_ID] and companies[1]["name"] == "Yi Trading",
                   f"the ledger holds the new employer after the first ({companies})")
 
             app.close_first_window()
