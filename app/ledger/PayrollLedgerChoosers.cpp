@@ -26,7 +26,7 @@ std::optional<LedgerChoice> ChooseLedger(QWidget* owner, platform::TSkinData* sk
         dialog.setDefaultSuffix(QStringLiteral("sqlite"));
     } else {
         dialog.setFileMode(QFileDialog::ExistingFile);
-        // Qt's own chooser, the one that takes a button of ours: 数据库… beside 打开.
+        // Qt's own chooser, the one that takes a button of ours: 数据库… with 打开 and 取消.
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
             QPushButton* database =

@@ -1,6 +1,6 @@
 // The window itself: its controls laid out, and the months, the month's report and a person's
 // year shown from its own connection to the ledger. Its files are in PayrollLedgerWindowFiles.cpp,
-// its import flow in PayrollLedgerWindowImport.cpp.
+// its employers in PayrollLedgerWindowCompany.cpp, its import flow in PayrollLedgerWindowImport.cpp.
 #include "app/ledger/PayrollLedgerWindow.h"
 
 #include "app/ledger/LedgerDatabase.h"

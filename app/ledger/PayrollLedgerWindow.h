@@ -40,7 +40,7 @@ public:
 
     // Uses the ledger at `path` and shows its month `select` (else its newest). A missing file is
     // made now with `create`, otherwise by the first import. A ledger that cannot be used is named
-    // in the error box, and the one before stays.
+    // in the error box, and the one before stays. A database's URI goes to openDatabase.
     bool openLedger(const QString& path, bool create, std::optional<ledger::YearMonth> select = std::nullopt);
     // The same for a ledger in a PostgreSQL database, by its URI; `password` serves this one
     // connection only (empty: libpq's .pgpass or PGPASSWORD).
