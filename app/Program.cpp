@@ -1,19 +1,55 @@
 #include "app/Program.h"
 
 #include "app/ProgramOptions.h"
+#include "app/ProgramSkin.h"
 #include "app/TalvexApplication.h"
 #include "app/uFrmMain.h"
 #include "platform/GdiPlus.h"
+#include "platform/PngImage.h"
 #include "platform/Skin.h"
+#ifdef TALVEX_PAYROLL_LEDGER
+#include "app/ledger/PayrollLedgerWindow.h"
+#endif
 
+#include <QIcon>
 #include <QOpenGLContext>
+#include <QPixmap>
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 
 static void InitResources() { Q_INIT_RESOURCE(talvex); }
 
-int RunTalvex(int argc, char** argv, const std::function<void(TfrmMain&)>& onMainWindow)
+static void ShowCentred(QWidget& window)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r = window.frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        window.move(r.topLeft());
+    }
+    window.show();
+}
+
+#ifdef TALVEX_PAYROLL_LEDGER
+// The clerk's own door: the ledger window with the program's skin and icon, and nothing of the
+// calculator (no pages, no web panes), so it paints at once. Closing it ends the program.
+static int RunLedgerWindowAlone(const ProgramOptions& options,
+                                const std::function<void(QWidget&)>& onLedgerWindow)
+{
+    platform::TSkinData skin;
+    LoadProgramSkin(skin);
+    PayrollLedgerWindow window(nullptr, &skin, options.ledger);
+    window.setWindowIcon(QIcon(QPixmap::fromImage(ReadPngFile(QStringLiteral(":/art/talvex.png")))));
+    skin.SkinForm(&window);
+    if (onLedgerWindow)
+        onLedgerWindow(window);
+    ShowCentred(window);
+    return QApplication::exec();
+}
+#endif
+
+int RunTalvex(int argc, char** argv, const std::function<void(TfrmMain&)>& onMainWindow,
+              const std::function<void(QWidget&)>& onLedgerWindow)
 {
 #if defined(Q_OS_LINUX)
     // Without a display Qt would abort with a platform-plugin trace; say it plainly instead.
@@ -40,15 +76,16 @@ int RunTalvex(int argc, char** argv, const std::function<void(TfrmMain&)>& onMai
     }
     InitResources();
 
-    TfrmMain frmMain(ReadProgramOptions(QCoreApplication::arguments()));
+    const ProgramOptions options = ReadProgramOptions(QCoreApplication::arguments());
+#ifdef TALVEX_PAYROLL_LEDGER
+    if (options.ledgerWindow)
+        return RunLedgerWindowAlone(options, onLedgerWindow);
+#else
+    (void)onLedgerWindow; // a build without the ledger opens the calculator as ever
+#endif
+    TfrmMain frmMain(options);
     if (onMainWindow)
         onMainWindow(frmMain);
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = frmMain.frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        frmMain.move(r.topLeft());
-    }
-    frmMain.show();
+    ShowCentred(frmMain);
     return app.exec();
 }

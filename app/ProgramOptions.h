@@ -6,6 +6,7 @@
 
 struct ProgramOptions {
     QString ledger; // --ledger FILE (or --ledger=FILE): the payroll ledger to open; empty for the default
+    bool ledgerWindow = false; // --ledger-window: the payroll ledger window alone, no calculator
 };
 
 // The options among `arguments` (the program's own name first, as QCoreApplication gives them);

@@ -6,6 +6,11 @@
 void LoadProgramSkin(platform::TSkinData& skin)
 {
     using namespace platform;
+    skin.Active = true;
+    skin.SkinControls = {xcMainMenu,  xcPopupMenu, xcToolbar, xcControlbar, xcRadioButton, xcProgress,
+                         xcScrollbar, xcEdit,      xcButton,  xcBitBtn,     xcSpeedButton, xcPanel,
+                         xcGroupBox,  xcStatusBar, xcTab,     xcTrackBar,   xcSystemMenu};
+    skin.DisableTag = 99;
     skin.SetSkinSheet(
         xcEdit,
         QStringLiteral("QLineEdit { border: 1px solid #A7B8D0; border-radius: 2px; padding: 0px;"

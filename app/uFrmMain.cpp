@@ -91,15 +91,6 @@ TfrmMain::TfrmMain(ProgramOptions options, QWidget* parent)
 
     rateValues = new Rates(this);
     skinData = new platform::TSkinData(this);
-    skinData->Active = true;
-    {
-        using namespace platform;
-        skinData->SkinControls = {xcMainMenu,    xcPopupMenu, xcToolbar,  xcControlbar, xcRadioButton,
-                                  xcProgress,    xcScrollbar, xcEdit,     xcButton,     xcBitBtn,
-                                  xcSpeedButton, xcPanel,     xcGroupBox, xcStatusBar,  xcTab,
-                                  xcTrackBar,    xcSystemMenu};
-        skinData->DisableTag = 99;
-    }
     LoadProgramSkin(*skinData);
 
     buildShell();

@@ -11,6 +11,11 @@ payment of 50000 (page6.png) and the settlement's example on its second tab (pag
 PAGE "ledger" is the payroll ledger window (ledger.png) on a dozen people's January to March, put in
 the default ledger of a scratch home folder beforehand with talvex-calc roster (cli/talvex-calc in
 the program's build folder), on a screen wide enough for all its columns.
+PAGE "ledger-alone" is the ledger window as `talvex --ledger-window` opens it (ledger-alone.png), on an
+employer in 上海 with July and August 2025, and its dialogs: 缴费规则… (ledger-rules.png), 新增单位… refusing
+a wrong check character (ledger-new-company.png), 打开账本…'s chooser with 数据库… (ledger-open.png) and
+the database dialog (ledger-database.png). It clicks through the e2e probe build
+(tests/e2e/talvex_probe in the program's build folder), which tells where each control is.
 Compare two sets with `compare -metric AE a.png b.png null:` (0 means pixel for pixel equal)."""
 import os
 import subprocess
@@ -66,8 +71,70 @@ def snap_ledger(talvex, out_dir):
             app.close()
 
 
+def click_control(app, window, name):
+    """Clicks the middle of a named control of one of the program's windows, as the probe places it."""
+    def place():
+        return app.state()["controls"].get(window, {}).get("places", {}).get(name)
+    x, y, w, h = wait_for(place, 10, what=f"{name} in {window}")
+    app.click_at(x + w // 2, y + h // 2)
+
+
+def snap_ledger_alone(talvex, out_dir):
+    """The ledger window alone and its dialogs, in a screen of 1600 pixels' width."""
+    build = os.path.dirname(talvex)
+    calc = os.path.join(build, "cli", "talvex-calc")
+    probe = os.path.join(build, "tests", "e2e", "talvex_probe")
+    window = "工资薪金台账"
+    with tempfile.TemporaryDirectory() as home, xvfb(screen="1600x1000x24") as env:
+        env = dict(env, HOME=home)
+        env.pop("XDG_DATA_HOME", None)
+        for month in (7, 8):
+            sheet = os.path.join(home, f"2025-{month:02d}.csv")
+            with open(sheet, "w", encoding="utf-8") as f:
+                f.write(staff_sheet(month - 6))
+            subprocess.run([calc, "roster", "import", "--month", f"2025-{month:02d}", sheet], env=env, check=True)
+        subprocess.run([calc, "roster", "company", "set", "--tax-id", "91310115MA1K4A2B3A", "--name",
+                        "上海示例贸易有限公司", "--city", "上海"], env=env, check=True)
+        app = App(env, probe, probe=True, args=["--ledger-window"], first_window=f"^{window}$")
+
+        def clear_and_snap(title, name):
+            wait_for(lambda: app.window(f"^{title}$"), 10, what=title)
+            app.xdo("mousemove", "--sync", 1599, 999)
+            time.sleep(1.0)
+            snap(app, f"^{title}$", os.path.join(out_dir, name))
+
+        try:
+            clear_and_snap(window, "ledger-alone.png")
+            click_control(app, window, "btnContributionRules")
+            clear_and_snap("缴费规则 上海", "ledger-rules.png")
+            app.press_in("^缴费规则 上海$", "Escape")
+            click_control(app, window, "btnAddCompany")
+            wait_for(lambda: app.window("^新增单位$"), 10, what="新增单位")
+            app.xdo("type", "--delay", "20", "91310115MA1K4A2B3B")
+            app.keys("Tab")
+            app.xdo("type", "--delay", "20", "Pudong Consulting")
+            app.keys("Return")
+            clear_and_snap("新增单位", "ledger-new-company.png")
+            app.press_in("^新增单位$", "Escape")
+            click_control(app, window, "btnOpenLedger")
+            clear_and_snap("打开账本", "ledger-open.png")
+            click_control(app, "打开账本", "btnLedgerDatabase")
+            wait_for(lambda: app.window("^打开数据库中的账本$"), 10, what="the database dialog")
+            for field, text in [("edtDatabaseHost", "db.example"), ("edtDatabaseName", "payroll"),
+                                ("edtDatabaseRole", "clerk")]:
+                click_control(app, "打开数据库中的账本", field)
+                app.xdo("type", "--delay", "20", text)
+            clear_and_snap("打开数据库中的账本", "ledger-database.png")
+            app.press_in("^打开数据库中的账本$", "Escape")
+        finally:
+            app.close()
+
+
 def main(talvex, out_dir, pages):
     os.makedirs(out_dir, exist_ok=True)
+    if "ledger-alone" in pages:
+        snap_ledger_alone(talvex, out_dir)
+        pages = [p for p in pages if p != "ledger-alone"]
     if "ledger" in pages:
         snap_ledger(talvex, out_dir)
         pages = [p for p in pages if p != "ledger"]

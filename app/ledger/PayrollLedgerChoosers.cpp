@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-std::optional<QString> ChooseLedgerFile(QWidget* owner, const QString& folder, bool create)
+std::optional<LedgerChoice> ChooseLedger(QWidget* owner, platform::TSkinData* skin, const QString& folder,
+                                         bool create)
 {
     QFileDialog dialog(owner, create ? QStringLiteral("新建账本") : QStringLiteral("打开账本"));
     dialog.setNameFilters({QStringLiteral("账本 (*.sqlite)"), QStringLiteral("所有文件 (*)")});
     dialog.setDirectory(folder);
+    constexpr int kDatabaseChosen = QDialog::Accepted + 1;
     if (create) {
         // An existing file is opened, never overwritten, so there is nothing to confirm.
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -24,10 +26,27 @@ std::optional<QString> ChooseLedgerFile(QWidget* owner, const QString& folder, b
         dialog.setDefaultSuffix(QStringLiteral("sqlite"));
     } else {
         dialog.setFileMode(QFileDialog::ExistingFile);
+        // Qt's own chooser, the one that takes a button of ours: 数据库… with 打开 and 取消.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+            QPushButton* database =
+                buttons->addButton(QStringLiteral("数据库…"), QDialogButtonBox::ActionRole);
+            database->setObjectName(QStringLiteral("btnLedgerDatabase"));
+            database->setToolTip(QStringLiteral("打开 PostgreSQL 数据库中的共用账本"));
+            QObject::connect(database, &QPushButton::clicked, &dialog,
+                             [&dialog] { static_cast<QDialog&>(dialog).done(kDatabaseChosen); });
+        }
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int answer = dialog.exec();
+    if (answer == kDatabaseChosen) {
+        std::optional<DatabaseChoice> database = AskDatabase(owner, skin);
+        if (!database)
+            return std::nullopt;
+        return LedgerChoice{{}, std::move(database)};
+    }
+    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().front();
+    return LedgerChoice{dialog.selectedFiles().front(), std::nullopt};
 }
 
 std::optional<QString> ChooseSheetFile(QWidget* owner, LedgerImport::Kind kind)

@@ -1,7 +1,8 @@
 #pragma once
-// What the payroll ledger window asks the clerk in boxes of their own: a ledger file to open or
-// make, a sheet to import and which month it is, and a file to export a month to. Each returns
+// What the payroll ledger window asks the clerk in boxes of their own: a ledger file (or a
+// database) to open or make, a sheet to import and which month it is, and a file to export a month to. Each returns
 // nothing when the clerk cancels.
+#include "app/ledger/LedgerDatabase.h"
 #include "app/ledger/PayrollLedgerImport.h"
 #include "ledger/Ledger.h"
 
@@ -16,8 +17,14 @@ class TSkinData;
 }
 
 // A ledger file, starting in `folder`; with `create` a name for a new one (an existing file is
-// then opened, never overwritten).
-std::optional<QString> ChooseLedgerFile(QWidget* owner, const QString& folder, bool create);
+// then opened, never overwritten). To open one, the chooser also has 数据库…, which asks for a
+// PostgreSQL database instead.
+struct LedgerChoice {
+    QString file;
+    std::optional<DatabaseChoice> database;
+};
+std::optional<LedgerChoice> ChooseLedger(QWidget* owner, platform::TSkinData* skin, const QString& folder,
+                                         bool create);
 
 // A pay sheet, or a file of opening figures, to import.
 std::optional<QString> ChooseSheetFile(QWidget* owner, LedgerImport::Kind kind);

@@ -1,5 +1,7 @@
 #include "app/ledger/PayrollLedgerImport.h"
 
+#include "app/ledger/LedgerDatabase.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -29,26 +31,26 @@ LedgerImport::LedgerImport(Request request, QObject* parent)
     : QObject(parent), asked(std::move(request)), state(std::make_shared<State>())
 {
     // The worker holds the state and copies of what it was asked, never this object.
-    workerThread = QThread::create(
-        [state = state, kind = asked.kind, month = asked.month, ledgerPath = LedgerFilePath(asked.ledger),
-         sheet = LedgerFilePath(asked.sheet), replace = asked.replace, company = asked.company] {
-            try {
-                ledger::Ledger worker = ledger::Ledger::Open(ledgerPath);
-                if (company)
-                    worker.UseCompany(*company);
-                ledger::ImportOptions options;
-                options.replace = replace;
-                options.cancel = &state->cancel;
-                options.progress = [&state](std::size_t done, std::size_t total) {
-                    state->total = total;
-                    state->done = done;
-                };
-                state->result = kind == Kind::kMonth ? worker.ImportMonth(month, sheet, options)
-                                                     : worker.ImportOpening(month, sheet, options);
-            } catch (const std::exception& e) {
-                state->error = e.what();
-            }
-        });
+    workerThread = QThread::create([state = state, kind = asked.kind, month = asked.month,
+                                    ledgerPlace = asked.ledger, sheet = LedgerFilePath(asked.sheet),
+                                    replace = asked.replace, company = asked.company] {
+        try {
+            ledger::Ledger worker = OpenLedgerPlace(ledgerPlace);
+            if (company)
+                worker.UseCompany(*company);
+            ledger::ImportOptions options;
+            options.replace = replace;
+            options.cancel = &state->cancel;
+            options.progress = [&state](std::size_t done, std::size_t total) {
+                state->total = total;
+                state->done = done;
+            };
+            state->result = kind == Kind::kMonth ? worker.ImportMonth(month, sheet, options)
+                                                 : worker.ImportOpening(month, sheet, options);
+        } catch (const std::exception& e) {
+            state->error = e.what();
+        }
+    });
     workerThread->setObjectName(QStringLiteral("ledgerImport"));
     workerThread->setParent(this);
     connect(workerThread, &QThread::finished, this, &LedgerImport::finished);

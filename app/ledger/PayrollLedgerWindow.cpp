@@ -1,14 +1,17 @@
 // The window itself: its controls laid out, and the months, the month's report and a person's
 // year shown from its own connection to the ledger. Its files are in PayrollLedgerWindowFiles.cpp,
-// its import flow in PayrollLedgerWindowImport.cpp.
+// its employers in PayrollLedgerWindowCompany.cpp, its import flow in PayrollLedgerWindowImport.cpp.
 #include "app/ledger/PayrollLedgerWindow.h"
 
+#include "app/ledger/LedgerDatabase.h"
 #include "app/ledger/PayrollLedgerModel.h"
 #include "app/pages/PageKit.h"
 #include "app/pages/WithholdingDetail.h"
 #include "platform/Skin.h"
+#include "platform/Theme.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -31,6 +34,8 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     : QWidget(owner, Qt::Window), skin(skin)
 {
     pagekit::NameWindow(this, "frmPayrollLedger", QStringLiteral("工资薪金台账"), owner);
+    if (!owner) // the window alone (--ledger-window): the font every window of the program has
+        setFont(platform::ProgramFont());
 
     auto caption = [this](const char* name, const QString& text) {
         auto* label = new QLabel(text, this);
@@ -82,6 +87,16 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
             [this] { pagekit::Guarded(this, [this] { chooseImport(ImportKind::kMonth); }); });
     connect(importOpeningButton, &QPushButton::clicked, this,
             [this] { pagekit::Guarded(this, [this] { chooseImport(ImportKind::kOpening); }); });
+    // In the month row's free room, so that they are there however many employers the ledger
+    // holds and nothing else moves.
+    addCompanyButton = pagekit::Button(this, "btnAddCompany", QStringLiteral("新增单位…"));
+    addCompanyButton->setToolTip(QStringLiteral("在这个账本中添加一个扣缴单位"));
+    rulesButton = pagekit::Button(this, "btnContributionRules", QStringLiteral("缴费规则…"));
+    rulesButton->setToolTip(QStringLiteral("扣缴单位所在城市当月的社保和公积金缴费基数、比例及其出处"));
+    connect(addCompanyButton, &QPushButton::clicked, this,
+            [this] { pagekit::Guarded(this, [this] { addCompany(); }); });
+    connect(rulesButton, &QPushButton::clicked, this,
+            [this] { pagekit::Guarded(this, [this] { showContributionRules(); }); });
 
     QLabel* findLabel = caption("lblLedgerFind", QStringLiteral("查找"));
     findEdit = new QLineEdit(this);
@@ -184,8 +199,8 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     personButton->setToolTip(QStringLiteral("所选人员本年度各月的预扣明细"));
     exportButton = pagekit::Button(this, "btnExportLedger", QStringLiteral("导出…"));
     exportButton->setToolTip(QStringLiteral("将本月全部人员导出为 CSV、XLSX 或 JSON"));
-    for (QPushButton* b :
-         {openButton, newButton, importMonthButton, importOpeningButton, personButton, exportButton})
+    for (QPushButton* b : {openButton, newButton, importMonthButton, importOpeningButton, addCompanyButton,
+                           rulesButton, personButton, exportButton})
         b->setMinimumSize(91, 26);
     cancelButton->setMinimumSize(64, 26);
     connect(personButton, &QPushButton::clicked, this, [this] {
@@ -210,6 +225,8 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     monthRow->addWidget(monthBox);
     monthRow->addWidget(importMonthButton);
     monthRow->addWidget(importOpeningButton);
+    monthRow->addWidget(addCompanyButton);
+    monthRow->addWidget(rulesButton);
     monthRow->addStretch(1);
     monthRow->addWidget(findLabel);
     monthRow->addWidget(findEdit);
@@ -350,6 +367,11 @@ void PayrollLedgerWindow::enableControls()
         w->setEnabled(idle);
     monthBox->setEnabled(idle && monthBox->count() > 0);
     companyBox->setEnabled(idle);
+    // An employer can be added to a ledger not made yet (which it then makes), not to one that
+    // cannot be used.
+    addCompanyButton->setEnabled(idle &&
+                                 (book || (!IsDatabaseUri(ledgerPath) && !QFileInfo::exists(ledgerPath))));
+    rulesButton->setEnabled(idle && book.has_value());
     exportButton->setEnabled(report() != nullptr);
     personButton->setEnabled(idle && report() && table->selectionModel()->hasSelection());
 }

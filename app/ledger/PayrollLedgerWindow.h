@@ -1,8 +1,9 @@
 #pragma once
-// The payroll ledger (工资薪金台账) in a window of its own, opened from the withholding page: the
-// ledger file, its months, a month's pay sheet or the opening figures imported on a worker thread
-// with a progress bar, the month's withholding for everyone in a table to sort, search and export,
-// and one person's year in the withholding detail window.
+// The payroll ledger (工资薪金台账) in a window of its own, opened from the withholding page or
+// alone (talvex --ledger-window): the ledger file (or database), its employers and their
+// contribution rules, its months, a month's pay sheet or the opening figures imported on a worker
+// thread with a progress bar, the month's withholding for everyone in a table to sort, search and
+// export, and one person's year in the withholding detail window.
 #include "app/ledger/PayrollLedgerImport.h"
 #include "ledger/Ledger.h"
 
@@ -39,8 +40,12 @@ public:
 
     // Uses the ledger at `path` and shows its month `select` (else its newest). A missing file is
     // made now with `create`, otherwise by the first import. A ledger that cannot be used is named
-    // in the error box, and the one before stays.
+    // in the error box, and the one before stays. A database's URI goes to openDatabase.
     bool openLedger(const QString& path, bool create, std::optional<ledger::YearMonth> select = std::nullopt);
+    // The same for a ledger in a PostgreSQL database, by its URI; `password` serves this one
+    // connection only (empty: libpq's .pgpass or PGPASSWORD).
+    bool openDatabase(const QString& uri, const QString& password = {},
+                      std::optional<ledger::YearMonth> select = std::nullopt);
 
     using ImportKind = LedgerImport::Kind;
     // Imports a month's pay sheet, or the opening figures before `month`, on a worker thread;
@@ -61,6 +66,11 @@ protected:
 
 private:
     void chooseLedger(bool create);
+    void showLedger(const QString& place, std::optional<ledger::Ledger> opened,
+                    std::optional<ledger::YearMonth> select);
+    void addCompany();
+    bool takeCompany(const ledger::Company& added, QString& refusal);
+    void showContributionRules();
     void showCompanies();
     void useCompany(int index);
     void chooseImport(ImportKind kind);
@@ -85,6 +95,8 @@ private:
     QComboBox* monthBox;
     QPushButton* importMonthButton;
     QPushButton* importOpeningButton;
+    QPushButton* addCompanyButton;
+    QPushButton* rulesButton;
     QLineEdit* findEdit;
     QLabel* statusLabel;
     QProgressBar* progressBar;
@@ -106,7 +118,7 @@ private:
     WithholdingDetailWindow* detail = nullptr; // made when a person's year is first asked for
     iit::WithholdingYear personYear; // what the detail window shows
 
-    QString ledgerPath;
+    QString ledgerPath; // the file's path, or a database's URI
     std::optional<ledger::Ledger> book; // none while the file is not there yet, or cannot be used
     // The tax id of the employer chosen in companyBox ("" for the one without); none while the
     // ledger holds at most one, which the ledger then uses by itself.

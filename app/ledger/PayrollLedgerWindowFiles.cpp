@@ -1,6 +1,8 @@
-// The window's files: the ledger it uses, opened or made, and a month exported.
+// The window's files: the ledger it uses, a file opened or made or a database, and a month
+// exported.
 #include "app/ledger/PayrollLedgerWindow.h"
 
+#include "app/ledger/LedgerDatabase.h"
 #include "app/ledger/PayrollLedgerChoosers.h"
 #include "app/pages/PageKit.h"
 
@@ -29,12 +31,14 @@ QString ShownPath(const QString& path)
 bool PayrollLedgerWindow::openLedger(const QString& path, bool create,
                                      std::optional<ledger::YearMonth> select)
 {
+    if (IsDatabaseUri(path)) // --ledger URI, or one the window had open
+        return openDatabase(path, {}, select);
     if (import)
         return false;
     std::optional<ledger::Ledger> opened;
     if (create || QFileInfo::exists(path)) {
         try {
-            opened.emplace(ledger::Ledger::Open(LedgerFilePath(path)));
+            opened.emplace(OpenLedgerPlace(path));
         } catch (const std::exception& e) {
             pagekit::ShowError(this, QStringLiteral("无法使用这个账本：\n") + pagekit::Text(e.what()));
             if (!ledgerPath.isEmpty())
@@ -42,22 +46,47 @@ bool PayrollLedgerWindow::openLedger(const QString& path, bool create,
             // The first ledger the window opens: it stays named, unusable, so another can be chosen.
         }
     }
-    ledgerPath = path;
+    showLedger(path, std::move(opened), select);
+    return book.has_value();
+}
+
+bool PayrollLedgerWindow::openDatabase(const QString& uri, const QString& password,
+                                       std::optional<ledger::YearMonth> select)
+{
+    if (import)
+        return false;
+    std::optional<ledger::Ledger> opened;
+    try {
+        opened.emplace(OpenLedgerPlace(uri, password));
+    } catch (const std::exception& e) {
+        pagekit::ShowError(this, QStringLiteral("无法使用这个账本：\n") + pagekit::Text(e.what()));
+        if (!ledgerPath.isEmpty())
+            return false;
+    }
+    showLedger(uri, std::move(opened), select);
+    return book.has_value();
+}
+
+void PayrollLedgerWindow::showLedger(const QString& place, std::optional<ledger::Ledger> opened,
+                                     std::optional<ledger::YearMonth> select)
+{
+    const bool database = IsDatabaseUri(place);
+    ledgerPath = place;
     book = std::move(opened);
-    ledgerPathEdit->setText(ShownPath(path));
-    ledgerPathEdit->setToolTip(QDir::toNativeSeparators(path));
+    // A URI holds no password, so it can be shown as it is.
+    ledgerPathEdit->setText(database ? place : ShownPath(place));
+    ledgerPathEdit->setToolTip(database ? place : QDir::toNativeSeparators(place));
     ledgerPathEdit->setCursorPosition(0);
     problemsPanel->hide();
     company.reset();
     showCompanies();
     if (book)
         setStatus({});
-    else if (QFileInfo::exists(path))
+    else if (database || QFileInfo::exists(place))
         setStatus(QStringLiteral("这个账本无法使用，请打开或新建另一个。"));
     else
         setStatus(QStringLiteral("账本文件尚未建立，导入第一个月时建立。"));
     showMonths(select);
-    return book.has_value();
 }
 
 void PayrollLedgerWindow::showCompanies()
@@ -117,9 +146,17 @@ void PayrollLedgerWindow::useCompany(int index)
 
 void PayrollLedgerWindow::chooseLedger(bool create)
 {
-    if (const std::optional<QString> path =
-            ChooseLedgerFile(this, QFileInfo(ledgerPath).absolutePath(), create))
-        openLedger(*path, create);
+    // From a database, the chooser starts where the default ledger is.
+    const QString folder = IsDatabaseUri(ledgerPath)
+        ? LedgerFileName(ledger::Ledger::DefaultPath().parent_path())
+        : QFileInfo(ledgerPath).absolutePath();
+    const std::optional<LedgerChoice> chosen = ChooseLedger(this, skin, folder, create);
+    if (!chosen)
+        return;
+    if (chosen->database)
+        openDatabase(chosen->database->uri, chosen->database->password);
+    else
+        openLedger(chosen->file, create);
 }
 
 bool PayrollLedgerWindow::exportReport(const QString& fileName, ledger::ReportFormat format,

@@ -95,9 +95,10 @@ def xvfb(screen="1280x900x24"):
 
 
 class App:
-    """One run of the program (the probe build when `probe` is true)."""
+    """One run of the program (the probe build when `probe` is true), with `args`, whose first
+    window is titled `first_window` (a pattern)."""
 
-    def __init__(self, env, exe, probe=False, config_dir=None, cwd=None):
+    def __init__(self, env, exe, probe=False, config_dir=None, cwd=None, args=(), first_window="^Talvex$"):
         self.env = dict(env)
         self.tmp = tempfile.TemporaryDirectory()
         self.env["XDG_CONFIG_HOME"] = config_dir or os.path.join(self.tmp.name, "config")
@@ -108,15 +109,15 @@ class App:
         # Its output goes to a file, not a pipe nobody reads while it runs, which a chatty program
         # could fill and then wait on.
         self.log = open(os.path.join(self.tmp.name, "output.txt"), "w+b")
-        self.proc = subprocess.Popen([exe], env=self.env, cwd=cwd or self.tmp.name,
+        self.proc = subprocess.Popen([exe, *args], env=self.env, cwd=cwd or self.tmp.name,
                                      stdout=self.log, stderr=subprocess.STDOUT)
         try:
-            self.wid = wait_for(lambda: self.proc.poll() is not None or self._find_window("^Talvex$"), 30,
+            self.wid = wait_for(lambda: self.proc.poll() is not None or self._find_window(first_window), 30,
                                 what="main window")
         except AssertionError:
             output = self.output()
             self.close()
-            raise AssertionError(f"timed out waiting for main window; the program was still running and "
+            raise AssertionError(f"timed out waiting for window {first_window}; the program was still running and "
                                  f"wrote: {output}{_server_note(self.env.get('DISPLAY'))}") from None
         if self.proc.poll() is not None:
             output = self.output()
@@ -178,18 +179,22 @@ class App:
         self.xdo("key", key)
         time.sleep(0.3)
 
-    def state(self):
+    def state(self, command=b"state"):
         with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
             s.settimeout(10)
             s.connect(self.socket)
-            s.sendall(b"state\n")
+            s.sendall(command + b"\n")
             data = b""
             while not data.endswith(b"\n"):
                 chunk = s.recv(65536)
                 if not chunk:
                     break
                 data += chunk
-        return json.loads(data)
+        return data if command != b"state" else json.loads(data)
+
+    def close_first_window(self):
+        """Closes the first window as its title bar's close button would (the probe does it)."""
+        self.state(b"close")
 
     def clipboard(self):
         return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,

@@ -1,5 +1,6 @@
 // The real program with an observer for the end-to-end tests: it answers "state" on a local socket
-// (path in TALVEX_PROBE_SOCKET) with the visible state a user would read off the screen.
+// (path in TALVEX_PROBE_SOCKET) with the visible state a user would read off the screen, from the
+// main window or, with --ledger-window, the ledger window alone.
 #include "app/Program.h"
 #include "app/uFrmMain.h"
 #include "controls/EditEx.h"
@@ -41,23 +42,26 @@ private:
     QSet<QString> FNames;
 };
 
-QByteArray State(TfrmMain& w, const PaintLog& painted)
+// `w` is the main window, or null when the program runs the ledger window alone.
+QByteArray State(const TfrmMain* w, const PaintLog& painted)
 {
     QJsonObject state;
-    state["caption"] = w.findChild<QLabel*>(QStringLiteral("lblCaption"))->text();
-    state["page"] = w.currentPageIndex();
-    QJsonArray checked;
-    for (auto* b : w.findChildren<TImgCheckButton*>())
-        if (b->Checked())
-            checked.append(b->objectName());
-    state["checked"] = checked;
-    QJsonObject texts;
-    for (auto* e : w.findChildren<TCustomEditEx*>())
-        texts[e->objectName()] = e->Text();
-    for (auto* l : w.findChildren<QLabel*>())
-        if (!l->objectName().isEmpty())
-            texts[l->objectName()] = l->text();
-    state["texts"] = texts;
+    if (w) {
+        state["caption"] = w->findChild<QLabel*>(QStringLiteral("lblCaption"))->text();
+        state["page"] = w->currentPageIndex();
+        QJsonArray checked;
+        for (auto* b : w->findChildren<TImgCheckButton*>())
+            if (b->Checked())
+                checked.append(b->objectName());
+        state["checked"] = checked;
+        QJsonObject texts;
+        for (auto* e : w->findChildren<TCustomEditEx*>())
+            texts[e->objectName()] = e->Text();
+        for (auto* l : w->findChildren<QLabel*>())
+            if (!l->objectName().isEmpty())
+                texts[l->objectName()] = l->text();
+        state["texts"] = texts;
+    }
     QJsonArray windows;
     // The program's other windows by title: where their named buttons and fields are on the
     // screen, to click them, and what their named captions read.
@@ -66,7 +70,7 @@ QByteArray State(TfrmMain& w, const PaintLog& painted)
         if (!top->isVisible())
             continue;
         windows.append(top->windowTitle());
-        if (top == &w)
+        if (top == w)
             continue;
         QJsonObject places;
         QJsonObject captions;
@@ -86,28 +90,41 @@ QByteArray State(TfrmMain& w, const PaintLog& painted)
     return QJsonDocument(state).toJson(QJsonDocument::Compact) + '\n';
 }
 
+// Answers "state" on the socket, for as long as `owner` (the first window) lives.
+void Serve(QWidget& owner, const TfrmMain* w)
+{
+    auto* painted = new PaintLog(&owner);
+    qApp->installEventFilter(painted);
+    auto* server = new QLocalServer(&owner);
+    const QString path = qEnvironmentVariable("TALVEX_PROBE_SOCKET");
+    QLocalServer::removeServer(path);
+    server->listen(path);
+    QObject::connect(server, &QLocalServer::newConnection, server, [server, painted, w, &owner] {
+        while (QLocalSocket* s = server->nextPendingConnection()) {
+            QObject::connect(s, &QLocalSocket::readyRead, s, [s, painted, w, &owner] {
+                while (s->canReadLine()) {
+                    // "close" closes the first window as its title bar's button would; anything
+                    // else asks for the state.
+                    if (s->readLine().trimmed() == "close") {
+                        s->write("closing\n");
+                        s->flush();
+                        QMetaObject::invokeMethod(&owner, &QWidget::close, Qt::QueuedConnection);
+                        continue;
+                    }
+                    s->write(State(w, *painted));
+                    s->flush();
+                }
+            });
+            QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        }
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RunTalvex(argc, argv, [](TfrmMain& w) {
-        auto* painted = new PaintLog(&w);
-        qApp->installEventFilter(painted);
-        auto* server = new QLocalServer(&w);
-        const QString path = qEnvironmentVariable("TALVEX_PROBE_SOCKET");
-        QLocalServer::removeServer(path);
-        server->listen(path);
-        QObject::connect(server, &QLocalServer::newConnection, server, [server, painted, &w] {
-            while (QLocalSocket* s = server->nextPendingConnection()) {
-                QObject::connect(s, &QLocalSocket::readyRead, s, [s, painted, &w] {
-                    while (s->canReadLine()) {
-                        s->readLine();
-                        s->write(State(w, *painted));
-                        s->flush();
-                    }
-                });
-                QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    });
+    return RunTalvex(
+        argc, argv, [](TfrmMain& w) { Serve(w, &w); },
+        [](QWidget& ledgerWindow) { Serve(ledgerWindow, nullptr); });
 }

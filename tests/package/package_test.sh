@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as users get it: made by scripts/package, unpacked with dpkg -x into a scratch
 # root, talvex-calc run from there, the modules where the program looks for them, the manual page
-# covering every command, the desktop entry validated, and lintian with no error.
+# covering every command, both desktop entries validated, and lintian with no error.
 #   package_test.sh <source tree> <build folder> <version> <web module> <chart module> <xlsx module>
 set -euo pipefail
 src=$1 build=$2 version=$3
@@ -55,6 +55,11 @@ for size in 16 32 48 64 128 256; do
 done
 
 desktop-file-validate "$root/usr/share/applications/talvex.desktop"
+# The second entry opens the payroll ledger window alone.
+ledger_entry="$root/usr/share/applications/talvex-ledger.desktop"
+desktop-file-validate "$ledger_entry"
+grep -qx 'Exec=talvex --ledger-window' "$ledger_entry" || fail "talvex-ledger.desktop does not start the ledger window"
+grep -qx 'Name=工资台账 (Talvex)' "$ledger_entry" || fail "talvex-ledger.desktop is not named 工资台账 (Talvex)"
 
 # Errors fail; warnings are listed in the output (README explains those that stay).
 lintian --fail-on error --display-info "$deb"
