@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ledger/Report.h"
+#include "ledger/XlsxTable.h"
 
 // Raised whenever XlsxReportRequest changes, so a module from another build is refused.
 inline constexpr int kXlsxReportAbi = 3;
@@ -33,3 +34,17 @@ struct XlsxReportRequest {
 // when it was not, or (with `error` empty) for another abi.
 using WriteReportXlsxFn = bool (*)(int abi, XlsxReportRequest* request);
 inline constexpr char kWriteReportXlsxSymbol[] = "TalvexWriteReportXlsx";
+
+// Any other sheet of cells (XlsxTable.h), with an abi of its own.
+inline constexpr int kXlsxTableAbi = 1;
+
+struct XlsxTableRequest {
+    const ledger::XlsxTable* table = nullptr; // in
+    std::string path; // in
+    std::string (*moneyText)(iit::Cents) = nullptr; // in: as for a report
+    std::string error; // out
+    std::size_t textMoneyCells = 0; // out
+};
+
+using WriteTableXlsxFn = bool (*)(int abi, XlsxTableRequest* request);
+inline constexpr char kWriteTableXlsxSymbol[] = "TalvexWriteTableXlsx";

@@ -115,7 +115,63 @@ bool Write(XlsxReportRequest& r)
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
+bool WriteTable(XlsxTableRequest& r)
+{
+    const QuietStderr quiet;
+    lxw_workbook* book = workbook_new(r.path.c_str());
+    if (book == nullptr)
+        return false;
+    const ledger::XlsxTable& table = *r.table;
+    lxw_worksheet* sheet =
+        workbook_add_worksheet(book, table.sheetName.empty() ? nullptr : table.sheetName.c_str());
+    lxw_format* money = workbook_add_format(book);
+    format_set_num_format(money, "#,##0.00");
+    lxw_format* boldMoney = workbook_add_format(book);
+    format_set_num_format(boldMoney, "#,##0.00");
+    format_set_bold(boldMoney);
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    for (std::size_t at = 0; at < table.rows.size(); ++at) {
+        const auto row = static_cast<lxw_row_t>(at);
+        lxw_col_t col = 0;
+        for (const ledger::XlsxCell& cell : table.rows[at]) {
+            const lxw_col_t here = col++;
+            switch (cell.kind) {
+            case ledger::XlsxCell::Kind::kEmpty:
+                break;
+            case ledger::XlsxCell::Kind::kText:
+                if (!cell.text.empty())
+                    worksheet_write_string(sheet, row, here, cell.text.c_str(), cell.bold ? bold : nullptr);
+                break;
+            case ledger::XlsxCell::Kind::kMoney:
+                if (FitsNumber(cell.money)) {
+                    worksheet_write_number(sheet, row, here, static_cast<double>(cell.money) / 100.0,
+                                           cell.bold ? boldMoney : money);
+                } else {
+                    worksheet_write_string(sheet, row, here, r.moneyText(cell.money).c_str(),
+                                           cell.bold ? bold : nullptr);
+                    ++r.textMoneyCells;
+                }
+                break;
+            }
+        }
+    }
+    if (table.frozenRows > 0)
+        worksheet_freeze_panes(sheet, static_cast<lxw_row_t>(table.frozenRows), 0);
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
 } // namespace
+
+extern "C" __attribute__((visibility("default"))) bool TalvexWriteTableXlsx(int abi, XlsxTableRequest* r)
+{
+    if (abi != kXlsxTableAbi || r == nullptr || r->table == nullptr || r->moneyText == nullptr)
+        return false;
+    if (WriteTable(*r))
+        return true;
+    r->error = "无法写入 " + r->path;
+    return false;
+}
 
 extern "C" __attribute__((visibility("default"))) bool TalvexWriteReportXlsx(int abi, XlsxReportRequest* r)
 {
