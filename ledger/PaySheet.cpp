@@ -34,6 +34,19 @@ const std::array<AmountColumn, kPayAmountCount> kPayAmountColumns = {{
     {"减免税额", "relief"},
 }};
 
+// Each an amount taken off the income before tax, which is what 其他扣除 is to the rule: the
+// standard part of a 公务交通 or 通讯 allowance (国税发〔1999〕58号), a lawyer's assistant's case
+// costs (国税发〔2000〕149号), 西藏's additional deduction. The adjustment and the treaty relief
+// work otherwise, and the ledger has nowhere to keep them.
+const std::array<FoldedColumn, 6> kFoldedPayColumns = {{
+    {"公务交通费用", kOther},
+    {"通讯费用", kOther},
+    {"律师办案费用", kOther},
+    {"住房公积金和年金调整", std::nullopt},
+    {"西藏附加减除费用", kOther},
+    {"协定减免", std::nullopt},
+}};
+
 // The 证件类型 the tax client's withholding template takes, as it spells them.
 const std::array<std::string_view, 15> kIdTypes = {
     kResidentId,
@@ -238,8 +251,11 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
     std::vector<std::string_view> known = {kEmployeeNumber, kName, kIdType, kIdNumber, kNote};
     for (const AmountColumn& column : amounts)
         known.push_back(column.heading);
-    if (withFlags)
+    if (withFlags) {
         known.insert(known.end(), {kLowIncome, kFirstWages});
+        for (const FoldedColumn& column : kFoldedPayColumns)
+            known.push_back(column.heading);
+    }
     std::size_t headerIndex = 0;
     const Columns columns = FindColumns(sheet, headerIndex, known);
     const auto index = [&](std::string_view heading) -> std::optional<std::size_t> {
@@ -265,6 +281,9 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
     std::array<std::optional<std::size_t>, N> amountAt;
     for (std::size_t a = 0; a < N; ++a)
         amountAt[a] = index(amounts[a].heading);
+    std::array<std::optional<std::size_t>, kFoldedPayColumns.size()> foldedAt;
+    for (std::size_t f = 0; withFlags && f < foldedAt.size(); ++f)
+        foldedAt[f] = index(kFoldedPayColumns[f].heading);
 
     // 证件号码 → its first row. The keys are the sheet's own text, but for a number written with a
     // small x, which is kept as its capital form.
@@ -338,6 +357,23 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
                 bad(amounts[a].heading, std::move(reason));
         }
         if constexpr (std::is_same_v<Row, PayRow>) {
+            for (std::size_t f = 0; f < foldedAt.size(); ++f) {
+                const FoldedColumn& column = kFoldedPayColumns[f];
+                const std::string_view text = foldedAt[f] ? cell(*foldedAt[f]) : std::string_view();
+                std::string reason;
+                const std::optional<Cents> cents = text.empty() ? Cents{0} : ReadAmount(text, reason);
+                if (!cents)
+                    bad(column.heading, std::move(reason));
+                else if (*cents == 0)
+                    continue;
+                else if (!column.into)
+                    bad(column.heading, "台账不能记入此项，请留空或填 0：" + Shown(text));
+                else if (*cents > iit::kMaxMoney - row.amounts[*column.into])
+                    bad(column.heading,
+                        "与" + std::string(amounts[*column.into].heading) + "合计过大：" + Shown(text));
+                else
+                    row.amounts[*column.into] += *cents;
+            }
             // More tax-free than income would make the year's income negative and hide later tax.
             const bool incomeRead =
                 std::none_of(parsed.bad.begin() + static_cast<std::ptrdiff_t>(badBefore), parsed.bad.end(),
