@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/Command.h"
+#include "cli/LedgerOptions.h"
 #include "cli/Output.h"
 #include "ledger/Ledger.h"
 
@@ -72,48 +73,6 @@ std::string Usage()
                  2, 92);
 }
 
-ledger::YearMonth Month(const Options& options)
-{
-    const std::optional<std::string> text = options.Value("month");
-    if (!text)
-        throw UsageError{"--month YYYY-MM is required"};
-    const std::optional<ledger::YearMonth> month = ledger::ParseYearMonth(*text);
-    if (!month)
-        throw UsageError{"--month '" + Quoted(*text) + "': a month as YYYY-MM"};
-    return *month;
-}
-
-std::filesystem::path LedgerPath(const Options& options)
-{
-    const std::optional<std::string> path = options.Value("ledger");
-    return path ? std::filesystem::path(*path) : ledger::Ledger::DefaultPath();
-}
-
-// The employer of --company, when given; without it the ledger's only one (Ledger::UseCompany).
-void UseCompany(ledger::Ledger& book, const Options& options)
-{
-    for (const char* name : {"tax-id", "name", "city"})
-        if (options.Has(name))
-            throw UsageError{"--" + std::string(name) +
-                             " goes with company; --company ID names the employer"};
-    if (const std::optional<std::string> company = options.Value("company"))
-        book.UseCompany(*company);
-}
-
-// The ledger a command only reads, on the employer --company names: none is made where there is
-// none (nothing when it is missing, which has been said).
-std::optional<ledger::Ledger> OpenToRead(const Options& options)
-{
-    const std::filesystem::path path = LedgerPath(options);
-    if (!std::filesystem::exists(path)) {
-        Complain("roster", "no ledger at " + path.string());
-        return std::nullopt;
-    }
-    std::optional<ledger::Ledger> book(ledger::Ledger::Open(path, ledger::Ledger::OpenMode::kExisting));
-    UseCompany(*book, options);
-    return book;
-}
-
 // "importing 5000/100000" on a terminal, rewritten in place; nothing into a file or a pipe.
 void ShowProgress(std::size_t done, std::size_t total)
 {
@@ -129,7 +88,7 @@ int Import(const Options& options, bool opening)
         throw UsageError{std::string(opening ? "opening" : "import") + " takes one sheet"};
     if (options.Has("format") || options.Has("output"))
         throw UsageError{"--format and --output go with report"};
-    const ledger::YearMonth month = Month(options);
+    const ledger::YearMonth month = LedgerMonth(options);
     ledger::ImportOptions how;
     how.replace = options.Has("replace");
     if (isatty(STDERR_FILENO))
@@ -172,7 +131,7 @@ int Report(const Options& options)
         throw UsageError{"report takes no sheet"};
     if (options.Has("replace"))
         throw UsageError{"--replace goes with import and opening"};
-    const ledger::YearMonth month = Month(options);
+    const ledger::YearMonth month = LedgerMonth(options);
     const std::string format = options.Value("format").value_or("text");
     ledger::ReportFormat kind = ledger::ReportFormat::kText;
     if (format == "csv")
@@ -187,7 +146,7 @@ int Report(const Options& options)
     if (kind == ledger::ReportFormat::kXlsx && !output)
         throw UsageError{"--format xlsx writes a file: give it with --output FILE"};
 
-    std::optional<ledger::Ledger> book = OpenToRead(options);
+    std::optional<ledger::Ledger> book = OpenToRead(options, "roster");
     if (!book)
         return kExitFailed;
     if (output && book->IsOwnFile(*output))
@@ -269,7 +228,7 @@ int History(const Options& options)
     const std::string format = options.Value("format").value_or("text");
     if (format != "text" && format != "json")
         throw UsageError{"--format '" + Quoted(format) + "': text or json"};
-    std::optional<ledger::Ledger> book = OpenToRead(options);
+    std::optional<ledger::Ledger> book = OpenToRead(options, "roster");
     if (!book)
         return kExitFailed;
     std::string out;
