@@ -198,6 +198,12 @@ bool Write(SlipsPdfRequest& r)
     const std::unique_ptr<QGuiApplication> gui = GuiForFonts(r.error);
     if (!r.error.empty())
         return false;
+    // Without a Chinese font Qt would draw every name as empty boxes, and the file would look
+    // written.
+    if (!QFontMetricsF(SlipFont(9, false)).inFont(QChar(0x5DE5))) { // 工
+        r.error = "找不到中文字体，无法写出 PDF 工资条：请安装 fonts-wqy-zenhei 或 fonts-noto-cjk";
+        return false;
+    }
     QPdfWriter writer(Text(r.path));
     writer.setResolution(kResolution);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
