@@ -6,6 +6,7 @@
 
 #include "cli/Command.h"
 #include "cli/LedgerOptions.h"
+#include "cli/PayrunOut.h"
 #include "cli/Output.h"
 #include "payrun/PayrollRun.h"
 #include "payrun/RunReport.h"
@@ -21,7 +22,10 @@ std::string Usage()
            "       talvex-calc payrun [--ledger FILE] report [--company ID] --month YYYY-MM [--format F] "
            "[--output FILE]\n"
            "       talvex-calc payrun [--ledger FILE] items [--company ID] [--set FILE] [--format "
-           "text|json]\n" +
+           "text|json]\n"
+           "       talvex-calc payrun [--ledger FILE] slips [--company ID] --month YYYY-MM --output FILE\n"
+           "       talvex-calc payrun [--ledger FILE] taxsheet [--company ID] --month YYYY-MM --output "
+           "FILE\n" +
         WrapText("The payroll run: from the wage list (工资表) to each person's social insurance and housing "
                  "fund by the employer's city's rules as they stood that month, the tax by the cumulative "
                  "method from the employer's earlier months in the ledger, and the net pay. The month is "
@@ -31,7 +35,11 @@ std::string Usage()
         "                      证件号码, 缴费基数 and 公积金基数 (empty: the gross, the 缴费基数), one per\n"
         "                      pay item, and the tax sheet's 累计 deductions and the columns after them\n"
         "  report              the month's run for everyone, and a 合计 row\n"
-        "  items               the employer's pay items, one a line: name, kind, tab-separated\n" +
+        "  items               the employer's pay items, one a line: name, kind, tab-separated\n"
+        "  slips               the month's payslips: a PDF of A4 pages to cut apart (.pdf), or XLSX strips\n"
+        "                      (.xlsx: a heading row above each person)\n"
+        "  taxsheet            the month as the tax client's 正常工资薪金所得 import sheet (.xlsx or .csv),\n"
+        "                      its template's 30 headings in order; roster import reads it back\n" +
         OptionHelp("--ledger FILE", "the ledger; default $XDG_DATA_HOME/Talvex/ledger.sqlite") +
         OptionHelp("--company ID",
                    "the employer, by its 纳税人识别号; may be left out while the ledger holds one employer") +
@@ -157,7 +165,7 @@ int Items(const Options& options)
 int Payrun(const Options& options, Format)
 {
     if (options.Arguments().empty())
-        throw UsageError{"say what to do: run, report or items"};
+        throw UsageError{"say what to do: run, report, items, slips or taxsheet"};
     const std::string& action = options.Arguments()[0];
     try {
         if (action == "run")
@@ -166,13 +174,17 @@ int Payrun(const Options& options, Format)
             return Report(options);
         if (action == "items")
             return Items(options);
+        if (action == "slips")
+            return PayrunSlips(options);
+        if (action == "taxsheet")
+            return PayrunTaxsheet(options);
     } catch (const ledger::CompanyNeeded& e) {
         throw UsageError{std::string(e.what()) + "; --company TAX_ID says which"};
     } catch (const std::runtime_error& e) { // the ledger's, the rules file's, a sheet's, a failed write
         Complain("payrun", e.what());
         return kExitFailed;
     }
-    throw UsageError{"'" + Quoted(action) + "': run, report or items"};
+    throw UsageError{"'" + Quoted(action) + "': run, report, items, slips or taxsheet"};
 }
 
 const bool registered = RegisterCommand({

@@ -32,6 +32,19 @@ const std::array<AmountColumn, kPayAmountCount> kPayAmountColumns = {{
     {"减免税额", "relief"},
 }};
 
+// Each an amount taken off the income before tax, which is what 其他扣除 is to the rule: the
+// standard part of a 公务交通 or 通讯 allowance (国税发〔1999〕58号), a lawyer's assistant's case
+// costs (国税发〔2000〕149号), 西藏's additional deduction. The adjustment and the treaty relief
+// work otherwise, and the ledger has nowhere to keep them.
+const std::array<FoldedColumn, 6> kFoldedPayColumns = {{
+    {"公务交通费用", kOther},
+    {"通讯费用", kOther},
+    {"律师办案费用", kOther},
+    {"住房公积金和年金调整", std::nullopt},
+    {"西藏附加减除费用", kOther},
+    {"协定减免", std::nullopt},
+}};
+
 const std::array<AmountColumn, kOpeningFigureCount> kOpeningColumns = {{
     {"累计收入", "income"},
     {"累计免税收入", "tax_free"},
@@ -70,8 +83,11 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
     std::vector<std::string_view> known = {kEmployeeNumber, kName, kIdType, kIdNumber, kNote};
     for (std::size_t a = first; a < N; ++a)
         known.push_back(amounts[a].heading);
-    if (withFlags)
+    if (withFlags) {
         known.insert(known.end(), {kLowIncome, kFirstWages});
+        for (const FoldedColumn& column : kFoldedPayColumns)
+            known.push_back(column.heading);
+    }
     known.insert(known.end(), extra.begin(), extra.end());
     std::size_t headerIndex = 0;
     const Columns columns = FindColumns(sheet, headerIndex, known);
@@ -92,6 +108,9 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
     std::vector<std::optional<std::size_t>> extraAt;
     for (const std::string& heading : extra)
         extraAt.push_back(columns.Find(heading));
+    std::array<std::optional<std::size_t>, kFoldedPayColumns.size()> foldedAt;
+    for (std::size_t f = 0; withFlags && f < foldedAt.size(); ++f)
+        foldedAt[f] = columns.Find(kFoldedPayColumns[f].heading);
 
     FirstRows firstRowOf(sheet.size());
     parsed.rows.reserve(sheet.size() - headerIndex);
@@ -131,6 +150,23 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
             }
         }
         if constexpr (withFlags) {
+            for (std::size_t f = 0; f < foldedAt.size(); ++f) {
+                const FoldedColumn& column = kFoldedPayColumns[f];
+                const std::string_view text = foldedAt[f] ? cell(*foldedAt[f]) : std::string_view();
+                std::string reason;
+                const std::optional<Cents> cents = text.empty() ? Cents{0} : ReadAmount(text, reason);
+                if (!cents)
+                    bad(column.heading, std::move(reason));
+                else if (*cents == 0)
+                    continue;
+                else if (!column.into)
+                    bad(column.heading, "台账不能记入此项，请留空或填 0：" + Shown(text));
+                else if (*cents > iit::kMaxMoney - row.amounts[*column.into])
+                    bad(column.heading,
+                        "与" + std::string(amounts[*column.into].heading) + "合计过大：" + Shown(text));
+                else
+                    row.amounts[*column.into] += *cents;
+            }
             for (const auto& [at, heading, flag] : {std::tuple{lowIncomeAt, kLowIncome, &row.lowIncome},
                                                     std::tuple{firstWagesAt, kFirstWages, &row.firstWages}}) {
                 if (!at)

@@ -65,6 +65,15 @@ struct AmountColumn {
     std::string_view key; // the ledger's column name
 };
 extern const std::array<AmountColumn, kPayAmountCount> kPayAmountColumns;
+
+// The template's columns the ledger keeps no amount of its own for. Empty is 0. An amount that
+// lowers the taxable income as 其他扣除 does is added to it (`into`); one the ledger cannot hold
+// (no `into`) is refused unless it is 0.
+struct FoldedColumn {
+    std::string_view heading;
+    std::optional<PayAmount> into;
+};
+extern const std::array<FoldedColumn, 6> kFoldedPayColumns;
 extern const std::array<AmountColumn, kOpeningFigureCount> kOpeningColumns;
 
 struct Person {

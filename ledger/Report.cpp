@@ -102,27 +102,6 @@ std::size_t WriteXlsx(const MonthReport& report, const std::filesystem::path& pa
 
 } // namespace
 
-std::size_t WriteXlsxTable(const std::vector<std::string>& headings,
-                           const std::vector<std::vector<XlsxTableCell>>& rows, bool lastRowBold,
-                           const std::string& sheetName, const std::filesystem::path& path)
-{
-    static const auto write = reinterpret_cast<WriteMoneyTableXlsxFn>(
-        module::ResolveProgramModule(TALVEX_XLSX_MODULE, kWriteMoneyTableXlsxSymbol));
-    if (write == nullptr)
-        throw std::runtime_error(std::string("找不到 XLSX 写出模块 ") + TALVEX_XLSX_MODULE +
-                                 "，它应在程序旁边");
-    XlsxMoneyTableRequest request;
-    request.headings = &headings;
-    request.rows = &rows;
-    request.lastRowBold = lastRowBold;
-    request.sheetName = sheetName;
-    request.path = path.string();
-    request.moneyText = [](Cents cents) { return FormatMoney(cents); };
-    if (!write(kXlsxReportAbi, &request))
-        throw std::runtime_error(request.error.empty() ? "无法写入 " + path.string() : request.error);
-    return request.textMoneyCells;
-}
-
 TableCells ReportCells(const MonthReport& report)
 {
     TableCells cells;

@@ -13,8 +13,6 @@
 #include "ledger/IncomeSheets.h"
 #include "ledger/YearMonth.h"
 
-struct XlsxTableCell; // XlsxReport.h
-
 namespace ledger {
 
 using iit::Cents;
@@ -118,12 +116,5 @@ std::string ReportString(const MonthReport& report, ReportFormat format);
 // decimals, or as text where an amount has more digits than a spreadsheet's number keeps). Gives
 // the number of amounts written as text. Throws std::runtime_error when the file cannot be written.
 std::size_t WriteReport(const MonthReport& report, ReportFormat format, const std::filesystem::path& path);
-
-// Writes a table of text and money cells as XLSX (the heading row bold and frozen; `lastRowBold`
-// for a 合计 row) through the same writer module; gives the amounts written as text. Throws
-// std::runtime_error when the file cannot be written.
-std::size_t WriteXlsxTable(const std::vector<std::string>& headings,
-                           const std::vector<std::vector<::XlsxTableCell>>& rows, bool lastRowBold,
-                           const std::string& sheetName, const std::filesystem::path& path);
 
 } // namespace ledger

@@ -6,12 +6,11 @@
 #include <cstddef>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "ledger/Report.h"
+#include "ledger/XlsxSheet.h"
 
-// Raised whenever XlsxReportRequest or XlsxMoneyTableRequest changes, so a module from another
-// build is refused.
+// Raised whenever XlsxReportRequest changes, so a module from another build is refused.
 inline constexpr int kXlsxReportAbi = 5;
 
 struct XlsxReportRequest {
@@ -39,24 +38,17 @@ struct XlsxReportRequest {
 using WriteReportXlsxFn = bool (*)(int abi, XlsxReportRequest* request);
 inline constexpr char kWriteReportXlsxSymbol[] = "TalvexWriteReportXlsx";
 
-// A table of text and money cells, for the writers whose columns are not the month's report's
-// (the payroll run's): the heading row bold and frozen, money as XlsxReportRequest has it.
-struct XlsxTableCell {
-    std::string text; // when it is not money
-    bool isMoney = false;
-    iit::Cents money = 0;
-};
+// Any other sheet of cells (XlsxSheet.h: the payroll run's report, the payslip strips, the tax
+// client's sheets), with an abi of its own.
+inline constexpr int kXlsxSheetAbi = 1;
 
-struct XlsxMoneyTableRequest {
-    const std::vector<std::string>* headings = nullptr;
-    const std::vector<std::vector<XlsxTableCell>>* rows = nullptr;
-    bool lastRowBold = false; // a 合计 row
-    std::string sheetName;
-    std::string path;
-    std::string (*moneyText)(iit::Cents) = nullptr;
-    std::string error; // out, as above
+struct XlsxSheetRequest {
+    const ledger::XlsxSheet* sheet = nullptr; // in
+    std::string path; // in
+    std::string (*moneyText)(iit::Cents) = nullptr; // in: as for a report
+    std::string error; // out
     std::size_t textMoneyCells = 0; // out
 };
 
-using WriteMoneyTableXlsxFn = bool (*)(int abi, XlsxMoneyTableRequest* request);
-inline constexpr char kWriteMoneyTableXlsxSymbol[] = "TalvexWriteMoneyTableXlsx";
+using WriteSheetXlsxFn = bool (*)(int abi, XlsxSheetRequest* request);
+inline constexpr char kWriteSheetXlsxSymbol[] = "TalvexWriteSheetXlsx";

@@ -122,54 +122,57 @@ bool Write(XlsxReportRequest& r)
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
-bool WriteTable(XlsxMoneyTableRequest& r)
+bool WriteTable(XlsxSheetRequest& r)
 {
     const QuietStderr quiet;
     lxw_workbook* book = workbook_new(r.path.c_str());
     if (book == nullptr)
         return false;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, r.sheetName.c_str());
+    const ledger::XlsxSheet& table = *r.sheet;
+    lxw_worksheet* sheet =
+        workbook_add_worksheet(book, table.sheetName.empty() ? nullptr : table.sheetName.c_str());
     lxw_format* money = workbook_add_format(book);
     format_set_num_format(money, "#,##0.00");
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
     lxw_format* boldMoney = workbook_add_format(book);
     format_set_num_format(boldMoney, "#,##0.00");
     format_set_bold(boldMoney);
-    lxw_col_t c = 0;
-    for (const std::string& heading : *r.headings)
-        worksheet_write_string(sheet, 0, c++, heading.c_str(), bold);
-    lxw_row_t at = 1;
-    for (const std::vector<XlsxTableCell>& row : *r.rows) {
-        const bool strong = r.lastRowBold && &row == &r.rows->back();
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    for (std::size_t at = 0; at < table.rows.size(); ++at) {
+        const auto row = static_cast<lxw_row_t>(at);
         lxw_col_t col = 0;
-        for (const XlsxTableCell& cell : row) {
+        for (const ledger::XlsxCell& cell : table.rows[at]) {
             const lxw_col_t here = col++;
-            if (!cell.isMoney) {
+            switch (cell.kind) {
+            case ledger::XlsxCell::Kind::kEmpty:
+                break;
+            case ledger::XlsxCell::Kind::kText:
                 if (!cell.text.empty())
-                    worksheet_write_string(sheet, at, here, cell.text.c_str(), strong ? bold : nullptr);
-            } else if (FitsNumber(cell.money)) {
-                worksheet_write_number(sheet, at, here, static_cast<double>(cell.money) / 100.0,
-                                       strong ? boldMoney : money);
-            } else {
-                worksheet_write_string(sheet, at, here, r.moneyText(cell.money).c_str(),
-                                       strong ? bold : nullptr);
-                ++r.textMoneyCells;
+                    worksheet_write_string(sheet, row, here, cell.text.c_str(), cell.bold ? bold : nullptr);
+                break;
+            case ledger::XlsxCell::Kind::kMoney:
+                if (FitsNumber(cell.money)) {
+                    worksheet_write_number(sheet, row, here, static_cast<double>(cell.money) / 100.0,
+                                           cell.bold ? boldMoney : money);
+                } else {
+                    worksheet_write_string(sheet, row, here, r.moneyText(cell.money).c_str(),
+                                           cell.bold ? bold : nullptr);
+                    ++r.textMoneyCells;
+                }
+                break;
             }
         }
-        ++at;
     }
-    worksheet_freeze_panes(sheet, 1, 0);
+    if (table.frozenRows > 0)
+        worksheet_freeze_panes(sheet, static_cast<lxw_row_t>(table.frozenRows), 0);
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) bool TalvexWriteMoneyTableXlsx(int abi,
-                                                                                 XlsxMoneyTableRequest* r)
+extern "C" __attribute__((visibility("default"))) bool TalvexWriteSheetXlsx(int abi, XlsxSheetRequest* r)
 {
-    if (abi != kXlsxReportAbi || r == nullptr || r->headings == nullptr || r->rows == nullptr ||
-        r->moneyText == nullptr)
+    if (abi != kXlsxSheetAbi || r == nullptr || r->sheet == nullptr || r->moneyText == nullptr)
         return false;
     if (WriteTable(*r))
         return true;

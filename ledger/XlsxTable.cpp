@@ -1,29 +1,22 @@
-// Writing a table as XLSX through the module (the report's path does the same for its sheet).
+// A table of text cells as a sheet of the XLSX module.
 #include "ledger/XlsxTable.h"
 
-#ifndef TALVEX_XLSX_MODULE
-#error "TALVEX_XLSX_MODULE (the XLSX writer module's file name) comes from the build"
-#endif
-
-#include <stdexcept>
-
-#include "core/ProgramModule.h"
+#include "ledger/XlsxSheet.h"
 
 namespace ledger {
 
 void WriteTableXlsx(const TableCells& cells, std::string_view sheetName, const std::filesystem::path& path)
 {
-    static const auto write = reinterpret_cast<WriteTableXlsxFn>(
-        module::ResolveProgramModule(TALVEX_XLSX_MODULE, kWriteTableXlsxSymbol));
-    if (write == nullptr)
-        throw std::runtime_error(std::string("找不到 XLSX 写出模块 ") + TALVEX_XLSX_MODULE +
-                                 "，它应在程序旁边");
-    XlsxTableRequest request;
-    request.cells = &cells;
-    request.sheetName = sheetName;
-    request.path = path.string();
-    if (!write(kXlsxTableAbi, &request))
-        throw std::runtime_error(request.error.empty() ? "无法写入 " + path.string() : request.error);
+    XlsxSheet sheet;
+    sheet.sheetName = sheetName;
+    sheet.frozenRows = 1;
+    sheet.rows.reserve(cells.size());
+    for (std::size_t r = 0; r < cells.size(); ++r) {
+        std::vector<XlsxCell>& row = sheet.rows.emplace_back();
+        for (const std::string& text : cells[r])
+            row.push_back(XlsxCell::Text(text, r == 0));
+    }
+    WriteXlsxSheet(sheet, path);
 }
 
 } // namespace ledger

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "ledger/Report.h"
-#include "ledger/XlsxReport.h"
+#include "ledger/XlsxSheet.h"
 
 namespace payrun {
 
@@ -141,20 +141,24 @@ std::size_t WriteRunReport(const RunMonth& run, RunReportFormat format, const st
 {
     if (format == RunReportFormat::kXlsx) {
         const std::vector<Column> columns = Columns(run);
-        std::vector<std::string> headings;
+        ledger::XlsxSheet sheet;
+        sheet.sheetName = ledger::YearMonthText(run.month);
+        sheet.frozenRows = 1;
+        sheet.rows.reserve(run.people.size() + 2);
+        std::vector<ledger::XlsxCell>& headings = sheet.rows.emplace_back();
         for (const Column& c : columns)
-            headings.push_back(c.heading);
-        std::vector<std::vector<XlsxTableCell>> rows;
-        rows.reserve(run.people.size() + 1);
-        const auto add = [&](const RunPerson& p) {
-            std::vector<XlsxTableCell>& row = rows.emplace_back();
+            headings.push_back(ledger::XlsxCell::Text(c.heading, true));
+        // The 合计 row, the last, in bold.
+        const auto add = [&](const RunPerson& p, bool bold) {
+            std::vector<ledger::XlsxCell>& row = sheet.rows.emplace_back();
             for (const Column& c : columns)
-                row.push_back(c.text ? XlsxTableCell{c.text(p)} : XlsxTableCell{{}, true, c.money(p)});
+                row.push_back(c.text ? ledger::XlsxCell::Text(c.text(p), bold)
+                                     : ledger::XlsxCell::Money(c.money(p), bold));
         };
         for (const RunPerson& p : run.people)
-            add(p);
-        add(run.total);
-        return ledger::WriteXlsxTable(headings, rows, true, ledger::YearMonthText(run.month), path);
+            add(p, false);
+        add(run.total, true);
+        return ledger::WriteXlsxSheet(sheet, path);
     }
     const std::string text = RunReportString(run, format);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

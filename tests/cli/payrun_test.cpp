@@ -2,6 +2,8 @@
 // wage list, the report, and refusals that leave the ledger as it was.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,49 @@ TEST_F(Payrun, UsageErrors)
         const Result r = Run("payrun", args);
         EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]) << ": " << r.err;
     }
+}
+
+// What a run hands out: payslips whose text names each person with the net pay, and the tax
+// client's sheet, which another ledger imports to the same report.
+TEST_F(Payrun, ARunsSlipsAndTaxSheet)
+{
+    ASSERT_EQ(
+        Run("roster", {"company", "add", "--tax-id", kTaxId, "--name", "甲公司", "--city", "上海"}).status,
+        0);
+    ASSERT_EQ(
+        Run("payrun", {"items", "--set", File("items.csv", "项目,类型\n基本工资,应发\n房租,税后扣款\n")})
+            .status,
+        0);
+    const std::string list =
+        File("list.csv",
+             "工号,姓名,证件类型,证件号码,基本工资,房租\n1,张三,居民身份证," + PersonId(1) +
+                 ",40000,1000\n2,李四,居民身份证," + PersonId(2) + ",8000,\n");
+    ASSERT_EQ(Run("payrun", {"run", "--month", "2025-01", "--rules", Rules(), list}).status, 0);
+
+    const std::string pdf = File("slips.pdf", "");
+    Result r = Run("payrun", {"slips", "--month", "2025-01", "--output", pdf});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string shown;
+    if (FILE* pipe = popen(("pdftotext -enc UTF-8 '" + pdf + "' -").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            shown.append(buffer, n);
+        pclose(pipe);
+    }
+    // The rate is the city's least, 5 %. 张三: 2984.16 and 1865 (37302 × 5 % to the yuan); tax
+    // (40000 − 5000 − 4849.16) × 3 % = 904.53; net 40000 − 4849.16 − 904.53 − 1000 = 33246.31.
+    // 李四: 640 and 400; tax (8000 − 5000 − 1040) × 3 % = 58.80; net 6901.20.
+    for (const char* expected : {"张三", "33,246.31", "李四", "6,901.20", "甲公司"})
+        EXPECT_NE(shown.find(expected), std::string::npos) << expected << "\n" << shown;
+
+    const std::string sheet = File("taxsheet.xlsx", "");
+    ASSERT_EQ(Run("payrun", {"taxsheet", "--month", "2025-01", "--output", sheet}).status, 0);
+    const std::string report = Run("roster", {"report", "--month", "2025-01"}).out;
+    const std::string other = File("other.sqlite", "");
+    std::filesystem::remove(other);
+    r = RunCalc({"roster", "--ledger", other, "import", "--month", "2025-01", sheet});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(RunCalc({"roster", "--ledger", other, "report", "--month", "2025-01"}).out, report);
 }
 
 } // namespace

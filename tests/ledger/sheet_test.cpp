@@ -297,4 +297,34 @@ TEST(PaySheet, ANumberWithASmallXIsTheSameNumber)
     EXPECT_EQ(parsed.bad[0].reason, "与第2行的证件号码相同");
 }
 
+TEST(PaySheet, TheTemplatesOtherColumnsAreReadOrRefused)
+{
+    // The deductions the ledger counts as 其他扣除 add to it; the two it cannot hold pass empty or 0
+    // and are refused otherwise; none is an unknown column.
+    const std::string header = "姓名,证件类型,证件号码,本期收入,其他,公务交通费用,通讯费用,律师办案费用,"
+                               "西藏附加减除费用,住房公积金和年金调整,协定减免\n";
+    const ParsedSheet<PayRow> parsed =
+        ParsePaySheet(ParseCsv(header +
+                               "甲,外国护照,E1,9000,1,20,300,4000,50000.5,0,\n" // 2
+                               "乙,外国护照,E2,9000,,,,,,,\n" // 3
+                               "丙,外国护照,E3,9000,,,,,,12.5,\n" // 4
+                               "丁,外国护照,E4,9000,,,,,,,0.01\n" // 5
+                               "戊,外国护照,E5,9000,99999999999999.99,0.01,,,,,\n" // 6
+                               "己,外国护照,E6,9000,,x,,,,,\n")); // 7
+    EXPECT_TRUE(parsed.warnings.empty()) << parsed.warnings[0];
+    ASSERT_EQ(parsed.rows.size(), 2u);
+    EXPECT_EQ(parsed.rows[0].amounts[kOther], 100 + 2000 + 30000 + 400000 + 5000050);
+    EXPECT_EQ(parsed.rows[1].amounts[kOther], 0);
+    std::vector<std::string> got;
+    for (const BadRow& b : parsed.bad)
+        got.push_back(std::to_string(b.row) + " " + b.column + ": " + b.reason);
+    EXPECT_EQ(got,
+              (std::vector<std::string>{
+                  "4 住房公积金和年金调整: 台账不能记入此项，请留空或填 0：12.5",
+                  "5 协定减免: 台账不能记入此项，请留空或填 0：0.01",
+                  "6 公务交通费用: 与其他合计过大：0.01",
+                  "7 公务交通费用: 不是数字：x",
+              }));
+}
+
 } // namespace

@@ -1,0 +1,57 @@
+// talvex-calc payrun taxsheet: a month of the ledger as the tax client's 正常工资薪金所得 sheet.
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cli/LedgerOptions.h"
+#include "cli/Output.h"
+#include "cli/PayrunOut.h"
+#include "ledger/TaxSheet.h"
+
+namespace cli {
+
+namespace {
+
+std::string Lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    return text;
+}
+
+} // namespace
+
+int PayrunTaxsheet(const Options& options)
+{
+    if (options.Arguments().size() != 1)
+        throw UsageError{"taxsheet takes no sheet"};
+    for (const char* name : {"replace", "format"})
+        if (options.Has(name))
+            throw UsageError{"--" + std::string(name) + " does not go with taxsheet"};
+    const ledger::YearMonth month = LedgerMonth(options);
+    const std::optional<std::string> output = options.Value("output");
+    if (!output)
+        throw UsageError{"taxsheet writes a file: give it with --output FILE.xlsx or FILE.csv"};
+    const std::string extension = Lowered(std::filesystem::path(*output).extension().string());
+    if (extension != ".xlsx" && extension != ".csv")
+        throw UsageError{"--output '" + Quoted(*output) + "': the tax sheet is written as .xlsx or .csv"};
+    std::optional<ledger::Ledger> book = OpenExisting(options, "payrun");
+    if (!book)
+        return kExitFailed;
+    if (book->IsOwnFile(*output))
+        throw UsageError{"--output '" + Quoted(*output) + "' 是账本本身或它的日志文件，申报表不能写在那里"};
+    const std::vector<ledger::PayRow> rows = book->MonthRows(month);
+    ledger::WriteTaxSheet(rows, *output);
+    // The template has no column for these: the tax client keeps them with the person.
+    const auto flagged = std::count_if(rows.begin(), rows.end(),
+                                       [](const ledger::PayRow& r) { return r.lowIncome || r.firstWages; });
+    if (flagged > 0)
+        Complain("payrun",
+                 "warning: " + std::to_string(flagged) +
+                     " 人有“适用6万元减除”或“本年首次取得工资”，申报表没有这两列，"
+                     "请在个税扣缴客户端的人员信息中设置");
+    return kExitOk;
+}
+
+} // namespace cli

@@ -1,0 +1,70 @@
+#pragma once
+// One person's payslip (工资条) as the month's run leaves it, and the writers that hand them out:
+// a PDF of slips to cut apart, or the XLSX strips clerks print (a heading row above each person).
+//
+//   std::vector<payrun::Payslip> slips = ...; // one per person, in the wage list's order
+//   payrun::WriteSlips(slips, "2025-07.pdf"); // or .xlsx
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/Money.h"
+#include "payrun/ContributionRules.h" // Fund, kFunds
+
+namespace payrun {
+
+struct Payslip {
+    std::string employer; // the employer's name
+    std::string employerTaxId; // its 纳税人识别号; may be empty
+    Month month;
+    std::string name; // 姓名
+    std::string employeeNumber; // 工号; may be empty
+    std::string idNumber; // 证件号码
+    // Every pay item with its amount, in the employer's pay-item order; a 扣发 or 税后扣款 item's
+    // amount as taken (not negated). The PDF leaves out those that are 0.
+    std::vector<std::pair<std::string, Cents>> items;
+    Cents gross = 0; // 应发合计
+    std::array<Cents, std::size(kFunds)> employee{}; // the employee's share, indexed by Fund
+    Cents tax = 0; // 个人所得税
+    Cents afterTaxDeductions = 0; // 税后扣款
+    Cents net = 0; // 实发工资
+
+    Cents& Employee(Fund fund) { return employee[static_cast<std::size_t>(fund)]; }
+    Cents Employee(Fund fund) const { return employee[static_cast<std::size_t>(fund)]; }
+};
+
+// A fund as a payslip names the employee's share of it. Inline: the PDF module uses it too.
+inline std::string_view SlipFundName(Fund fund)
+{
+    switch (fund) {
+    case Fund::Pension:
+        return "基本养老保险";
+    case Fund::Medical:
+        return "基本医疗保险";
+    case Fund::Unemployment:
+        return "失业保险";
+    case Fund::Injury:
+        return "工伤保险";
+    case Fund::Maternity:
+        return "生育保险";
+    case Fund::HousingFund:
+        break;
+    }
+    return "住房公积金";
+}
+// Whether a slip shows the fund's share: the four every employee pays always; 工伤 and 生育,
+// which employees do not pay, only when not 0.
+inline bool SlipShowsFund(Fund fund, Cents amount)
+{
+    return amount != 0 || (fund != Fund::Injury && fund != Fund::Maternity);
+}
+
+// Writes the slips to `path`: a PDF for ".pdf", XLSX strips for ".xlsx" (case ignored). Throws
+// std::runtime_error, in Chinese, for another extension, a missing writer module or a failed
+// write; std::invalid_argument for no slips.
+void WriteSlips(const std::vector<Payslip>& slips, const std::filesystem::path& path);
+
+} // namespace payrun

@@ -1,0 +1,88 @@
+// Payslips out: the PDF through its module (Qt draws it, so only that module links Qt), the XLSX
+// strips through the ledger's XLSX writer.
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "core/ProgramModule.h"
+#include "ledger/XlsxSheet.h"
+#include "payrun/Payslip.h"
+#include "payrun/SlipsPdf.h"
+
+#ifndef TALVEX_SLIPS_MODULE
+#error "TALVEX_SLIPS_MODULE (the PDF payslip module's file name) comes from the build"
+#endif
+
+namespace payrun {
+
+namespace {
+
+using ledger::XlsxCell;
+
+void WritePdf(const std::vector<Payslip>& slips, const std::filesystem::path& path)
+{
+    static const auto write = reinterpret_cast<WriteSlipsPdfFn>(
+        module::ResolveProgramModule(TALVEX_SLIPS_MODULE, kWriteSlipsPdfSymbol));
+    if (write == nullptr)
+        throw std::runtime_error(std::string("找不到 PDF 工资条写出模块 ") + TALVEX_SLIPS_MODULE +
+                                 "，它应在程序旁边");
+    SlipsPdfRequest request;
+    request.slips = slips;
+    request.path = path.string();
+    if (!write(kSlipsPdfAbi, &request))
+        throw std::runtime_error(request.error.empty() ? "无法写入 " + path.string() : request.error);
+}
+
+// A person's two rows: the headings (bold) and the figures, every pay item included so that a
+// column means the same on every strip of one employer.
+void AddStrip(const Payslip& slip, std::vector<std::vector<XlsxCell>>& rows)
+{
+    std::vector<XlsxCell>& head = rows.emplace_back();
+    std::vector<XlsxCell>& line = rows.emplace_back();
+    const auto add = [&](std::string heading, XlsxCell value) {
+        head.push_back(XlsxCell::Text(std::move(heading), true));
+        line.push_back(std::move(value));
+    };
+    add("姓名", XlsxCell::Text(slip.name));
+    add("工号", XlsxCell::Text(slip.employeeNumber));
+    for (const auto& [item, amount] : slip.items)
+        add(item, XlsxCell::Money(amount));
+    add("应发合计", XlsxCell::Money(slip.gross));
+    for (const Fund fund : kFunds)
+        if (SlipShowsFund(fund, slip.Employee(fund)))
+            add(std::string(SlipFundName(fund)), XlsxCell::Money(slip.Employee(fund)));
+    add("个人所得税", XlsxCell::Money(slip.tax));
+    add("税后扣款", XlsxCell::Money(slip.afterTaxDeductions));
+    add("实发工资", XlsxCell::Money(slip.net, true));
+}
+
+void WriteStrips(const std::vector<Payslip>& slips, const std::filesystem::path& path)
+{
+    ledger::XlsxSheet table;
+    table.sheetName = MonthText(slips.front().month);
+    table.rows.reserve(slips.size() * 3);
+    for (const Payslip& slip : slips) {
+        if (!table.rows.empty())
+            table.rows.emplace_back(); // the blank row the scissors go through
+        AddStrip(slip, table.rows);
+    }
+    ledger::WriteXlsxSheet(table, path);
+}
+
+} // namespace
+
+void WriteSlips(const std::vector<Payslip>& slips, const std::filesystem::path& path)
+{
+    if (slips.empty())
+        throw std::invalid_argument("no payslips to write");
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    if (extension == ".pdf")
+        return WritePdf(slips, path);
+    if (extension == ".xlsx")
+        return WriteStrips(slips, path);
+    throw std::runtime_error("工资条只能写成 .pdf 或 .xlsx 文件：" + path.string());
+}
+
+} // namespace payrun
