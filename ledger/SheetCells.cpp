@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/NumberText.h"
+#include "ledger/HeadingText.h"
 
 namespace ledger::cells {
 
@@ -30,40 +31,7 @@ bool HasControlCharacter(std::string_view text)
 }
 
 // Spaces (ASCII and the ideographic space) around a cell.
-std::string_view Trim(std::string_view s)
-{
-    static constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
-    for (;;) {
-        if (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-            s.remove_prefix(1);
-        else if (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-            s.remove_suffix(1);
-        else if (s.starts_with(kIdeographicSpace))
-            s.remove_prefix(kIdeographicSpace.size());
-        else if (s.ends_with(kIdeographicSpace))
-            s.remove_suffix(kIdeographicSpace.size());
-        else
-            return s;
-    }
-}
-
-namespace {
-
-// A heading as the tables name it: no spaces or required-marks around it, ASCII parentheses.
-std::string Heading(std::string_view cell)
-{
-    std::string h(Trim(cell));
-    while (!h.empty() && h.front() == '*')
-        h.erase(0, 1);
-    while (!h.empty() && h.back() == '*')
-        h.pop_back();
-    for (const auto& [wide, ascii] : {std::pair<std::string_view, char>{"（", '('}, {"）", ')'}})
-        for (std::size_t at; (at = h.find(wide)) != std::string::npos;)
-            h.replace(at, wide.size(), 1, ascii);
-    return std::string(Trim(h));
-}
-
-} // namespace
+std::string_view Trim(std::string_view s) { return TrimSpaces(s); }
 
 // Input echoed in a reason, cut so one bad cell cannot flood the list.
 std::string Shown(std::string_view text)
@@ -224,7 +192,7 @@ void FirstRows::Check(const Sheet::Row& line, const PersonColumns& at, const Per
 
 namespace ledger {
 
-std::string Heading(std::string_view cell) { return cells::Heading(cell); }
+std::string Heading(std::string_view cell) { return NormalHeading(cell); }
 
 bool HasControlCharacter(std::string_view text) { return cells::HasControlCharacter(text); }
 
