@@ -9,7 +9,49 @@
 
 #include "cli/Command.h"
 #include "cli/Output.h"
+#include "cli/Roster.h"
 #include "ledger/Ledger.h"
+
+namespace cli {
+
+std::filesystem::path LedgerPath(const Options& options)
+{
+    const std::optional<std::string> path = options.Value("ledger");
+    return path ? std::filesystem::path(*path) : ledger::Ledger::DefaultPath();
+}
+
+bool LedgerThere(const std::filesystem::path& path)
+{
+    const std::string text = path.string();
+    // A server's database is looked at when opened.
+    return text.starts_with("postgresql://") || text.starts_with("postgres://") ||
+        std::filesystem::exists(path);
+}
+
+// The employer of --company, when given; without it the ledger's only one (Ledger::UseCompany).
+void UseCompany(ledger::Ledger& book, const Options& options)
+{
+    for (const char* name : {"tax-id", "name", "city"})
+        if (options.Has(name))
+            throw UsageError{"--" + std::string(name) +
+                             " goes with company; --company ID names the employer"};
+    if (const std::optional<std::string> company = options.Value("company"))
+        book.UseCompany(*company);
+}
+
+std::optional<ledger::Ledger> OpenToRead(const Options& options)
+{
+    const std::filesystem::path path = LedgerPath(options);
+    if (!LedgerThere(path)) {
+        Complain("roster", "no ledger at " + path.string());
+        return std::nullopt;
+    }
+    std::optional<ledger::Ledger> book(ledger::Ledger::Open(path, ledger::Ledger::OpenMode::kExisting));
+    UseCompany(*book, options);
+    return book;
+}
+
+} // namespace cli
 
 namespace {
 
@@ -26,7 +68,10 @@ std::string Usage()
            "       talvex-calc roster [--ledger FILE] company add --tax-id ID --name NAME [--city CITY]\n"
            "       talvex-calc roster [--ledger FILE] company list [--format text|json]\n"
            "       talvex-calc roster [--ledger FILE] company set --tax-id ID [--name NAME] [--city CITY]\n"
-           "       talvex-calc roster [--ledger FILE] history [--company ID] [--format text|json]\n" +
+           "       talvex-calc roster [--ledger FILE] history [--company ID] [--format text|json]\n"
+           "       talvex-calc roster --ledger URI init | grant --company ID ROLE | revoke --company ID "
+           "ROLE\n"
+           "       talvex-calc roster --ledger URI grants [--company ID] [--format text|json]\n" +
         WrapText("The payroll ledger: one file keeping its employers (扣缴单位), each employer's months of "
                  "pay sheets, and each person's income tax withheld by the cumulative method (累计预扣法) "
                  "computed from them. The tax year is kept per employer and person: a person paid by two "
@@ -43,6 +88,12 @@ std::string Usage()
                    "the ledger; default $XDG_DATA_HOME/Talvex/ledger.sqlite "
                    "(~/.local/share/Talvex/ledger.sqlite); import and opening make it when missing, "
                    "report needs it there") +
+        "  init                make a new ledger (in an empty PostgreSQL database, or a new file)\n"
+        "  grant, revoke       let a database role see and work on the employer, or no longer\n"
+        "  grants              the roles and the employers granted to them: role, tax id, name\n" +
+        OptionHelp("--ledger URI",
+                   "a PostgreSQL database shared by an office: postgresql://ROLE@HOST/DB "
+                   "(libpq's own URI; .pgpass, a service file and PGPASSWORD apply)") +
         OptionHelp("--company ID",
                    "the employer, by its 纳税人识别号; may be left out while the ledger holds one employer. "
                    "An import or opening into a ledger without employers makes one named after the "
@@ -81,37 +132,6 @@ ledger::YearMonth Month(const Options& options)
     if (!month)
         throw UsageError{"--month '" + Quoted(*text) + "': a month as YYYY-MM"};
     return *month;
-}
-
-std::filesystem::path LedgerPath(const Options& options)
-{
-    const std::optional<std::string> path = options.Value("ledger");
-    return path ? std::filesystem::path(*path) : ledger::Ledger::DefaultPath();
-}
-
-// The employer of --company, when given; without it the ledger's only one (Ledger::UseCompany).
-void UseCompany(ledger::Ledger& book, const Options& options)
-{
-    for (const char* name : {"tax-id", "name", "city"})
-        if (options.Has(name))
-            throw UsageError{"--" + std::string(name) +
-                             " goes with company; --company ID names the employer"};
-    if (const std::optional<std::string> company = options.Value("company"))
-        book.UseCompany(*company);
-}
-
-// The ledger a command only reads, on the employer --company names: none is made where there is
-// none (nothing when it is missing, which has been said).
-std::optional<ledger::Ledger> OpenToRead(const Options& options)
-{
-    const std::filesystem::path path = LedgerPath(options);
-    if (!std::filesystem::exists(path)) {
-        Complain("roster", "no ledger at " + path.string());
-        return std::nullopt;
-    }
-    std::optional<ledger::Ledger> book(ledger::Ledger::Open(path, ledger::Ledger::OpenMode::kExisting));
-    UseCompany(*book, options);
-    return book;
 }
 
 // "importing 5000/100000" on a terminal, rewritten in place; nothing into a file or a pipe.
@@ -225,7 +245,7 @@ int Companies(const Options& options)
         if (format != "text" && format != "json")
             throw UsageError{"--format '" + Quoted(format) + "': text or json"};
         std::vector<ledger::Company> all;
-        if (std::filesystem::exists(path)) // no ledger has no employers
+        if (LedgerThere(path)) // no ledger has no employers
             all = ledger::Ledger::Open(path, ledger::Ledger::OpenMode::kExisting).Companies();
         std::string out;
         std::vector<std::string> items;
@@ -296,7 +316,8 @@ int History(const Options& options)
 int Roster(const Options& options, Format)
 {
     if (options.Arguments().empty())
-        throw UsageError{"say what to do: import, opening, report, company or history"};
+        throw UsageError{
+            "say what to do: import, opening, report, company, history, init, grant, revoke or grants"};
     const std::string& action = options.Arguments()[0];
     try {
         if (action == "import")
@@ -309,13 +330,18 @@ int Roster(const Options& options, Format)
             return Companies(options);
         if (action == "history")
             return History(options);
+        if (action == "init")
+            return Init(options);
+        if (action == "grant" || action == "revoke" || action == "grants")
+            return Grants(options, action);
     } catch (const ledger::CompanyNeeded& e) {
         throw UsageError{std::string(e.what()) + "; --company TAX_ID says which"};
     } catch (const std::runtime_error& e) { // the ledger's LedgerError and a report not written
         Complain("roster", e.what());
         return kExitFailed;
     }
-    throw UsageError{"'" + Quoted(action) + "': import, opening, report, company or history"};
+    throw UsageError{"'" + Quoted(action) +
+                     "': import, opening, report, company, history, init, grant, revoke or grants"};
 }
 
 const bool registered = RegisterCommand({

@@ -30,7 +30,9 @@
 #include "ledger/Report.h"
 #include "ledger/YearMonth.h"
 
-struct sqlite3;
+namespace ledger::sql {
+class Connection;
+}
 
 namespace ledger {
 
@@ -57,11 +59,12 @@ struct Company {
 // One line of the ledger's record of what was done (Ledger::History).
 struct HistoryEntry {
     std::string when; // UTC, ISO 8601: 2025-01-31T08:00:00Z
-    std::string who; // the login name
-    std::string action; // "import", "replace", "opening" or "upgrade"
+    std::string who; // the login name, or the database role
+    std::string action; // "import", "replace", "opening", "upgrade", "grant" or "revoke"
     Company company; // tax id and name as they are now (city not filled); empty for an upgrade
     std::string month; // YYYY-MM; empty for an upgrade
-    std::string file; // the sheet's file name, and the SHA-256 of its bytes; empty for an upgrade
+    std::string file; // the sheet's file name (the role, for a grant or revoke), and the SHA-256 of
+        // its bytes; empty for an upgrade
     std::string sha256;
     std::optional<std::size_t> rows; // the rows imported; none for an upgrade
 };
@@ -95,7 +98,7 @@ struct ImportResult {
 // Schema.cpp; a test may open a ledger with a list of its own.
 struct Migration {
     int from = 0;
-    std::function<void(sqlite3* db, const std::filesystem::path& path)> upgrade;
+    std::function<void(sql::Connection* db, const std::filesystem::path& path)> upgrade;
 };
 
 // One open ledger. Use it from one thread at a time (an import may run on a worker thread while
@@ -106,7 +109,8 @@ public:
     static std::filesystem::path DefaultPath();
 
     // kCreate: an import may make the ledger. kExisting: a missing file, or one that is not yet
-    // a ledger (such as an empty file), is refused and left as it is.
+    // a ledger (such as an empty file), is refused and left as it is. `path` may also be a
+    // PostgreSQL URI (postgresql://clerk@host/payroll): its schema is made only by Init.
     enum class OpenMode { kCreate, kExisting };
     // Opens the ledger at `path`, creating it (mode 0600, and its folder) when there is no file.
     // An existing file is checked and never overwritten. A ledger of an older version is
@@ -119,11 +123,17 @@ public:
     static Ledger Open(const std::filesystem::path& path, OpenMode mode,
                        std::span<const Migration> migrations);
 
+    // Makes a new ledger: the schema in an empty PostgreSQL database, or a new file. Refuses a
+    // database holding other tables, and a ledger that is there already.
+    static Ledger Init(const std::filesystem::path& where);
+
     Ledger(Ledger&&) noexcept;
     Ledger& operator=(Ledger&&) noexcept;
     ~Ledger();
 
+    // The file, or the URI without its password.
     const std::filesystem::path& Path() const { return path_; }
+    bool IsPostgres() const;
     // True when `path` is the ledger's file or its journal (-journal, -wal, -shm), by name after
     // links or as the same file: a report written there would destroy the ledger.
     bool IsOwnFile(const std::filesystem::path& path) const;
@@ -144,6 +154,18 @@ public:
     // several, the calls below throw CompanyNeeded. An empty `taxId` names the employer without
     // one. Throws LedgerError when no employer has `taxId`.
     void UseCompany(std::string_view taxId);
+
+    // PostgreSQL: lets the database role see and work on the chosen employer (every table's rows
+    // of it, by row-level security), or no longer; the owner's to do. Throws LedgerError, and for
+    // a file ledger (whose mode 0600 is its access control).
+    void Grant(std::string_view role);
+    void Revoke(std::string_view role);
+    struct RoleGrant {
+        std::string role;
+        Company company;
+    };
+    // Every grant the connecting role may see, by employer then role.
+    std::vector<RoleGrant> Grants() const;
 
     // What was done to the ledger, oldest first: every import, replace, opening import and
     // upgrade. Once UseCompany was called, the chosen employer's and the upgrades only.
@@ -176,7 +198,9 @@ public:
     std::optional<iit::WithholdingYear> PersonYear(int year, std::string_view idNumber) const;
 
 private:
-    Ledger(std::filesystem::path path, sqlite3* db);
+    Ledger(std::filesystem::path path, sql::Connection* db);
+    // A PostgreSQL ledger's connection, its schema not yet looked at.
+    static Ledger Connect(const std::string& uri);
     // Report's one reading of the month, in one read transaction; throws ScanBusy when a writer
     // came to commit meanwhile.
     MonthReport ReadReport(YearMonth month, std::int64_t company) const;
@@ -185,7 +209,7 @@ private:
     // The same for a write, inside its transaction: the first employer is made when there is none.
     std::int64_t CompanyToWrite();
     std::filesystem::path path_;
-    sqlite3* db_ = nullptr;
+    sql::Connection* db_ = nullptr; // owned
     std::optional<std::int64_t> chosen_;
 };
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ledger/History.h"
+#include "ledger/ImportPeople.h"
 #include "ledger/Ledger.h"
 #include "ledger/RowCodec.h"
 #include "ledger/Sqlite.h"
@@ -19,6 +20,7 @@ namespace ledger {
 namespace fs = std::filesystem;
 using namespace codec;
 using namespace sql;
+using import::PeopleOf;
 
 namespace {
 
@@ -32,37 +34,13 @@ ImportResult RefusedRows(ImportResult result, std::vector<BadRow> bad)
     return result;
 }
 
-// Gives each row the ledger's person of its 证件号码, checking the name and type the ledger has
-// for them; rows of new people keep 0. `bad` gets the rows that differ; nothing is written while
-// anything is bad. The sheet's numbers are one to a row (the sheet's checks see to it), so the
-// ledger's people are read once and looked up among them, without a copy of any.
-template <class Row>
-std::vector<std::int64_t> MatchPeople(sqlite3* db, const fs::path& path, const std::vector<Row>& rows,
-                                      std::vector<BadRow>& bad)
+// The time a month came in, as the months table has always kept it (UTC).
+std::string ImportedAt()
 {
-    std::vector<std::int64_t> ids(rows.size(), 0);
-    TextIndex rowOf(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rowOf.Emplace(rows[i].idNumber, static_cast<std::uint32_t>(i));
-    Statement all(db, "SELECT id, id_number, name, id_type FROM people", path);
-    while (all.Step()) {
-        const std::uint32_t* at = rowOf.Find(all.Text(1));
-        if (at == nullptr)
-            continue;
-        const Row& row = rows[*at];
-        const std::string_view name = all.Text(2), idType = all.Text(3);
-        if (name != row.name)
-            bad.push_back(
-                BadRow{row.row, "姓名", "账本中证件号码 " + row.idNumber + " 的姓名是 " + std::string(name)});
-        // A person is a type and a number: one number under two types is two documents, and
-        // taking either for the other would merge two people's years.
-        if (idType != row.idType)
-            bad.push_back(BadRow{row.row, "证件类型",
-                                 "账本中证件号码 " + row.idNumber + " 的证件类型是 " + std::string(idType) +
-                                     "，不是 " + row.idType});
-        ids[*at] = all.Int(0);
-    }
-    return ids;
+    std::string at = history::UtcNow(); // 2025-01-31T08:00:00Z
+    at[10] = ' ';
+    at.pop_back();
+    return at;
 }
 
 // Rows are written this many to a statement: its start and end, and its checks, once for them all.
@@ -85,7 +63,7 @@ std::string InsertSql(std::string_view head, int values, std::size_t rows)
 // Writes `count` rows of `values` values each, `bind(statement, first parameter, i)` binding the
 // i-th; false when `goOn(i)` said to stop before row i (asked at every batch's first row).
 template <class Bind, class GoOnAt>
-bool InsertRows(sqlite3* db, const fs::path& path, std::string_view head, int values, std::size_t count,
+bool InsertRows(Connection* db, const fs::path& path, std::string_view head, int values, std::size_t count,
                 Bind bind, GoOnAt goOn)
 {
     std::optional<Statement> full;
@@ -110,7 +88,7 @@ bool InsertRows(sqlite3* db, const fs::path& path, std::string_view head, int va
 // New people are given the next ids in the order of their numbers, so the index of numbers grows
 // at its end rather than splitting pages all over.
 template <class Row>
-void AddNewPeople(sqlite3* db, const fs::path& path, const std::vector<Row>& rows,
+void AddNewPeople(Connection* db, const fs::path& path, const std::vector<Row>& rows,
                   std::vector<std::int64_t>& ids)
 {
     struct Fresh {
@@ -121,7 +99,7 @@ void AddNewPeople(sqlite3* db, const fs::path& path, const std::vector<Row>& row
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (ids[i] == 0)
             fresh.push_back(Fresh{rows[i].idNumber, i});
-    if (fresh.empty())
+    if (fresh.empty() || db->IsPostgres()) // the server's function added them
         return;
     // Sheets come sorted by number often enough that looking first pays.
     const auto byNumber = [](const Fresh& a, const Fresh& b) { return a.number < b.number; };
@@ -256,6 +234,7 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
     const ImportCache cache(db_);
     Transaction tx(db_, path_);
     const std::int64_t company = CompanyToWrite();
+    db_->LockCompany(company, path_);
     ImportResult result;
     result.warnings = std::move(parsed.warnings);
     const bool replacing = HasMonth(month);
@@ -269,7 +248,7 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
                        YearMonthText(*opening) + " 月之前的期初数起算，不能再添加更早的月份");
 
     std::vector<BadRow> bad = std::move(parsed.bad);
-    std::vector<std::int64_t> ids = MatchPeople(db_, path_, parsed.rows, bad);
+    std::vector<std::int64_t> ids = PeopleOf(db_, path_, parsed.rows, bad);
 
     // The 60,000 rule is for a year that starts in January: a January row in the ledger, or
     // opening figures with the basic deduction of every month since January.
@@ -321,8 +300,9 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
         result.status = ImportStatus::kCancelled;
         return result;
     }
-    Statement record(db_, "INSERT INTO months(month, rows, imported) VALUES(?, ?, datetime('now'))", path_);
-    record.Bind(1, MonthKey(company, month)).Bind(2, static_cast<std::int64_t>(total)).Run();
+    Statement record(db_, "INSERT INTO months(month, rows, imported) VALUES(?, ?, ?)", path_);
+    record.Bind(1, MonthKey(company, month)).Bind(2, static_cast<std::int64_t>(total)).Bind(3, ImportedAt());
+    record.Run();
     history::Record(db_, path_,
                     SheetEntry(replacing ? "replace" : "import", company, month, sheetPath, *sha256, total));
     if (Cancelled(options)) {
@@ -353,6 +333,7 @@ ImportResult Ledger::ImportOpening(YearMonth month, const fs::path& sheetPath, c
         return Refused(sheetPath.string() + "：标题行下没有数据");
     Transaction tx(db_, path_);
     const std::int64_t company = CompanyToWrite();
+    db_->LockCompany(company, path_);
     ImportResult result;
     result.warnings = std::move(parsed.warnings);
     Statement earlier(db_, "SELECT month FROM months WHERE month BETWEEN ? AND ? LIMIT 1", path_);
@@ -365,7 +346,7 @@ ImportResult Ledger::ImportOpening(YearMonth month, const fs::path& sheetPath, c
         return result;
     }
     std::vector<BadRow> bad = std::move(parsed.bad);
-    std::vector<std::int64_t> ids = MatchPeople(db_, path_, parsed.rows, bad);
+    std::vector<std::int64_t> ids = PeopleOf(db_, path_, parsed.rows, bad);
     if (!bad.empty())
         return RefusedRows(std::move(result), std::move(bad));
     Statement drop(db_, "DELETE FROM openings WHERE company = ? AND year = ?", path_);

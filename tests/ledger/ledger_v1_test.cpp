@@ -13,6 +13,7 @@
 #include "ledger/RowCodec.h"
 #include "ledger/Schema.h"
 #include "ledger/Sheet.h"
+#include "ledger/Sqlite.h"
 #include "tests/ledger/ledger_fixtures.h"
 
 namespace {
@@ -59,7 +60,8 @@ const Migration kOwnToVersion2 = schema::Migrations()[0];
 const std::vector<Migration> kToVersion3 = {
     kOwnToVersion2,
     {2,
-     [](sqlite3* db, const fs::path&) {
+     [](sql::Connection* connection, const fs::path&) {
+         sqlite3* db = connection->Sqlite();
          RunSql(db, "CREATE TABLE branches(id INTEGER PRIMARY KEY, name TEXT NOT NULL)");
          RunSql(db, "INSERT INTO branches(name) VALUES('本单位')");
          RunSql(db, "ALTER TABLE people ADD COLUMN branch INTEGER NOT NULL DEFAULT 0");
@@ -269,7 +271,8 @@ TEST(LedgerVersion1, AnEarlierCopyIsNeverOverwritten)
 TEST(LedgerVersion1, AnUpgradeThatFailsHalfWayLeavesTheFileAsItWas)
 {
     // The first step fails after writing; or the first succeeds and the second fails.
-    const auto failing = [](sqlite3* db, const fs::path&) {
+    const auto failing = [](sql::Connection* connection, const fs::path&) {
+        sqlite3* db = connection->Sqlite();
         RunSql(db, "DELETE FROM pay_rows");
         RunSql(db, "ALTER TABLE people ADD COLUMN note TEXT");
         throw std::runtime_error("step broke");

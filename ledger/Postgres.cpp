@@ -1,0 +1,275 @@
+// The statement layer on PostgreSQL (libpq): `?` placeholders become `$n`, results come as text
+// (so any column reads as Int or Text, as SQLite converts them) and a bytea's hex is decoded for
+// Blob; blobs go to the server as binary parameters. Built only where libpq is found.
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ledger/Postgres.h"
+#include "ledger/Sqlite.h"
+
+namespace ledger::sql {
+
+namespace {
+
+constexpr Oid kInt8 = 20;
+constexpr Oid kBytea = 17;
+// pg_advisory_xact_lock(space, company): the employers' locks, apart from the schema's one-key lock.
+constexpr int kCompanyLockSpace = 0x54564C58;
+
+std::string Trimmed(const char* message)
+{
+    std::string text = message != nullptr ? message : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+// Why a statement failed, plainly, from its SQLSTATE.
+std::string Why(PGconn* conn, const PGresult* result)
+{
+    if (PQstatus(conn) == CONNECTION_BAD)
+        return "与数据库服务器的连接已断开：" + Trimmed(PQerrorMessage(conn));
+    const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string code = state != nullptr ? state : "";
+    const std::string message =
+        Trimmed(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(conn));
+    if (code == "40001" || code == "40P01" || code == "55P03")
+        return "正被另一个程序使用：" + message;
+    if (code == "42501")
+        return "无权进行此操作：" + message;
+    if (code.starts_with("08") || code.starts_with("57"))
+        return "与数据库服务器的连接已断开：" + message;
+    return "无法使用：" + message;
+}
+
+class PgConnection;
+
+class PgStatement final : public BackendStatement {
+public:
+    PgStatement(PGconn* conn, const std::string& sql, const fs::path& path)
+        : conn_(conn), sql_(Placeholders(sql, count_)), path_(path), values_(count_), set_(count_, false),
+          types_(count_, 0), lengths_(count_, 0), formats_(count_, 0)
+    {}
+    ~PgStatement() override { PQclear(result_); }
+
+    void Bind(int i, std::int64_t value) override
+    {
+        char text[24];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        Set(i, std::string_view(text, static_cast<std::size_t>(end - text)), kInt8, 0);
+    }
+    void Bind(int i, std::string_view text) override { Set(i, text, 0, 0); }
+    void BindBlob(int i, std::string_view bytes) override { Set(i, bytes, kBytea, 1); }
+
+    bool Step() override
+    {
+        if (result_ == nullptr) {
+            Run();
+            row_ = 0;
+        } else if (row_ < rows_) {
+            ++row_;
+        }
+        return row_ < rows_;
+    }
+    void Reset(bool clearBindings) override
+    {
+        PQclear(result_);
+        result_ = nullptr;
+        rows_ = row_ = 0;
+        if (clearBindings)
+            set_.assign(set_.size(), false);
+    }
+    std::int64_t Int(int column) const override
+    {
+        const std::string_view text = Text(column);
+        if (text == "t")
+            return 1;
+        std::int64_t value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        return value;
+    }
+    std::string_view Text(int column) const override
+    {
+        if (row_ >= rows_ || PQgetisnull(result_, row_, column))
+            return {};
+        return {PQgetvalue(result_, row_, column),
+                static_cast<std::size_t>(PQgetlength(result_, row_, column))};
+    }
+    std::string_view Blob(int column) const override
+    {
+        const std::string_view hex = Text(column);
+        if (hex.size() < 2 || hex[0] != '\\' || hex[1] != 'x')
+            return {};
+        if (blobs_.size() <= static_cast<std::size_t>(column))
+            blobs_.resize(static_cast<std::size_t>(column) + 1);
+        std::string& out = blobs_[static_cast<std::size_t>(column)];
+        out.resize((hex.size() - 2) / 2);
+        const auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = static_cast<char>(nibble(hex[2 + 2 * i]) << 4 | nibble(hex[3 + 2 * i]));
+        return out;
+    }
+
+private:
+    // `?` outside quotes becomes `$1`, `$2`, ...; `count` gets their number.
+    static std::string Placeholders(const std::string& sql, int& count)
+    {
+        std::string out;
+        out.reserve(sql.size() + sql.size() / 4);
+        char quote = 0;
+        for (const char c : sql) {
+            if (quote != 0) {
+                quote = c == quote ? 0 : quote;
+                out += c;
+            } else if (c == '\'' || c == '"') {
+                quote = c;
+                out += c;
+            } else if (c == '?') {
+                out += '$';
+                out += std::to_string(++count);
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+    void Set(int i, std::string_view bytes, Oid type, int format)
+    {
+        if (i < 1 || i > count_)
+            throw LedgerError(Described(path_) + " 无法使用：parameter " + std::to_string(i) +
+                              " out of range");
+        const auto at = static_cast<std::size_t>(i - 1);
+        values_[at].assign(bytes.data(), bytes.size());
+        set_[at] = true;
+        types_[at] = type;
+        lengths_[at] = static_cast<int>(bytes.size());
+        formats_[at] = format;
+    }
+    void Run()
+    {
+        std::vector<const char*> values(values_.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            values[i] = set_[i] ? values_[i].c_str() : nullptr;
+            if (!set_[i])
+                types_[i] = 0;
+        }
+        result_ = PQexecParams(conn_, sql_.c_str(), count_, types_.data(), values.data(), lengths_.data(),
+                               formats_.data(), 0);
+        const ExecStatusType status = PQresultStatus(result_);
+        if (status == PGRES_TUPLES_OK) {
+            rows_ = PQntuples(result_);
+            return;
+        }
+        if (status == PGRES_COMMAND_OK)
+            return;
+        const std::string why = Why(conn_, result_);
+        Reset(false);
+        throw LedgerError(Described(path_) + " " + why);
+    }
+
+    PGconn* conn_;
+    int count_ = 0;
+    std::string sql_;
+    const fs::path& path_;
+    std::vector<std::string> values_;
+    std::vector<bool> set_;
+    std::vector<Oid> types_;
+    std::vector<int> lengths_;
+    std::vector<int> formats_;
+    PGresult* result_ = nullptr;
+    int rows_ = 0;
+    int row_ = 0;
+    mutable std::vector<std::string> blobs_;
+};
+
+class PgConnection final : public Connection {
+public:
+    explicit PgConnection(PGconn* conn) : Connection(nullptr), conn_(conn) {}
+    ~PgConnection() override { PQfinish(conn_); }
+
+    std::unique_ptr<BackendStatement> Prepare(const std::string& sql, const fs::path& path) override
+    {
+        return std::make_unique<PgStatement>(conn_, sql, path);
+    }
+    void Execute(const char* sql, const fs::path& path) override
+    {
+        const std::string script = PortableDdl(sql);
+        Run(script.c_str(), path, "无法写入");
+    }
+    void BeginWrite(const fs::path& path) override { Run("BEGIN", path, "无法写入"); }
+    void BeginRead(const fs::path& path) override
+    {
+        // One snapshot for the whole report, as SQLite's read transaction gives.
+        Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", path, "无法读取");
+    }
+    void Commit(const fs::path& path) override
+    {
+        // A transaction that failed on the way answers COMMIT with ROLLBACK, not with an error.
+        PGresult* result = PQexec(conn_, "COMMIT");
+        const bool ok =
+            PQresultStatus(result) == PGRES_COMMAND_OK && std::string(PQcmdStatus(result)) == "COMMIT";
+        const std::string why = ok ? "" : Why(conn_, result);
+        PQclear(result);
+        if (!ok)
+            throw LedgerError(Described(path) + " 无法写入：" + (why.empty() ? "事务未能提交" : why));
+    }
+    void Rollback() noexcept override
+    {
+        if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
+            PQclear(PQexec(conn_, "ROLLBACK"));
+    }
+    std::string Who() const override { return PQuser(conn_); }
+    void LockCompany(std::int64_t company, const fs::path& path) override
+    {
+        Statement lock(this,
+                       "SELECT pg_advisory_xact_lock(" + std::to_string(kCompanyLockSpace) + ", " +
+                           std::to_string(company) + ")",
+                       path);
+        lock.Step();
+    }
+
+private:
+    void Run(const char* sql, const fs::path& path, const char* what)
+    {
+        PGresult* result = PQexec(conn_, sql);
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            PQclear(result);
+            return;
+        }
+        std::string why = Why(conn_, result);
+        PQclear(result);
+        if (why.starts_with("无法使用："))
+            why = std::string(what) + why.substr(std::string_view("无法使用").size());
+        throw LedgerError(Described(path) + " " + why);
+    }
+
+    PGconn* conn_;
+};
+
+} // namespace
+
+std::unique_ptr<Connection> OpenPostgres(const std::string& uri, const fs::path& shown)
+{
+    PGconn* conn = PQconnectdb(uri.c_str());
+    if (conn == nullptr)
+        throw LedgerError("无法打开" + Described(shown) + "：out of memory");
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const std::string message = Trimmed(PQerrorMessage(conn));
+        PQfinish(conn);
+        throw LedgerError("无法打开" + Described(shown) + "：" + message);
+    }
+    // The server's notices ("… does not exist, skipping") are not the user's business.
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
+    auto connection = std::make_unique<PgConnection>(conn);
+    // A clerk waiting for another's import of the same employer waits this long at most.
+    connection->Execute("SET lock_timeout = '120s'", shown);
+    return connection;
+}
+
+} // namespace ledger::sql
