@@ -74,7 +74,7 @@ std::vector<std::int64_t> ServerPeople(Connection* db, const fs::path& path, con
         add(names, row.name);
     }
     std::vector<std::int64_t> ids(rows.size(), 0);
-    Statement people(db, "SELECT ord, id, id_type, name FROM talvex_people(?, ?, ?)", path);
+    Statement people(db, "SELECT ord, person, person_type, person_name FROM talvex_people(?, ?, ?)", path);
     people.Bind(1, numbers + "}").Bind(2, types + "}").Bind(3, names + "}");
     while (people.Step()) {
         const std::int64_t at = people.Int(0) - 1;
