@@ -37,7 +37,8 @@ inline std::string Shell(const std::string& command, int* status = nullptr)
 inline void ServerScript(const std::string& what, const std::string& dir)
 {
     int status = 0;
-    const std::string out = Shell("bash '" TALVEX_PG_SERVER_SCRIPT "' " + what + " '" + dir + "' 2>&1", &status);
+    const std::string out =
+        Shell("bash '" TALVEX_PG_SERVER_SCRIPT "' " + what + " '" + dir + "' 2>&1", &status);
     if (status != 0)
         throw std::runtime_error("pg_server.sh " + what + " failed: " + out);
 }
@@ -53,8 +54,7 @@ public:
     {
         try {
             ServerScript("stop", dir_);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     OwnServer(const OwnServer&) = delete;
     OwnServer& operator=(const OwnServer&) = delete;
@@ -109,7 +109,8 @@ struct PsqlRun {
 class Database {
 public:
     explicit Database(std::string host = SharedHost())
-        : host_(std::move(host)), name_("talvex_" + std::to_string(getpid()) + "_" + std::to_string(++Count()))
+        : host_(std::move(host)),
+          name_("talvex_" + std::to_string(getpid()) + "_" + std::to_string(++Count()))
     {
         Admin(host_, "CREATE DATABASE " + name_ + " OWNER office");
     }
@@ -117,8 +118,7 @@ public:
     {
         try {
             Admin(host_, "DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -137,8 +137,8 @@ public:
         for (const char c : sql)
             quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
         PsqlRun run;
-        run.out = Shell("psql -X -At -v ON_ERROR_STOP=1 -d '" + Conninfo(host_, role, name_) + "' -c '" + quoted +
-                            "' 2>&1",
+        run.out = Shell("psql -X -q -At -v ON_ERROR_STOP=1 -d '" + Conninfo(host_, role, name_) + "' -c '" +
+                            quoted + "' 2>&1",
                         &run.status);
         return run;
     }

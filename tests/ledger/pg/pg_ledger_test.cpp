@@ -59,13 +59,16 @@ std::vector<Cents> Taxes(const MonthReport& r)
 class BothBackends : public testing::TestWithParam<Backend> {};
 
 INSTANTIATE_TEST_SUITE_P(Ledger, BothBackends, testing::Values(Backend::kSqlite, Backend::kPostgres),
-                         [](const auto& info) { return info.param == Backend::kSqlite ? "Sqlite" : "Postgres"; });
+                         [](const auto& info) {
+                             return info.param == Backend::kSqlite ? "Sqlite" : "Postgres";
+                         });
 
 TEST_P(BothBackends, MonthsFollowEachOtherAndReplacingOneChangesTheLater)
 {
     const Place place(GetParam());
     Ledger book = place.New();
-    const fs::path one = place.Sheet("1.csv", kSheetHeader + StaffRow(1, "10000") + StaffRow(2, "20000", "1000", "2000"));
+    const fs::path one =
+        place.Sheet("1.csv", kSheetHeader + StaffRow(1, "10000") + StaffRow(2, "20000", "1000", "2000"));
     for (int m = 1; m <= 3; ++m)
         ASSERT_EQ(book.ImportMonth({2024, m}, one).status, ImportStatus::kImported) << m;
     EXPECT_EQ(book.Months(), (std::vector<YearMonth>{{2024, 1}, {2024, 2}, {2024, 3}}));
@@ -103,7 +106,8 @@ TEST_P(BothBackends, ManyPeopleKeepTheirOwnRows)
     ASSERT_EQ(report.people.size(), 400u);
     for (int k = 0; k < 300; ++k) {
         const int n = k * 37 % 300 + 1;
-        EXPECT_EQ(report.people[static_cast<std::size_t>(400 - n)].cumulativeIncome, iit::Yuan(5000 + k + 6000));
+        EXPECT_EQ(report.people[static_cast<std::size_t>(400 - n)].cumulativeIncome,
+                  iit::Yuan(5000 + k + 6000));
     }
     EXPECT_EQ(report.people[0].cumulativeIncome, iit::Yuan(6000)); // person 400 joined in February
 }
@@ -115,8 +119,8 @@ TEST_P(BothBackends, RefusedSheetChangesNothing)
     ASSERT_EQ(book.ImportMonth({2024, 1}, place.Sheet("1.csv", kSheetHeader + StaffRow(1, "10000"))).status,
               ImportStatus::kImported);
     // A name the ledger has otherwise, and the 60,000 rule for someone without a January.
-    const std::string sheet = "姓名,证件类型,证件号码,本期收入,适用6万元减除\n别名,居民身份证," + PersonId(1) +
-        ",10000,是\n员工2,居民身份证," + PersonId(2) + ",10000,是\n";
+    const std::string sheet = "姓名,证件类型,证件号码,本期收入,适用6万元减除\n别名,居民身份证," +
+        PersonId(1) + ",10000,是\n员工2,居民身份证," + PersonId(2) + ",10000,是\n";
     const ImportResult r = book.ImportMonth({2024, 2}, place.Sheet("2.csv", sheet));
     ASSERT_EQ(r.status, ImportStatus::kRefused);
     ASSERT_EQ(r.badRows.size(), 2u);
@@ -141,8 +145,9 @@ TEST_P(BothBackends, EachEmployerKeepsItsOwnYearAndRecord)
     ASSERT_EQ(book.ImportMonth({2024, 1}, sheet).status, ImportStatus::kImported);
     ASSERT_EQ(book.ImportMonth({2024, 2}, sheet).status, ImportStatus::kImported);
     book.UseCompany("91110108MA01000010");
-    const std::string opening = "姓名,证件类型,证件号码,累计收入,累计减除费用,累计已预扣预缴税额\n员工1,居民身份证," +
-        PersonId(1) + ",30000,5000,750\n";
+    const std::string opening =
+        "姓名,证件类型,证件号码,累计收入,累计减除费用,累计已预扣预缴税额\n员工1,居民身份证," + PersonId(1) +
+        ",30000,5000,750\n";
     ASSERT_EQ(book.ImportOpening({2024, 2}, place.Sheet("o.csv", opening)).status, ImportStatus::kImported);
     ASSERT_EQ(book.ImportMonth({2024, 2}, sheet).status, ImportStatus::kImported);
     // 甲: February's cumulative taxable 2 × 15,000 = 30,000, 3% → 900, 450 before.
@@ -156,8 +161,9 @@ TEST_P(BothBackends, EachEmployerKeepsItsOwnYearAndRecord)
     std::vector<std::string> record;
     for (const HistoryEntry& e : again.History())
         record.push_back(e.action + " " + e.company.name + " " + e.month + " " + e.file);
-    EXPECT_EQ(record, (std::vector<std::string>{"import 甲公司 2024-01 1.csv", "import 甲公司 2024-02 1.csv",
-                                                "opening 乙公司 2024-02 o.csv", "import 乙公司 2024-02 1.csv"}));
+    EXPECT_EQ(record,
+              (std::vector<std::string>{"import 甲公司 2024-01 1.csv", "import 甲公司 2024-02 1.csv",
+                                        "opening 乙公司 2024-02 o.csv", "import 乙公司 2024-02 1.csv"}));
     EXPECT_EQ(again.Companies().size(), 2u);
 }
 
@@ -206,15 +212,15 @@ TEST(PostgresLedger, RosterGivesTheFileLedgersBytes)
             std::vector<std::string> args = {"roster", "--ledger", ledgers[k]};
             args.insert(args.end(), read.begin(), read.end());
             // The record's time and role are the run's own.
-            outputs[k].push_back(std::regex_replace(RunCalc(args), std::regex(R"("when": "[^"]*", "who": "[^"]*")"),
-                                                    "\"when\", \"who\""));
+            outputs[k].push_back(std::regex_replace(
+                RunCalc(args), std::regex(R"("when": "[^"]*", "who": "[^"]*")"), "\"when\", \"who\""));
         }
         for (const std::string& company : {a, b})
             for (const char* month : {"2024-01", "2024-02", "2024-03", "2025-06"})
                 for (const char* format : {"text", "csv", "json"}) {
                     int status = -1;
-                    outputs[k].push_back(RunCalc({"roster", "--ledger", ledgers[k], "report", "--company", company,
-                                                  "--month", month, "--format", format},
+                    outputs[k].push_back(RunCalc({"roster", "--ledger", ledgers[k], "report", "--company",
+                                                  company, "--month", month, "--format", format},
                                                  &status) +
                                          " exit " + std::to_string(status));
                 }
@@ -223,8 +229,8 @@ TEST(PostgresLedger, RosterGivesTheFileLedgersBytes)
     for (std::size_t i = 0; i < outputs[0].size(); ++i)
         EXPECT_EQ(outputs[1][i], outputs[0][i]) << "output " << i;
     // And the first employer's reports are still those the version-1 ledger gave.
-    EXPECT_EQ(RunCalc({"roster", "--ledger", ledgers[1], "report", "--company", a, "--month", "2024-02", "--format",
-                       "csv"}),
+    EXPECT_EQ(RunCalc({"roster", "--ledger", ledgers[1], "report", "--company", a, "--month", "2024-02",
+                       "--format", "csv"}),
               ReadBytes(data / "report-2024-02.csv"));
 }
 
@@ -248,7 +254,8 @@ TEST(PostgresLedger, InitOnlyIntoAnEmptyDatabaseAndOpenOnlyALedger)
 
     foreign.AsAdmin("CREATE TABLE notes(text TEXT)");
     EXPECT_THROW(Ledger::Init(foreign.Uri()), LedgerError);
-    EXPECT_EQ(foreign.Psql("office", "SELECT count(*) FROM pg_tables WHERE schemaname = 'public'").out, "1\n");
+    EXPECT_EQ(foreign.Psql("office", "SELECT count(*) FROM pg_tables WHERE schemaname = 'public'").out,
+              "1\n");
 
     Ledger::Init(empty.Uri());
     EXPECT_THROW(Ledger::Init(empty.Uri()), LedgerError); // once is enough
@@ -303,8 +310,9 @@ TEST(PostgresLedger, UpgradesRunOnceUnderTheLockAndGuardTheirTables)
     // The new table is an employer's: row-level security is on it, and a blob is a bytea.
     EXPECT_EQ(db.Psql("office", "SELECT policyname FROM pg_policies WHERE tablename = 'bonuses'").out,
               "talvex_employer\n");
-    EXPECT_EQ(db.Psql("office", "SELECT data_type FROM information_schema.columns WHERE table_name = 'bonuses' "
-                                "AND column_name IN ('amount', 'note') ORDER BY column_name")
+    EXPECT_EQ(db.Psql("office",
+                      "SELECT data_type FROM information_schema.columns WHERE table_name = 'bonuses' "
+                      "AND column_name IN ('amount', 'note') ORDER BY column_name")
                   .out,
               "bigint\nbytea\n");
     // This Talvex (version 2) refuses the newer ledger and leaves it alone.
