@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/ProgramModule.h"
 #include "ledger/Postgres.h"
 #include "ledger/RowCodec.h"
 #include "ledger/Schema.h"
@@ -70,11 +71,21 @@ Ledger Ledger::Init(const fs::path& where)
 
 Ledger Ledger::Connect(const std::string& uri)
 {
-#ifdef TALVEX_HAVE_POSTGRES
     const fs::path shown = ShownUri(uri);
-    return Ledger(shown, OpenPostgres(uri, shown).release());
+#ifdef TALVEX_PG_MODULE
+    static const auto open =
+        reinterpret_cast<OpenPostgresFn>(module::ResolveProgramModule(TALVEX_PG_MODULE, kOpenPostgresSymbol));
+    if (open == nullptr)
+        throw LedgerError("无法打开" + Described(shown) +
+                          "：找不到 PostgreSQL 模块 " TALVEX_PG_MODULE "，它应在程序旁边");
+    Connection* db = nullptr;
+    std::string error;
+    if (!open(kPostgresAbi, uri.c_str(), shown.c_str(), &db, &error))
+        throw LedgerError(error.empty() ? "无法打开" + Described(shown) + "：PostgreSQL 模块不属于本程序"
+                                        : error);
+    return Ledger(shown, db);
 #else
-    throw LedgerError("无法打开" + Described(ShownUri(uri)) + "：本程序未带 PostgreSQL 支持");
+    throw LedgerError("无法打开" + Described(shown) + "：本程序未带 PostgreSQL 支持");
 #endif
 }
 

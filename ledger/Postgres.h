@@ -28,8 +28,16 @@ std::string DatabaseName(std::string_view uri);
 // PRIMARY KEY numbers itself as SQLite's does, BLOB is BYTEA; WITHOUT ROWID and PRAGMA lines go.
 std::string PortableDdl(std::string_view sql);
 
-// Connects; throws LedgerError naming `shown`. Only where the build has libpq.
-std::unique_ptr<Connection> OpenPostgres(const std::string& uri, const std::filesystem::path& shown);
+// The PostgreSQL connection lives in a module of its own (talvex_pg, Postgres.cpp): libpq brings
+// OpenSSL, Kerberos and LDAP with it, which every program linking the ledger would pay at start.
+// The ledger loads it the first time a URI is opened. Both sides are built from the same tree.
+inline constexpr int kPostgresAbi = 1;
+// Exported by the module under this name: connects to `uri` and gives the connection (the
+// caller's to delete) in `out`; false with `error` set (naming `shown`) when it cannot, or (with
+// `error` empty) for another abi.
+using OpenPostgresFn = bool (*)(int abi, const char* uri, const char* shown, Connection** out,
+                                std::string* error);
+inline constexpr char kOpenPostgresSymbol[] = "TalvexOpenPostgres";
 
 } // namespace ledger::sql
 

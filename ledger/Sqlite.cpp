@@ -38,13 +38,6 @@ public:
 
 } // namespace
 
-std::unique_ptr<BackendStatement> Connection::Prepare(const std::string&, const fs::path& path)
-{
-    throw LedgerError(Described(path) + " 无法读取：no statements of this kind");
-}
-
-void Connection::LockCompany(std::int64_t, const fs::path&) {}
-
 std::unique_ptr<Connection> OpenSqlite(const fs::path& path)
 {
     sqlite3* db = nullptr;

@@ -50,8 +50,13 @@ public:
     sqlite3* Sqlite() const { return sqlite_; }
     bool IsPostgres() const { return sqlite_ == nullptr; }
 
-    // A statement for another database (never called for SQLite).
-    virtual std::unique_ptr<BackendStatement> Prepare(const std::string& sql, const fs::path& path);
+    // A statement for another database (never called for SQLite). Every member is defined here or
+    // pure, so that the PostgreSQL module (Postgres.h) builds on this class without the ledger's
+    // library.
+    virtual std::unique_ptr<BackendStatement> Prepare(const std::string&, const fs::path& path)
+    {
+        throw LedgerError(Described(path) + " 无法读取：no statements of this kind");
+    }
     // Runs a script; throws LedgerError ("无法写入") naming the ledger.
     virtual void Execute(const char* sql, const fs::path& path) = 0;
     // A write transaction (Transaction below), and a read transaction that sees one state.
@@ -63,7 +68,7 @@ public:
     virtual std::string Who() const = 0;
     // Inside a write transaction: holds the employer against other writers until it ends. SQLite's
     // write transaction holds the whole file already.
-    virtual void LockCompany(std::int64_t company, const fs::path& path);
+    virtual void LockCompany(std::int64_t, const fs::path&) {}
 
 protected:
     explicit Connection(sqlite3* sqlite) : sqlite_(sqlite) {}

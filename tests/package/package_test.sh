@@ -2,7 +2,7 @@
 # The Debian package as users get it: made by scripts/package, unpacked with dpkg -x into a scratch
 # root, talvex-calc run from there, the modules where the program looks for them, the manual page
 # covering every command, the desktop entry validated, and lintian with no error.
-#   package_test.sh <source tree> <build folder> <version> <web module> <chart module> <xlsx module>
+#   package_test.sh <source tree> <build folder> <version> <web module> <chart module> <xlsx module> [<pg module>]
 set -euo pipefail
 src=$1 build=$2 version=$3
 modules=("${@:4}")

@@ -78,7 +78,9 @@ TEST_P(BothBackends, MonthsFollowEachOtherAndReplacingOneChangesTheLater)
     EXPECT_EQ(Taxes(book.Report({2024, 2})), (std::vector<Cents>{15000, 42000}));
 
     const fs::path raised = place.Sheet("r.csv", kSheetHeader + StaffRow(1, "50000"));
-    ASSERT_EQ(book.ImportMonth({2024, 1}, raised, {.replace = true}).status, ImportStatus::kImported);
+    ImportOptions replace;
+    replace.replace = true;
+    ASSERT_EQ(book.ImportMonth({2024, 1}, raised, replace).status, ImportStatus::kImported);
     const MonthReport march = place.Again().Report({2024, 3});
     ASSERT_EQ(march.people.size(), 2u);
     EXPECT_EQ(march.people[0].withheldBefore, iit::Yuan(1980 + 500));
