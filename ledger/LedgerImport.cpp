@@ -46,6 +46,9 @@ std::string ImportedAt()
 // Rows are written this many to a statement: its start and end, and its checks, once for them all.
 // 128 rows of five values keep under the 999 parameters that any SQLite build allows.
 constexpr std::size_t kBatch = 128;
+// A server takes up to 65,535: fewer, longer statements save its parsing and the round trips.
+// (COPY would be quicker still, but PostgreSQL refuses it on a table with row-level security.)
+constexpr std::size_t kServerBatch = 2048;
 
 std::string InsertSql(std::string_view head, int values, std::size_t rows)
 {
@@ -66,17 +69,19 @@ template <class Bind, class GoOnAt>
 bool InsertRows(Connection* db, const fs::path& path, std::string_view head, int values, std::size_t count,
                 Bind bind, GoOnAt goOn)
 {
+    const std::size_t batch = db->IsPostgres() ? kServerBatch : kBatch;
     std::optional<Statement> full;
-    for (std::size_t i = 0; i < count; i += kBatch) {
-        if (!goOn(i))
-            return false;
-        const std::size_t rows = std::min(kBatch, count - i);
+    for (std::size_t i = 0; i < count; i += batch) {
+        for (std::size_t at = i; at < std::min(i + batch, count); at += kBatch)
+            if (!goOn(at))
+                return false;
+        const std::size_t rows = std::min(batch, count - i);
         std::optional<Statement> tail;
-        if (rows == kBatch && !full)
-            full.emplace(db, InsertSql(head, values, kBatch), path);
-        else if (rows < kBatch)
+        if (rows == batch && !full)
+            full.emplace(db, InsertSql(head, values, batch), path);
+        else if (rows < batch)
             tail.emplace(db, InsertSql(head, values, rows), path);
-        Statement& insert = rows == kBatch ? *full : *tail;
+        Statement& insert = rows == batch ? *full : *tail;
         for (std::size_t r = 0; r < rows; ++r)
             bind(insert, static_cast<int>(r) * values + 1, i + r);
         insert.Step();

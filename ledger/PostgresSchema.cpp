@@ -83,7 +83,6 @@ namespace {
 // is there at all. The functions run as the ledger's owner, with the search path fixed.
 constexpr const char* kServerObjects =
     "CREATE TABLE grants(company INTEGER NOT NULL, role TEXT NOT NULL, PRIMARY KEY(company, role));\n"
-    "CREATE INDEX pay_rows_person ON pay_rows(person);\n"
     "CREATE FUNCTION talvex_people(numbers text[], types text[], names text[]) "
     "RETURNS TABLE(ord bigint, person bigint, person_type text, person_name text) "
     "LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$ BEGIN "
