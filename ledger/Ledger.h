@@ -1,5 +1,6 @@
 #pragma once
-// The payroll ledger: one SQLite file holding any number of employers (扣缴单位), the people
+// The payroll ledger: one SQLite file (or an office's PostgreSQL database, shared by its clerks,
+// each seeing the employers granted to their role) holding any number of employers (扣缴单位), the people
 // they pay and each employer's months of pay-sheet rows as imported. The tax year is kept per
 // employer and person: the cumulative method counts only what this employer paid. A month's withholding is computed from those rows by the cumulative
 // method, never stored, so a replaced month changes every later month's results.
@@ -95,7 +96,9 @@ struct ImportResult {
 
 // One upgrade of the ledger's schema, from version `from` to from + 1. It runs inside the
 // upgrade's one transaction: throwing rolls every step back. The program's own list is in
-// Schema.cpp; a test may open a ledger with a list of its own.
+// Schema.cpp; a test may open a ledger with a list of its own. `db` is spoken to through
+// ledger/Sqlite.h (sql::Execute, sql::Statement) in portable SQL, so a step serves both kinds of
+// ledger.
 struct Migration {
     int from = 0;
     std::function<void(sql::Connection* db, const std::filesystem::path& path)> upgrade;

@@ -265,8 +265,12 @@ public:
     void BeginWrite(const fs::path& path) override { Run("BEGIN", path, "无法写入"); }
     void BeginRead(const fs::path& path) override
     {
-        // One snapshot for the whole report, as SQLite's read transaction gives.
-        Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", path, "无法读取");
+        // One snapshot for the whole report, as SQLite's read transaction gives. Right after an
+        // import the table's statistics still say it is small, and the planner would read a
+        // month's 100,000 rows by a bitmap and sort them on disk: they lie in key order already.
+        Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET LOCAL enable_bitmapscan = off; "
+            "SET LOCAL work_mem = '64MB'",
+            path, "无法读取");
     }
     void Commit(const fs::path& path) override
     {
