@@ -161,7 +161,11 @@ std::int64_t Ledger::CompanyToWrite()
     Statement any(db_, "SELECT 1 FROM companies LIMIT 1", path_);
     if (!any.Step()) {
         // Today's one-employer ledger: the employer is the file, named after it until told more.
-        Statement make(db_, "INSERT INTO companies(id, tax_id, name, city) VALUES(?, NULL, ?, '')", path_);
+        // Two first imports at once into a server's new ledger make the one employer.
+        Statement make(
+            db_,
+            "INSERT INTO companies(id, tax_id, name, city) VALUES(?, NULL, ?, '') ON CONFLICT DO NOTHING",
+            path_);
         make.Bind(1, id).Bind(2, schema::FirstCompanyName(db_, path_)).Run();
     }
     return id;

@@ -357,22 +357,35 @@ ImportResult Ledger::ImportOpening(YearMonth month, const fs::path& sheetPath, c
     Statement drop(db_, "DELETE FROM openings WHERE company = ? AND year = ?", path_);
     drop.Bind(1, company).Bind(2, month.year).Run();
     AddNewPeople(db_, path_, parsed.rows, ids);
-    std::string sql =
-        "INSERT INTO openings(company, year, person, month" + OpeningColumnList() + ") VALUES(?, ?, ?, ?";
-    for (std::size_t f = 0; f < kOpeningFigureCount; ++f)
-        sql += ", ?";
-    sql += ")";
-    Statement insert(db_, sql, path_);
+    const std::string head = "INSERT INTO openings(company, year, person, month" + OpeningColumnList() + ")";
     const std::size_t total = parsed.rows.size();
-    for (std::size_t i = 0; i < total; ++i) {
-        if (!GoOn(options, i, total)) {
-            result.status = ImportStatus::kCancelled;
-            return result;
-        }
-        insert.Bind(1, company).Bind(2, month.year).Bind(3, ids[i]).Bind(4, month.month);
+    // A server's round trip a row would cost seconds for a large staff: many rows a statement.
+    const auto bindRow = [&](auto& insert, int p, std::size_t i) {
+        insert.Bind(p, company).Bind(p + 1, month.year).Bind(p + 2, ids[i]).Bind(p + 3, month.month);
         for (std::size_t f = 0; f < kOpeningFigureCount; ++f)
-            insert.Bind(5 + static_cast<int>(f), parsed.rows[i].figures[f]);
-        insert.Run();
+            insert.Bind(p + 4 + static_cast<int>(f), parsed.rows[i].figures[f]);
+    };
+    bool written = true;
+    if (db_->IsPostgres()) {
+        written = InsertRows(db_, path_, head, 4 + static_cast<int>(kOpeningFigureCount), total, bindRow,
+                             [&](std::size_t i) { return GoOn(options, i, total); });
+    } else {
+        std::string sql = head + " VALUES(?, ?, ?, ?";
+        for (std::size_t f = 0; f < kOpeningFigureCount; ++f)
+            sql += ", ?";
+        sql += ")";
+        Statement insert(db_, sql, path_);
+        for (std::size_t i = 0; i < total && written; ++i) {
+            written = GoOn(options, i, total);
+            if (written) {
+                bindRow(insert, 1, i);
+                insert.Run();
+            }
+        }
+    }
+    if (!written) {
+        result.status = ImportStatus::kCancelled;
+        return result;
     }
     history::Record(db_, path_, SheetEntry("opening", company, month, sheetPath, *sha256, total));
     tx.Commit();

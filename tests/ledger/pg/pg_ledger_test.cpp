@@ -3,6 +3,7 @@
 // the refusal of a database that is no ledger, the version table and its upgrades.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -133,6 +134,39 @@ TEST_P(BothBackends, RefusedSheetChangesNothing)
     EXPECT_EQ(again.History().size(), 1u);
     // Person 2, whom the refused sheet brought, is not in the ledger.
     EXPECT_FALSE(again.PersonYear(2024, PersonId(2)).has_value());
+}
+
+TEST_P(BothBackends, CancelledImportChangesNothing)
+{
+    const Place place(GetParam());
+    Ledger book = place.New();
+    std::string sheet = kSheetHeader;
+    for (int n = 1; n <= 3000; ++n)
+        sheet += StaffRow(n, "9000");
+    std::atomic<bool> cancel = false;
+    ImportOptions how;
+    how.cancel = &cancel;
+    how.progress = [&](std::size_t done, std::size_t) { cancel = done >= 1024; };
+    EXPECT_EQ(book.ImportMonth({2024, 1}, place.Sheet("1.csv", sheet), how).status, ImportStatus::kCancelled);
+    how.progress = {};
+    const std::string opening = "姓名,证件类型,证件号码,累计收入\n" + [] {
+        std::string rows;
+        for (int n = 1; n <= 3000; ++n)
+            rows += "员工" + std::to_string(n) + ",居民身份证," + PersonId(n) + ",9000\n";
+        return rows;
+    }();
+    cancel = true;
+    EXPECT_EQ(book.ImportOpening({2024, 2}, place.Sheet("o.csv", opening), how).status,
+              ImportStatus::kCancelled);
+    Ledger again = place.Again();
+    EXPECT_TRUE(again.Months().empty());
+    EXPECT_FALSE(again.OpeningMonth(2024).has_value());
+    EXPECT_TRUE(again.History().empty());
+    EXPECT_FALSE(again.PersonYear(2024, PersonId(1)).has_value());
+    // The ledger is as good as new: the same sheet goes in whole.
+    cancel = false;
+    EXPECT_EQ(again.ImportMonth({2024, 1}, place.Sheet("1.csv", sheet)).status, ImportStatus::kImported);
+    EXPECT_EQ(again.Report({2024, 1}).people.size(), 3000u);
 }
 
 // One person paid by two employers has two years; the opening figures are the employer's.
