@@ -12,6 +12,8 @@ if [ -z "$bin" ] || [ ! -x "$bin/initdb" ]; then
   exit 1
 fi
 as_server() {
+  # From a folder the server's user may enter.
+  cd /tmp
   if [ "$(id -u)" = 0 ]; then
     setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"
   else
@@ -20,6 +22,10 @@ as_server() {
 }
 case $what in
 start)
+  # A server left running there by an interrupted run goes first.
+  if [ -f "$dir/data/postmaster.pid" ]; then
+    as_server "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+  fi
   rm -rf "$dir"
   mkdir -p "$dir"
   if [ "$(id -u)" = 0 ]; then chown nobody:nogroup "$dir"; fi
