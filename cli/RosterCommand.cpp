@@ -83,17 +83,17 @@ std::string Usage()
         "  company add         add an employer\n"
         "  company list        the employers, one a line: tax id, name, city, tab-separated\n"
         "  company set         change an employer's name or city; a tax id no employer has yet goes to\n"
-        "                      the employer without one (the one made by a first import or an upgrade)\n" +
+        "                      the employer without one (the one made by a first import or an upgrade)\n"
+        "  init                make a new ledger (in an empty PostgreSQL database, or a new file)\n"
+        "  grant, revoke       let a database role see and work on the employer, or no longer\n"
+        "  grants              the roles and the employers granted to them: role, tax id, name\n" +
         OptionHelp("--ledger FILE",
                    "the ledger; default $XDG_DATA_HOME/Talvex/ledger.sqlite "
                    "(~/.local/share/Talvex/ledger.sqlite); import and opening make it when missing, "
                    "report needs it there") +
-        "  init                make a new ledger (in an empty PostgreSQL database, or a new file)\n"
-        "  grant, revoke       let a database role see and work on the employer, or no longer\n"
-        "  grants              the roles and the employers granted to them: role, tax id, name\n" +
         OptionHelp("--ledger URI",
                    "a PostgreSQL database shared by an office: postgresql://ROLE@HOST/DB "
-                   "(libpq's own URI; .pgpass, a service file and PGPASSWORD apply)") +
+                   "(libpq's own URI; .pgpass, a service file and PGPASSWORD apply); made by init only") +
         OptionHelp("--company ID",
                    "the employer, by its 纳税人识别号; may be left out while the ledger holds one employer. "
                    "An import or opening into a ledger without employers makes one named after the "
