@@ -36,10 +36,18 @@ void UseCompany(ledger::Ledger& book, const Options& options)
         book.UseCompany(*company);
 }
 
+bool LedgerThere(const std::filesystem::path& path)
+{
+    const std::string text = path.string();
+    // A server's database is looked at when opened.
+    return text.starts_with("postgresql://") || text.starts_with("postgres://") ||
+        std::filesystem::exists(path);
+}
+
 std::optional<ledger::Ledger> OpenExisting(const Options& options, std::string_view where)
 {
     const std::filesystem::path path = LedgerPath(options);
-    if (!std::filesystem::exists(path)) {
+    if (!LedgerThere(path)) {
         Complain(where, "no ledger at " + path.string());
         return std::nullopt;
     }

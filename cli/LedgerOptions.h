@@ -13,10 +13,13 @@ namespace cli {
 
 // --month YYYY-MM, required. Throws UsageError.
 ledger::YearMonth LedgerMonth(const Options& options);
-// --ledger FILE, or the default ledger.
+// --ledger's file or PostgreSQL URI, or the default file.
 std::filesystem::path LedgerPath(const Options& options);
 // The employer of --company, when given; without it the ledger's only one (Ledger::UseCompany).
 void UseCompany(ledger::Ledger& book, const Options& options);
+// False when --ledger names a file that is not there (a server's database is looked at when
+// opened).
+bool LedgerThere(const std::filesystem::path& path);
 // The ledger a command only reads (or writes only what needs it there), on the employer
 // --company names: none is made where there is none (nothing when it is missing, which `where`
 // has said).

@@ -2,6 +2,7 @@
 // What the roster command's files share: RosterCommand.cpp reads the common options and
 // dispatches; each further action is a file of its own.
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,5 +25,9 @@ void ListBadRows(std::string_view file, std::string_view what, const std::vector
 
 int RosterReconcile(const Options& options); // roster reconcile
 int RosterStaff(const Options& options); // roster staff
+
+// roster init, and roster grant, revoke and grants (RosterGrant.cpp).
+int Init(const Options& options);
+int Grants(const Options& options, const std::string& action);
 
 } // namespace cli

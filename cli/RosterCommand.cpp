@@ -39,7 +39,11 @@ std::string Usage()
            "       talvex-calc roster [--ledger FILE] staff [--company ID] --month YYYY-MM\n"
            "                                  [--format text|json] [--output FILE.xlsx] LIST\n"
            "       talvex-calc roster [--ledger FILE] person [--company ID] --id ID_NUMBER --year YYYY\n"
-           "                                  [--format text|json]\n" +
+           "                                  [--format text|json]\n"
+           "       talvex-calc roster [--ledger FILE] history [--company ID] [--format text|json]\n"
+           "       talvex-calc roster --ledger URI init | grant --company ID ROLE | revoke --company ID "
+           "ROLE\n"
+           "       talvex-calc roster --ledger URI grants [--company ID] [--format text|json]\n" +
         WrapText("The payroll ledger: one file keeping its employers (扣缴单位), each employer's months of "
                  "pay sheets, and each person's income tax withheld by the cumulative method (累计预扣法) "
                  "computed from them. The tax year is kept per employer and person: a person paid by two "
@@ -58,11 +62,17 @@ std::string Usage()
         "  reconcile           check the tax client's export of the month's declaration (XLSX, CSV or\n"
         "                      .xls) against the ledger, person by person and income (所得项目) by income\n"
         "  staff               beside the client's staff list (人员信息): who was paid and is not on it,\n"
-        "                      who is on it, employed, and was paid neither this month nor the one before\n" +
+        "                      who is on it, employed, and was paid neither this month nor the one before\n"
+        "  init                make a new ledger (in an empty PostgreSQL database, or a new file)\n"
+        "  grant, revoke       let a database role see and work on the employer, or no longer\n"
+        "  grants              the roles and the employers granted to them: role, tax id, name\n" +
         OptionHelp("--ledger FILE",
                    "the ledger; default $XDG_DATA_HOME/Talvex/ledger.sqlite "
                    "(~/.local/share/Talvex/ledger.sqlite); import and opening make it when missing, "
                    "report needs it there") +
+        OptionHelp("--ledger URI",
+                   "a PostgreSQL database shared by an office: postgresql://ROLE@HOST/DB "
+                   "(libpq's own URI; .pgpass, a service file and PGPASSWORD apply); made by init only") +
         OptionHelp("--company ID",
                    "the employer, by its 纳税人识别号; may be left out while the ledger holds one employer. "
                    "An import or opening into a ledger without employers makes one named after the "
@@ -266,7 +276,7 @@ int Companies(const Options& options)
         if (format != "text" && format != "json")
             throw UsageError{"--format '" + Quoted(format) + "': text or json"};
         std::vector<ledger::Company> all;
-        if (std::filesystem::exists(path)) // no ledger has no employers
+        if (LedgerThere(path)) // no ledger has no employers
             all = ledger::Ledger::Open(path, ledger::Ledger::OpenMode::kExisting).Companies();
         std::string out;
         std::vector<std::string> items;
@@ -340,7 +350,8 @@ int Roster(const Options& options, Format)
 {
     if (options.Arguments().empty())
         throw UsageError{
-            "say what to do: import, opening, report, person, company, history, reconcile or staff"};
+            "say what to do: import, opening, report, person, company, history, reconcile, staff, init, "
+            "grant, revoke or grants"};
     const std::string& action = options.Arguments()[0];
     try {
         if (action == "import")
@@ -361,6 +372,10 @@ int Roster(const Options& options, Format)
             std::optional<ledger::Ledger> book = OpenExisting(options, "roster");
             return book ? RosterPerson(options, *book) : kExitFailed;
         }
+        if (action == "init")
+            return Init(options);
+        if (action == "grant" || action == "revoke" || action == "grants")
+            return Grants(options, action);
     } catch (const ledger::CompanyNeeded& e) {
         throw UsageError{std::string(e.what()) + "; --company TAX_ID says which"};
     } catch (const std::runtime_error& e) { // the ledger's LedgerError and a report not written
@@ -368,7 +383,8 @@ int Roster(const Options& options, Format)
         return kExitFailed;
     }
     throw UsageError{"'" + Quoted(action) +
-                     "': import, opening, report, person, company, history, reconcile or staff"};
+                     "': import, opening, report, person, company, history, reconcile, staff, init, grant, "
+                     "revoke or grants"};
 }
 
 const bool registered = RegisterCommand({

@@ -24,8 +24,6 @@ namespace ledger::history {
 namespace fs = std::filesystem;
 using namespace sql;
 
-namespace {
-
 std::string UtcNow()
 {
     const std::time_t now = std::time(nullptr);
@@ -35,8 +33,6 @@ std::string UtcNow()
     std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text.data();
 }
-
-} // namespace
 
 std::string LoginName()
 {
@@ -96,18 +92,20 @@ std::optional<std::string> FileSha256(const fs::path& path, const std::atomic<bo
     return hex;
 }
 
-void Record(sqlite3* db, const fs::path& path, const Entry& entry)
+void Record(Connection* db, const fs::path& path, const Entry& entry)
 {
     Statement add(db,
                   "INSERT INTO history(at, who, action, company, month, file, sha256, rows) "
                   "VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
                   path);
-    add.Bind(1, UtcNow()).Bind(2, LoginName()).Bind(3, entry.action);
+    add.Bind(1, UtcNow()).Bind(2, db->Who()).Bind(3, entry.action);
     // What an upgrade has not (employer, month, sheet) stays NULL.
     if (entry.company)
         add.Bind(4, *entry.company);
     if (!entry.month.empty())
-        add.Bind(5, entry.month).Bind(6, entry.file);
+        add.Bind(5, entry.month);
+    if (!entry.file.empty())
+        add.Bind(6, entry.file);
     if (!entry.sha256.empty())
         add.Bind(7, entry.sha256);
     if (entry.rows)

@@ -3,13 +3,15 @@
 // who did it, when, and the sheet's name and SHA-256. Written inside the transaction of what it
 // records, so a refused or cancelled import leaves none; its rows are never changed (triggers
 // refuse an UPDATE or DELETE). Only the ledger's own files include it.
-#include <sqlite3.h>
-
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+
+namespace ledger::sql {
+class Connection;
+}
 
 namespace ledger::history {
 
@@ -25,12 +27,16 @@ struct Entry {
     std::string action; // import, replace, opening, upgrade
     std::optional<std::int64_t> company; // the employer's id; none for an upgrade
     std::string month; // YYYY-MM; empty for an upgrade
-    std::string file; // the sheet's file name; empty for an upgrade
+    std::string file; // the sheet's file name; the role for a grant; empty for an upgrade
     std::string sha256; // empty when the sheet was not a regular file
     std::optional<std::int64_t> rows;
 };
 
-// Adds `entry`, by LoginName() and at the current UTC time, in the caller's transaction.
-void Record(sqlite3* db, const std::filesystem::path& path, const Entry& entry);
+// The current UTC time as the record keeps it: 2025-01-31T08:00:00Z.
+std::string UtcNow();
+
+// Adds `entry`, by the connection's Who() (the login name, or the database role) and at the
+// current UTC time, in the caller's transaction.
+void Record(sql::Connection* db, const std::filesystem::path& path, const Entry& entry);
 
 } // namespace ledger::history

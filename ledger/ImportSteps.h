@@ -1,6 +1,6 @@
 #pragma once
-// The steps every import of a sheet takes: reading and checking it, matching its people with the
-// ledger's, writing rows in batches, telling the progress, and the record's line. Only the
+// The steps every import of a sheet takes: reading and checking it, writing rows in batches,
+// telling the progress, and the record's line (matching its people: ImportPeople.h). Only the
 // ledger's importing files include it.
 #include <algorithm>
 #include <atomic>
@@ -31,42 +31,12 @@ inline ImportResult RefusedRows(ImportResult result, std::vector<BadRow> bad)
     return result;
 }
 
-// Gives each row the ledger's person of its 证件号码, checking the name and type the ledger has
-// for them; rows of new people keep 0. `bad` gets the rows that differ; nothing is written while
-// anything is bad. The sheet's numbers are one to a row (the sheet's checks see to it), so the
-// ledger's people are read once and looked up among them, without a copy of any.
-template <class Row>
-std::vector<std::int64_t> MatchPeople(sqlite3* db, const fs::path& path, const std::vector<Row>& rows,
-                                      std::vector<BadRow>& bad)
-{
-    std::vector<std::int64_t> ids(rows.size(), 0);
-    TextIndex rowOf(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rowOf.Emplace(rows[i].idNumber, static_cast<std::uint32_t>(i));
-    Statement all(db, "SELECT id, id_number, name, id_type FROM people", path);
-    while (all.Step()) {
-        const std::uint32_t* at = rowOf.Find(all.Text(1));
-        if (at == nullptr)
-            continue;
-        const Row& row = rows[*at];
-        const std::string_view name = all.Text(2), idType = all.Text(3);
-        if (name != row.name)
-            bad.push_back(
-                BadRow{row.row, "姓名", "账本中证件号码 " + row.idNumber + " 的姓名是 " + std::string(name)});
-        // A person is a type and a number: one number under two types is two documents, and
-        // taking either for the other would merge two people's years.
-        if (idType != row.idType)
-            bad.push_back(BadRow{row.row, "证件类型",
-                                 "账本中证件号码 " + row.idNumber + " 的证件类型是 " + std::string(idType) +
-                                     "，不是 " + row.idType});
-        ids[*at] = all.Int(0);
-    }
-    return ids;
-}
-
 // Rows are written this many to a statement: its start and end, and its checks, once for them all.
 // 128 rows of five values keep under the 999 parameters that any SQLite build allows.
 inline constexpr std::size_t kBatch = 128;
+// A server takes up to 65,535: fewer, longer statements save its parsing and the round trips.
+// (COPY would be quicker still, but PostgreSQL refuses it on a table with row-level security.)
+inline constexpr std::size_t kServerBatch = 2048;
 
 inline std::string InsertSql(std::string_view head, int values, std::size_t rows)
 {
@@ -84,20 +54,22 @@ inline std::string InsertSql(std::string_view head, int values, std::size_t rows
 // Writes `count` rows of `values` values each, `bind(statement, first parameter, i)` binding the
 // i-th; false when `goOn(i)` said to stop before row i (asked at every batch's first row).
 template <class Bind, class GoOnAt>
-bool InsertRows(sqlite3* db, const fs::path& path, std::string_view head, int values, std::size_t count,
+bool InsertRows(Connection* db, const fs::path& path, std::string_view head, int values, std::size_t count,
                 Bind bind, GoOnAt goOn)
 {
+    const std::size_t batch = db->IsPostgres() ? kServerBatch : kBatch;
     std::optional<Statement> full;
-    for (std::size_t i = 0; i < count; i += kBatch) {
-        if (!goOn(i))
-            return false;
-        const std::size_t rows = std::min(kBatch, count - i);
+    for (std::size_t i = 0; i < count; i += batch) {
+        for (std::size_t at = i; at < std::min(i + batch, count); at += kBatch)
+            if (!goOn(at))
+                return false;
+        const std::size_t rows = std::min(batch, count - i);
         std::optional<Statement> tail;
-        if (rows == kBatch && !full)
-            full.emplace(db, InsertSql(head, values, kBatch), path);
-        else if (rows < kBatch)
+        if (rows == batch && !full)
+            full.emplace(db, InsertSql(head, values, batch), path);
+        else if (rows < batch)
             tail.emplace(db, InsertSql(head, values, rows), path);
-        Statement& insert = rows == kBatch ? *full : *tail;
+        Statement& insert = rows == batch ? *full : *tail;
         for (std::size_t r = 0; r < rows; ++r)
             bind(insert, static_cast<int>(r) * values + 1, i + r);
         insert.Step();
@@ -109,7 +81,7 @@ bool InsertRows(sqlite3* db, const fs::path& path, std::string_view head, int va
 // New people are given the next ids in the order of their numbers, so the index of numbers grows
 // at its end rather than splitting pages all over.
 template <class Row>
-void AddNewPeople(sqlite3* db, const fs::path& path, const std::vector<Row>& rows,
+void AddNewPeople(Connection* db, const fs::path& path, const std::vector<Row>& rows,
                   std::vector<std::int64_t>& ids)
 {
     struct Fresh {
@@ -120,7 +92,7 @@ void AddNewPeople(sqlite3* db, const fs::path& path, const std::vector<Row>& row
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (ids[i] == 0)
             fresh.push_back(Fresh{rows[i].idNumber, i});
-    if (fresh.empty())
+    if (fresh.empty() || db->IsPostgres()) // the server's function added them
         return;
     // Sheets come sorted by number often enough that looking first pays.
     const auto byNumber = [](const Fresh& a, const Fresh& b) { return a.number < b.number; };
@@ -138,6 +110,15 @@ void AddNewPeople(sqlite3* db, const fs::path& path, const std::vector<Row>& row
             insert.BindStatic(p + 3, r.name);
         },
         [](std::size_t) { return true; });
+}
+
+// The time a month came in, as the months table has always kept it (UTC).
+inline std::string ImportedAt()
+{
+    std::string at = history::UtcNow(); // 2025-01-31T08:00:00Z
+    at[10] = ' ';
+    at.pop_back();
+    return at;
 }
 
 inline bool Cancelled(const ImportOptions& options)

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/ProgramModule.h"
+#include "ledger/Postgres.h"
 #include "ledger/RowCodec.h"
 #include "ledger/Schema.h"
 #include "ledger/Sqlite.h"
@@ -35,28 +37,66 @@ Ledger Ledger::Open(const fs::path& path, OpenMode mode) { return Open(path, mod
 
 Ledger Ledger::Open(const fs::path& path, OpenMode mode, std::span<const Migration> migrations)
 {
+    if (IsPostgresUri(path.string())) {
+        // A server's database gets its schema only from Init: an import never makes one.
+        Ledger ledger = Connect(path.string());
+        schema::PreparePostgres(ledger.db_, ledger.path_, OpenMode::kExisting, migrations);
+        return ledger;
+    }
     std::error_code error;
     if (!fs::exists(path, error)) {
         if (mode == OpenMode::kExisting)
             throw LedgerError(Described(path) + " 不存在");
         schema::CreateEmptyFile(path);
     }
-    sqlite3* db = nullptr;
-    // Never SQLITE_OPEN_CREATE: a file that went missing since is not silently made anew.
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-        const std::string message = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close_v2(db);
-        throw LedgerError("无法打开" + Described(path) + "：" + message);
-    }
-    sqlite3_busy_timeout(db, kBusyMilliseconds);
-    Ledger ledger(path, db); // closes the file if it is refused
-    schema::Prepare(db, path, mode, migrations);
+    Ledger ledger(path, OpenSqlite(path).release()); // closes the file if it is refused
+    schema::Prepare(ledger.db_, path, mode, migrations);
     return ledger;
 }
 
+Ledger Ledger::Init(const fs::path& where)
+{
+    if (IsPostgresUri(where.string())) {
+        Ledger ledger = Connect(where.string());
+        schema::PreparePostgres(ledger.db_, ledger.path_, OpenMode::kCreate, schema::Migrations());
+        return ledger;
+    }
+    std::error_code error;
+    if (fs::exists(where, error) && fs::file_size(where, error) != 0) {
+        // Checked as any ledger is (a damaged or foreign file is refused), then refused as there.
+        Open(where, OpenMode::kExisting);
+        throw LedgerError(Described(where) + " 已是账本，未作任何改动");
+    }
+    Ledger ledger = Open(where, OpenMode::kCreate);
+    return ledger;
+}
+
+Ledger Ledger::Connect(const std::string& uri)
+{
+    const fs::path shown = ShownUri(uri);
+#ifdef TALVEX_PG_MODULE
+    static const auto open =
+        reinterpret_cast<OpenPostgresFn>(module::ResolveProgramModule(TALVEX_PG_MODULE, kOpenPostgresSymbol));
+    if (open == nullptr)
+        throw LedgerError("无法打开" + Described(shown) +
+                          "：找不到 PostgreSQL 模块 " TALVEX_PG_MODULE "，它应在程序旁边");
+    Connection* db = nullptr;
+    std::string error;
+    if (!open(kPostgresAbi, uri.c_str(), shown.c_str(), &db, &error))
+        throw LedgerError(error.empty() ? "无法打开" + Described(shown) + "：PostgreSQL 模块不属于本程序"
+                                        : error);
+    return Ledger(shown, db);
+#else
+    throw LedgerError("无法打开" + Described(shown) + "：本程序未带 PostgreSQL 支持");
+#endif
+}
+
+bool Ledger::IsPostgres() const { return db_->IsPostgres(); }
+
 bool Ledger::IsOwnFile(const fs::path& path) const
 {
+    if (db_->IsPostgres())
+        return false;
     std::error_code error;
     const fs::path mine = fs::weakly_canonical(path_, error);
     const fs::path other = fs::weakly_canonical(path, error);
@@ -70,7 +110,7 @@ bool Ledger::IsOwnFile(const fs::path& path) const
     return false;
 }
 
-Ledger::Ledger(fs::path path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+Ledger::Ledger(fs::path path, sql::Connection* db) : path_(std::move(path)), db_(db) {}
 
 Ledger::Ledger(Ledger&& other) noexcept
     : path_(std::move(other.path_)), db_(std::exchange(other.db_, nullptr)), chosen_(other.chosen_)
@@ -79,7 +119,7 @@ Ledger::Ledger(Ledger&& other) noexcept
 Ledger& Ledger::operator=(Ledger&& other) noexcept
 {
     if (this != &other) {
-        sqlite3_close_v2(db_);
+        delete db_;
         path_ = std::move(other.path_);
         db_ = std::exchange(other.db_, nullptr);
         chosen_ = other.chosen_;
@@ -87,7 +127,7 @@ Ledger& Ledger::operator=(Ledger&& other) noexcept
     return *this;
 }
 
-Ledger::~Ledger() { sqlite3_close_v2(db_); }
+Ledger::~Ledger() { delete db_; }
 
 std::vector<YearMonth> Ledger::Months() const
 {

@@ -1,5 +1,6 @@
 #pragma once
-// The payroll ledger: one SQLite file holding any number of employers (扣缴单位), the people
+// The payroll ledger: one SQLite file (or an office's PostgreSQL database, shared by its clerks,
+// each seeing the employers granted to their role) holding any number of employers (扣缴单位), the people
 // they pay and each employer's months of pay-sheet rows as imported. The tax year is kept per
 // employer and person: the cumulative method counts only what this employer paid. A month's withholding is computed from those rows by the cumulative
 // method, never stored, so a replaced month changes every later month's results.
@@ -33,7 +34,9 @@
 #include "ledger/Report.h"
 #include "ledger/YearMonth.h"
 
-struct sqlite3;
+namespace ledger::sql {
+class Connection;
+}
 
 namespace ledger {
 
@@ -60,13 +63,14 @@ struct Company {
 // One line of the ledger's record of what was done (Ledger::History).
 struct HistoryEntry {
     std::string when; // UTC, ISO 8601: 2025-01-31T08:00:00Z
-    std::string who; // the login name
-    // "import", "replace", "opening" or "upgrade"; "import-bonus", "replace-bonus",
-    // "import-labour" and "replace-labour" for the month's other sheets
+    std::string who; // the login name, or the database role
+    // "import", "replace", "opening", "upgrade", "grant" or "revoke"; "import-bonus",
+    // "replace-bonus", "import-labour" and "replace-labour" for the month's other sheets
     std::string action;
     Company company; // tax id and name as they are now (city not filled); empty for an upgrade
     std::string month; // YYYY-MM; empty for an upgrade
-    std::string file; // the sheet's file name, and the SHA-256 of its bytes; empty for an upgrade
+    std::string file; // the sheet's file name (the role, for a grant or revoke), and the SHA-256 of
+        // its bytes; empty for an upgrade
     std::string sha256;
     std::optional<std::size_t> rows; // the rows imported; none for an upgrade
 };
@@ -111,10 +115,12 @@ struct PersonIncomeYear {
 
 // One upgrade of the ledger's schema, from version `from` to from + 1. It runs inside the
 // upgrade's one transaction: throwing rolls every step back. The program's own list is in
-// Schema.cpp; a test may open a ledger with a list of its own.
+// Schema.cpp; a test may open a ledger with a list of its own. `db` is spoken to through
+// ledger/Sqlite.h (sql::Execute, sql::Statement) in portable SQL, so a step serves both kinds of
+// ledger.
 struct Migration {
     int from = 0;
-    std::function<void(sqlite3* db, const std::filesystem::path& path)> upgrade;
+    std::function<void(sql::Connection* db, const std::filesystem::path& path)> upgrade;
 };
 
 // One open ledger. Use it from one thread at a time (an import may run on a worker thread while
@@ -125,7 +131,8 @@ public:
     static std::filesystem::path DefaultPath();
 
     // kCreate: an import may make the ledger. kExisting: a missing file, or one that is not yet
-    // a ledger (such as an empty file), is refused and left as it is.
+    // a ledger (such as an empty file), is refused and left as it is. `path` may also be a
+    // PostgreSQL URI (postgresql://clerk@host/payroll): its schema is made only by Init.
     enum class OpenMode { kCreate, kExisting };
     // Opens the ledger at `path`, creating it (mode 0600, and its folder) when there is no file.
     // An existing file is checked and never overwritten. A ledger of an older version is
@@ -138,11 +145,17 @@ public:
     static Ledger Open(const std::filesystem::path& path, OpenMode mode,
                        std::span<const Migration> migrations);
 
+    // Makes a new ledger: the schema in an empty PostgreSQL database, or a new file. Refuses a
+    // database holding other tables, and a ledger that is there already.
+    static Ledger Init(const std::filesystem::path& where);
+
     Ledger(Ledger&&) noexcept;
     Ledger& operator=(Ledger&&) noexcept;
     ~Ledger();
 
+    // The file, or the URI without its password.
     const std::filesystem::path& Path() const { return path_; }
+    bool IsPostgres() const;
     // True when `path` is the ledger's file or its journal (-journal, -wal, -shm), by name after
     // links or as the same file: a report written there would destroy the ledger.
     bool IsOwnFile(const std::filesystem::path& path) const;
@@ -163,6 +176,18 @@ public:
     // several, the calls below throw CompanyNeeded. An empty `taxId` names the employer without
     // one. Throws LedgerError when no employer has `taxId`.
     void UseCompany(std::string_view taxId);
+
+    // PostgreSQL: lets the database role see and work on the chosen employer (every table's rows
+    // of it, by row-level security), or no longer; the owner's to do. Throws LedgerError, and for
+    // a file ledger (whose mode 0600 is its access control).
+    void Grant(std::string_view role);
+    void Revoke(std::string_view role);
+    struct RoleGrant {
+        std::string role;
+        Company company;
+    };
+    // Every grant the connecting role may see, by employer then role.
+    std::vector<RoleGrant> Grants() const;
 
     // What was done to the ledger, oldest first: every import, replace, opening import and
     // upgrade. Once UseCompany was called, the chosen employer's and the upgrades only.
@@ -251,7 +276,9 @@ private:
                             const std::function<void(std::int64_t company)>& alsoWrite);
     // Removes the run's own figures of the month, inside the caller's transaction.
     void ForgetRun(std::int64_t company, YearMonth month);
-    Ledger(std::filesystem::path path, sqlite3* db);
+    Ledger(std::filesystem::path path, sql::Connection* db);
+    // A PostgreSQL ledger's connection, its schema not yet looked at.
+    static Ledger Connect(const std::string& uri);
     // Gives `wages` the person's bonus of the year, both ways (as the withholding page shows one),
     // when they had one here.
     void AddYearBonus(int year, std::int64_t person, iit::WithholdingYear& wages) const;
@@ -267,7 +294,7 @@ private:
     // The same for a write, inside its transaction: the first employer is made when there is none.
     std::int64_t CompanyToWrite();
     std::filesystem::path path_;
-    sqlite3* db_ = nullptr;
+    sql::Connection* db_ = nullptr; // owned
     std::optional<std::int64_t> chosen_;
 };
 

@@ -3,6 +3,7 @@
 
 #include "ledger/Ledger.h"
 #include "ledger/RowCodec.h"
+#include "ledger/Schema.h"
 #include "ledger/Sqlite.h"
 #include "ledger/TaxId.h"
 
@@ -19,7 +20,7 @@ struct Stored {
     Company company;
 };
 
-std::vector<Stored> AllCompanies(sqlite3* db, const fs::path& path)
+std::vector<Stored> AllCompanies(Connection* db, const fs::path& path)
 {
     std::vector<Stored> all;
     Statement each(db, "SELECT id, coalesce(tax_id, ''), name, city FROM companies ORDER BY id", path);
@@ -124,7 +125,14 @@ void Ledger::UseCompany(std::string_view taxIdText)
                    path_);
     if (!taxId.empty())
         find.Bind(1, taxId);
-    if (!find.Step())
+    const bool found = find.Step();
+    if (!found && db_->IsPostgres() && !taxId.empty()) {
+        // Row-level security hid it: there, but not this role's.
+        Statement known(db_, "SELECT talvex_company_known(?)", path_);
+        if (known.Bind(1, taxId).Step() && known.Int(0) == 1)
+            throw LedgerError("无权访问该扣缴单位: " + taxId);
+    }
+    if (!found)
         throw LedgerError(Described(path_) +
                           (taxId.empty() ? std::string(" 中没有未设纳税人识别号的扣缴单位")
                                          : " 中没有纳税人识别号为 " + taxId + " 的扣缴单位"));
@@ -153,8 +161,12 @@ std::int64_t Ledger::CompanyToWrite()
     Statement any(db_, "SELECT 1 FROM companies LIMIT 1", path_);
     if (!any.Step()) {
         // Today's one-employer ledger: the employer is the file, named after it until told more.
-        Statement make(db_, "INSERT INTO companies(id, tax_id, name, city) VALUES(?, NULL, ?, '')", path_);
-        make.Bind(1, id).Bind(2, path_.stem().string()).Run();
+        // Two first imports at once into a server's new ledger make the one employer.
+        Statement make(
+            db_,
+            "INSERT INTO companies(id, tax_id, name, city) VALUES(?, NULL, ?, '') ON CONFLICT DO NOTHING",
+            path_);
+        make.Bind(1, id).Bind(2, schema::FirstCompanyName(db_, path_)).Run();
     }
     return id;
 }

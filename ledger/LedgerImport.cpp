@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "ledger/History.h"
+#include "ledger/ImportPeople.h"
 #include "ledger/ImportSteps.h"
 #include "ledger/Ledger.h"
 #include "ledger/RowCodec.h"
@@ -20,6 +22,7 @@ using namespace codec;
 using namespace sql;
 
 using namespace steps;
+using import::PeopleOf;
 
 ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, const ImportOptions& options)
 {
@@ -48,6 +51,7 @@ ImportResult Ledger::WriteMonth(MonthToWrite& write, const ImportOptions& option
     const ImportCache cache(db_);
     Transaction tx(db_, path_);
     const std::int64_t company = CompanyToWrite();
+    db_->LockCompany(company, path_);
     ImportResult result;
     result.warnings = std::move(write.warnings);
     const bool replacing = HasSheet(month, SheetKind::kWages);
@@ -61,7 +65,7 @@ ImportResult Ledger::WriteMonth(MonthToWrite& write, const ImportOptions& option
                        YearMonthText(*opening) + " 月之前的期初数起算，不能再添加更早的月份");
 
     std::vector<BadRow> bad = std::move(write.bad);
-    std::vector<std::int64_t> ids = MatchPeople(db_, path_, rows, bad);
+    std::vector<std::int64_t> ids = PeopleOf(db_, path_, rows, bad);
 
     // The 60,000 rule is for a year that starts in January: a January row in the ledger, or
     // opening figures with the basic deduction of every month since January.
@@ -114,8 +118,9 @@ ImportResult Ledger::WriteMonth(MonthToWrite& write, const ImportOptions& option
         result.status = ImportStatus::kCancelled;
         return result;
     }
-    Statement record(db_, "INSERT INTO months(month, rows, imported) VALUES(?, ?, datetime('now'))", path_);
-    record.Bind(1, MonthKey(company, month)).Bind(2, static_cast<std::int64_t>(total)).Run();
+    Statement record(db_, "INSERT INTO months(month, rows, imported) VALUES(?, ?, ?)", path_);
+    record.Bind(1, MonthKey(company, month)).Bind(2, static_cast<std::int64_t>(total)).Bind(3, ImportedAt());
+    record.Run();
     if (alsoWrite)
         alsoWrite(company);
     history::Record(
@@ -149,6 +154,7 @@ ImportResult Ledger::ImportOpening(YearMonth month, const fs::path& sheetPath, c
         return Refused(sheetPath.string() + "：标题行下没有数据");
     Transaction tx(db_, path_);
     const std::int64_t company = CompanyToWrite();
+    db_->LockCompany(company, path_);
     ImportResult result;
     result.warnings = std::move(parsed.warnings);
     Statement earlier(db_, "SELECT month FROM months WHERE month BETWEEN ? AND ? LIMIT 1", path_);
@@ -161,28 +167,41 @@ ImportResult Ledger::ImportOpening(YearMonth month, const fs::path& sheetPath, c
         return result;
     }
     std::vector<BadRow> bad = std::move(parsed.bad);
-    std::vector<std::int64_t> ids = MatchPeople(db_, path_, parsed.rows, bad);
+    std::vector<std::int64_t> ids = PeopleOf(db_, path_, parsed.rows, bad);
     if (!bad.empty())
         return RefusedRows(std::move(result), std::move(bad));
     Statement drop(db_, "DELETE FROM openings WHERE company = ? AND year = ?", path_);
     drop.Bind(1, company).Bind(2, month.year).Run();
     AddNewPeople(db_, path_, parsed.rows, ids);
-    std::string sql =
-        "INSERT INTO openings(company, year, person, month" + OpeningColumnList() + ") VALUES(?, ?, ?, ?";
-    for (std::size_t f = 0; f < kOpeningFigureCount; ++f)
-        sql += ", ?";
-    sql += ")";
-    Statement insert(db_, sql, path_);
+    const std::string head = "INSERT INTO openings(company, year, person, month" + OpeningColumnList() + ")";
     const std::size_t total = parsed.rows.size();
-    for (std::size_t i = 0; i < total; ++i) {
-        if (!GoOn(options, i, total)) {
-            result.status = ImportStatus::kCancelled;
-            return result;
-        }
-        insert.Bind(1, company).Bind(2, month.year).Bind(3, ids[i]).Bind(4, month.month);
+    // A server's round trip a row would cost seconds for a large staff: many rows a statement.
+    const auto bindRow = [&](auto& insert, int p, std::size_t i) {
+        insert.Bind(p, company).Bind(p + 1, month.year).Bind(p + 2, ids[i]).Bind(p + 3, month.month);
         for (std::size_t f = 0; f < kOpeningFigureCount; ++f)
-            insert.Bind(5 + static_cast<int>(f), parsed.rows[i].figures[f]);
-        insert.Run();
+            insert.Bind(p + 4 + static_cast<int>(f), parsed.rows[i].figures[f]);
+    };
+    bool written = true;
+    if (db_->IsPostgres()) {
+        written = InsertRows(db_, path_, head, 4 + static_cast<int>(kOpeningFigureCount), total, bindRow,
+                             [&](std::size_t i) { return GoOn(options, i, total); });
+    } else {
+        std::string sql = head + " VALUES(?, ?, ?, ?";
+        for (std::size_t f = 0; f < kOpeningFigureCount; ++f)
+            sql += ", ?";
+        sql += ")";
+        Statement insert(db_, sql, path_);
+        for (std::size_t i = 0; i < total && written; ++i) {
+            written = GoOn(options, i, total);
+            if (written) {
+                bindRow(insert, 1, i);
+                insert.Run();
+            }
+        }
+    }
+    if (!written) {
+        result.status = ImportStatus::kCancelled;
+        return result;
     }
     history::Record(db_, path_, SheetEntry("opening", company, month, sheetPath, *sha256, total));
     tx.Commit();

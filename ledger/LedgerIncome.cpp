@@ -66,7 +66,7 @@ template <std::size_t N> std::array<Cents, N> AmountsOf(const Statement& row, in
     return amounts;
 }
 
-std::vector<BonusLine> ReadBonus(sqlite3* db, const fs::path& path, const RowFilter& filter)
+std::vector<BonusLine> ReadBonus(Connection* db, const fs::path& path, const RowFilter& filter)
 {
     Statement rows(db, RowsSql("bonus_rows", AmountList(kBonusColumns), filter), path);
     BindFilter(rows, filter);
@@ -82,7 +82,7 @@ std::vector<BonusLine> ReadBonus(sqlite3* db, const fs::path& path, const RowFil
 
 // A person's rows of one 所得项目 in one month are one payment (公告2018年第61号: 一次): their
 // amounts are added before the tax, in the order of the payment's first row.
-std::vector<LabourPayment> ReadLabour(sqlite3* db, const fs::path& path, const RowFilter& filter)
+std::vector<LabourPayment> ReadLabour(Connection* db, const fs::path& path, const RowFilter& filter)
 {
     Statement rows(db, RowsSql("labour_rows", ", r.kind" + AmountList(kLabourColumns), filter), path);
     BindFilter(rows, filter);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "ledger/ImportPeople.h"
 #include "ledger/ImportSteps.h"
 #include "ledger/IncomeSheets.h"
 #include "ledger/IncomeTables.h"
@@ -46,7 +47,7 @@ std::vector<Person> PeopleOf(const std::vector<Row>& rows, std::vector<std::size
 }
 
 // A person's bonus of another month of the year: a year-end bonus is taxed on its own once a year.
-void RefuseSecondBonus(sqlite3* db, const fs::path& path, std::int64_t company, YearMonth month,
+void RefuseSecondBonus(Connection* db, const fs::path& path, std::int64_t company, YearMonth month,
                        const std::vector<BonusRow>& rows, const std::vector<std::size_t>& personOf,
                        const std::vector<std::int64_t>& ids, std::vector<BadRow>& bad)
 {
@@ -124,6 +125,7 @@ ImportResult Ledger::ImportIncome(SheetKind kind, YearMonth month, const fs::pat
 
     Transaction tx(db_, path_);
     const std::int64_t company = CompanyToWrite();
+    db_->LockCompany(company, path_);
     ImportResult result;
     result.warnings = std::move(bonus ? bonusRows.warnings : labourRows.warnings);
     const std::string_view table = IncomeSheetName(kind);
@@ -137,7 +139,7 @@ ImportResult Ledger::ImportIncome(SheetKind kind, YearMonth month, const fs::pat
     std::vector<std::size_t> personOf;
     std::vector<Person> people =
         bonus ? PeopleOf(bonusRows.rows, personOf, bad) : PeopleOf(labourRows.rows, personOf, bad);
-    std::vector<std::int64_t> ids = MatchPeople(db_, path_, people, bad);
+    std::vector<std::int64_t> ids = import::PeopleOf(db_, path_, people, bad);
     if (bonus)
         RefuseSecondBonus(db_, path_, company, month, bonusRows.rows, personOf, ids, bad);
     if (!bad.empty())
@@ -177,10 +179,10 @@ ImportResult Ledger::ImportIncome(SheetKind kind, YearMonth month, const fs::pat
     }
     Statement record(db_,
                      "INSERT INTO income_sheets(company, month, kind, rows, imported) "
-                     "VALUES(?, ?, ?, ?, CURRENT_TIMESTAMP)",
+                     "VALUES(?, ?, ?, ?, ?)",
                      path_);
     record.Bind(1, company).Bind(2, IncomeMonthKey(month)).Bind(3, stored);
-    record.Bind(4, static_cast<std::int64_t>(total)).Run();
+    record.Bind(4, static_cast<std::int64_t>(total)).Bind(5, ImportedAt()).Run();
     history::Record(
         db_, path_,
         SheetEntry((replacing ? "replace-" : "import-") + stored, company, month, sheetPath, *sha256, total));

@@ -20,7 +20,7 @@ namespace {
 
 // The employer's opening figures of the year, by person.
 std::unordered_map<std::int64_t, std::array<Cents, kOpeningFigureCount>>
-LoadOpenings(sqlite3* db, const fs::path& path, std::int64_t company, int year, std::int64_t person = 0)
+LoadOpenings(Connection* db, const fs::path& path, std::int64_t company, int year, std::int64_t person = 0)
 {
     std::string sql = "SELECT person" + OpeningColumnList() + " FROM openings WHERE company = ? AND year = ?";
     if (person != 0)
@@ -56,6 +56,27 @@ iit::MonthFigures FiguresOf(std::int64_t key, std::int64_t flags, std::string_vi
 iit::MonthFigures FiguresOf(const Statement& row, const fs::path& path)
 {
     return FiguresOf(row.Int(0), row.Int(2), row.Blob(3), path);
+}
+
+// The year's months read in turn on the one connection, in pieces as ScanMonths hands them over.
+template <class Decode, class Take>
+void ScanOneByOne(Connection* db, const fs::path& path, const std::vector<KeyRange>& ranges,
+                  const Decode& decode, const Take& take)
+{
+    Statement rows(db, RowsSql(false), path);
+    std::vector<ScannedRow> piece;
+    for (std::size_t m = 0; m < ranges.size(); ++m) {
+        piece.clear();
+        piece.reserve(ranges[m].rows);
+        rows.Bind(1, ranges[m].first).Bind(2, ranges[m].last);
+        while (rows.Step()) {
+            ScannedRow& row = piece.emplace_back();
+            row.person = rows.Int(1);
+            decode(rows.Int(0), rows.Int(2), rows.Blob(3), row.figures);
+        }
+        rows.Reset();
+        take(m, std::span<const ScannedRow>(piece));
+    }
 }
 
 // Scans begun again after a writer came to commit in the middle of one; each time that writer
@@ -110,10 +131,10 @@ MonthReport Ledger::Report(YearMonth month) const
 MonthReport Ledger::ReadReport(YearMonth month, std::int64_t company) const
 {
     // One read transaction, so an import finishing meanwhile cannot mix two states.
-    Execute(db_, "BEGIN", path_);
+    db_->BeginRead(path_);
     struct EndRead {
-        sqlite3* db;
-        ~EndRead() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+        Connection* db;
+        ~EndRead() { db->Rollback(); } // nothing was written
     } endRead{db_};
 
     Statement most(db_, "SELECT coalesce(max(id), 0) FROM people", path_);
@@ -144,17 +165,20 @@ MonthReport Ledger::ReadReport(YearMonth month, std::int64_t company) const
     report.people.reserve(ranges.back().rows);
     const auto decode = [this](std::int64_t key, std::int64_t flags, std::string_view amounts,
                                iit::MonthFigures& out) { out = FiguresOf(key, flags, amounts, path_); };
-    ScanMonths(path_, ranges, decode, kBusyMilliseconds,
-               [&](std::size_t m, std::span<const ScannedRow> rows) {
-                   const bool last = m + 1 == ranges.size();
-                   for (const ScannedRow& row : rows) {
-                       if (row.person <= 0 || static_cast<std::size_t>(row.person) >= rules.size())
-                           throw LedgerError(Described(path_) + " 已损坏（有一行不属于任何人）");
-                       const iit::MonthRow r = rules[static_cast<std::size_t>(row.person)].Add(row.figures);
-                       if (last)
-                           static_cast<iit::MonthRow&>(report.people.emplace_back()) = r;
-                   }
-               });
+    const auto take = [&](std::size_t m, std::span<const ScannedRow> rows) {
+        const bool last = m + 1 == ranges.size();
+        for (const ScannedRow& row : rows) {
+            if (row.person <= 0 || static_cast<std::size_t>(row.person) >= rules.size())
+                throw LedgerError(Described(path_) + " 已损坏（有一行不属于任何人）");
+            const iit::MonthRow r = rules[static_cast<std::size_t>(row.person)].Add(row.figures);
+            if (last)
+                static_cast<iit::MonthRow&>(report.people.emplace_back()) = r;
+        }
+    };
+    if (db_->IsPostgres())
+        ScanOneByOne(db_, path_, ranges, decode, take); // the server reads them; one snapshot
+    else
+        ScanMonths(path_, ranges, decode, kBusyMilliseconds, take);
     const std::int64_t thisMonth = FirstRowKey(company, month);
     Statement who(db_,
                   "SELECT p.id_type, p.id_number, p.name, r.employee_number FROM pay_rows r "

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ledger/History.h"
+#include "ledger/Postgres.h"
 #include "ledger/Sqlite.h"
 
 namespace ledger::schema {
@@ -54,21 +55,23 @@ constexpr const char* kVersion2 =
     "DROP TABLE openings;\n"
     "ALTER TABLE openings_v2 RENAME TO openings;\n"
     "CREATE TABLE history(id INTEGER PRIMARY KEY, at TEXT NOT NULL, who TEXT NOT NULL, "
-    "action TEXT NOT NULL, company INTEGER, month TEXT, file TEXT, sha256 TEXT, rows INTEGER);\n"
+    "action TEXT NOT NULL, company INTEGER, month TEXT, file TEXT, sha256 TEXT, rows INTEGER);\n";
+constexpr const char* kSqliteHistoryTriggers =
     "CREATE TRIGGER history_kept BEFORE UPDATE ON history "
     "BEGIN SELECT RAISE(ABORT, 'the record of what was done is never changed'); END;\n"
     "CREATE TRIGGER history_not_removed BEFORE DELETE ON history "
     "BEGIN SELECT RAISE(ABORT, 'the record of what was done is never changed'); END;\n";
 
-void ToVersion2(sqlite3* db, const fs::path& path)
+void ToVersion2(Connection* db, const fs::path& path)
 {
     Execute(db, kVersion2, path);
+    Execute(db, db->IsPostgres() ? kPostgresHistoryTriggers : kSqliteHistoryTriggers, path);
     Statement any(db, "SELECT EXISTS(SELECT 1 FROM months) OR EXISTS(SELECT 1 FROM openings)", path);
     any.Step();
     if (any.Int(0) == 0)
         return; // a new ledger: its first import makes its employer
     Statement make(db, "INSERT INTO companies(id, tax_id, name, city) VALUES(0, NULL, ?, '')", path);
-    make.Bind(1, path.stem().string()).Run();
+    make.Bind(1, FirstCompanyName(db, path)).Run();
 }
 
 // Version 3: the two sheets a month files beside its wages, the year-end bonus (全年一次性奖金) and
@@ -103,9 +106,9 @@ constexpr const char* kVersion4 =
     "CREATE TABLE run_rows(id INTEGER PRIMARY KEY, company INTEGER NOT NULL, "
     "contribution_base INTEGER NOT NULL, housing_fund_base INTEGER NOT NULL, amounts BLOB NOT NULL);\n";
 
-void ToVersion3(sqlite3* db, const fs::path& path) { Execute(db, kVersion3, path); }
+void ToVersion3(Connection* db, const fs::path& path) { Execute(db, kVersion3, path); }
 
-void ToVersion4(sqlite3* db, const fs::path& path) { Execute(db, kVersion4, path); }
+void ToVersion4(Connection* db, const fs::path& path) { Execute(db, kVersion4, path); }
 
 // Upgrades are added here, each a function from its version to the next, and never changed once
 // released: ledgers of every older version run them in turn.
@@ -128,8 +131,9 @@ const std::vector<Migration>& OwnMigrations()
 }
 
 // PRAGMA user_version, or -1 when the file cannot be read as a database.
-int UserVersion(sqlite3* db)
+int UserVersion(Connection* connection)
 {
+    sqlite3* db = connection->Sqlite();
     sqlite3_stmt* stmt = nullptr;
     int version = -1;
     if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
@@ -139,14 +143,14 @@ int UserVersion(sqlite3* db)
     return version;
 }
 
-std::int64_t TableCount(sqlite3* db, const fs::path& path)
+std::int64_t TableCount(Connection* db, const fs::path& path)
 {
     Statement tables(db, "SELECT count(*) FROM sqlite_master", path);
     tables.Step();
     return tables.Int(0);
 }
 
-std::int64_t LedgerTableCount(sqlite3* db, const fs::path& path)
+std::int64_t LedgerTableCount(Connection* db, const fs::path& path)
 {
     Statement tables(db,
                      "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
@@ -154,15 +158,6 @@ std::int64_t LedgerTableCount(sqlite3* db, const fs::path& path)
                      path);
     tables.Step();
     return tables.Int(0);
-}
-
-// Runs the upgrades from version `from` to the last, each setting its new version.
-void RunMigrations(sqlite3* db, const fs::path& path, std::span<const Migration> migrations, int from)
-{
-    for (std::size_t i = static_cast<std::size_t>(from) - 1; i < migrations.size(); ++i) {
-        migrations[i].upgrade(db, path);
-        Execute(db, ("PRAGMA user_version = " + std::to_string(migrations[i].from + 1)).c_str(), path);
-    }
 }
 
 void WriteAll(int fd, const std::string& bytes)
@@ -219,7 +214,7 @@ fs::path CopyAside(const fs::path& path, int version)
 // Upgrades an older ledger under the write lock, so that of two programs opening it the second
 // waits and then finds it upgraded. All steps are one transaction: a failure leaves the file as
 // it was, and the copy made for it is removed again.
-void Upgrade(sqlite3* db, const fs::path& path, std::span<const Migration> migrations)
+void Upgrade(Connection* db, const fs::path& path, std::span<const Migration> migrations)
 {
     const int target = Version(migrations);
     Transaction tx(db, path);
@@ -243,6 +238,36 @@ void Upgrade(sqlite3* db, const fs::path& path, std::span<const Migration> migra
 }
 
 } // namespace
+
+std::string FirstCompanyName(Connection* db, const fs::path& path)
+{
+    return db->IsPostgres() ? DatabaseName(path.string()) : path.stem().string();
+}
+
+void SetVersion(Connection* db, int version, const fs::path& path)
+{
+    if (db->IsPostgres()) {
+        Statement set(db, "UPDATE talvex_version SET version = ?", path);
+        set.Bind(1, version).Run();
+    } else {
+        Execute(db, ("PRAGMA user_version = " + std::to_string(version)).c_str(), path);
+    }
+}
+
+void RunMigrations(Connection* db, const fs::path& path, std::span<const Migration> migrations, int from)
+{
+    for (std::size_t i = static_cast<std::size_t>(from) - 1; i < migrations.size(); ++i) {
+        migrations[i].upgrade(db, path);
+        SetVersion(db, migrations[i].from + 1, path);
+    }
+}
+
+void CreateSchema(Connection* db, const fs::path& path, std::span<const Migration> migrations)
+{
+    // A new ledger starts at version 1 and takes the upgrades like any other.
+    Execute(db, kVersion1, path);
+    RunMigrations(db, path, migrations, 1);
+}
 
 std::span<const Migration> Migrations() { return OwnMigrations(); }
 
@@ -274,12 +299,13 @@ void CreateEmptyFile(const fs::path& path)
     ::close(fd);
 }
 
-void Prepare(sqlite3* db, const fs::path& path, Ledger::OpenMode mode, std::span<const Migration> migrations)
+void Prepare(Connection* db, const fs::path& path, Ledger::OpenMode mode,
+             std::span<const Migration> migrations)
 {
     const int target = Version(migrations);
     int version = UserVersion(db);
     if (version < 0)
-        Refuse(path, std::string("不是 Talvex 账本，或已损坏（") + sqlite3_errmsg(db) + "）");
+        Refuse(path, std::string("不是 Talvex 账本，或已损坏（") + sqlite3_errmsg(db->Sqlite()) + "）");
     if (version == 0 && mode == Ledger::OpenMode::kExisting)
         Refuse(path,
                TableCount(db, path) == 0 ? "还不是账本（只有导入工资表或期初数时才建立账本）"
@@ -292,9 +318,7 @@ void Prepare(sqlite3* db, const fs::path& path, Ledger::OpenMode mode, std::span
         if (version == 0) {
             if (TableCount(db, path) != 0)
                 Refuse(path, "是 SQLite 数据库，但不是 Talvex 账本");
-            // A new ledger starts at version 1 and takes the upgrades like any other.
-            Execute(db, kVersion1, path);
-            RunMigrations(db, path, migrations, 1);
+            CreateSchema(db, path, migrations);
             version = target;
         }
         tx.Commit();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <span>
+#include <string>
 
 #include "ledger/Ledger.h"
 
@@ -26,7 +27,20 @@ void CreateEmptyFile(const std::filesystem::path& path);
 // file gets the schema (kCreate only), an older ledger is upgraded, and the result is checked.
 // Throws LedgerError, the file as it was, for a damaged file, one that is not a ledger, one from
 // a newer Talvex, or an upgrade that failed.
-void Prepare(sqlite3* db, const std::filesystem::path& path, Ledger::OpenMode mode,
+void Prepare(sql::Connection* db, const std::filesystem::path& path, Ledger::OpenMode mode,
              std::span<const Migration> migrations);
+
+// What both kinds of ledger share. Inside the caller's transaction: makes a new ledger's schema
+// (version 1, then every upgrade); runs the upgrades from version `from`, each setting its
+// version; sets the version.
+void CreateSchema(sql::Connection* db, const std::filesystem::path& path,
+                  std::span<const Migration> migrations);
+void RunMigrations(sql::Connection* db, const std::filesystem::path& path,
+                   std::span<const Migration> migrations, int from);
+void SetVersion(sql::Connection* db, int version, const std::filesystem::path& path);
+
+// The name of the employer a first import (or a version-1 upgrade) makes: the file's, or the
+// database's.
+std::string FirstCompanyName(sql::Connection* db, const std::filesystem::path& path);
 
 } // namespace ledger::schema

@@ -1,48 +1,88 @@
-// The SQLite wrapper's out-of-line parts: errors, scripts, the import cache and transactions.
+// The statement layer's out-of-line parts and its SQLite connection: errors, scripts, the import
+// cache and transactions.
 #include "ledger/Sqlite.h"
 
+#include "ledger/History.h"
+
 namespace ledger::sql {
+
+namespace {
+
+class SqliteConnection final : public Connection {
+public:
+    explicit SqliteConnection(sqlite3* db) : Connection(db) {}
+    ~SqliteConnection() override { sqlite3_close_v2(Sqlite()); }
+
+    void Execute(const char* sql, const fs::path& path) override
+    {
+        char* error = nullptr;
+        if (sqlite3_exec(Sqlite(), sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string message = error != nullptr ? error : sqlite3_errmsg(Sqlite());
+            sqlite3_free(error);
+            throw LedgerError(Described(path) + " 无法写入：" + message);
+        }
+    }
+    void BeginWrite(const fs::path& path) override
+    {
+        const int rc = sqlite3_exec(Sqlite(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            throw LedgerError(Described(path) + " 正被另一个程序使用（另一次导入正在进行），请稍后再试");
+        if (rc != SQLITE_OK)
+            throw LedgerError(Described(path) + " 无法写入：" + sqlite3_errmsg(Sqlite()));
+    }
+    void BeginRead(const fs::path& path) override { Execute("BEGIN", path); }
+    void Commit(const fs::path& path) override { Execute("COMMIT", path); }
+    void Rollback() noexcept override { sqlite3_exec(Sqlite(), "ROLLBACK", nullptr, nullptr, nullptr); }
+    std::string Who() const override { return history::LoginName(); }
+};
+
+} // namespace
+
+std::unique_ptr<Connection> OpenSqlite(const fs::path& path)
+{
+    sqlite3* db = nullptr;
+    // Never SQLITE_OPEN_CREATE: a file that went missing since is not silently made anew.
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        const std::string message = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close_v2(db);
+        throw LedgerError("无法打开" + Described(path) + "：" + message);
+    }
+    sqlite3_busy_timeout(db, kBusyMilliseconds);
+    return std::make_unique<SqliteConnection>(db);
+}
 
 void Statement::Fail(const std::string& what) const
 {
     throw LedgerError(Described(path_) + " " + what + "：" + sqlite3_errmsg(db_));
 }
 
-void Execute(sqlite3* db, const char* sql, const fs::path& path)
+ImportCache::ImportCache(Connection* db) : db_(db->Sqlite())
 {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error != nullptr ? error : sqlite3_errmsg(db);
-        sqlite3_free(error);
-        throw LedgerError(Described(path) + " 无法写入：" + message);
-    }
+    if (db_ != nullptr)
+        sqlite3_exec(db_, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
 }
 
-ImportCache::ImportCache(sqlite3* db) : db_(db)
+ImportCache::~ImportCache()
 {
-    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    if (db_ != nullptr)
+        sqlite3_exec(db_, "PRAGMA cache_size = -2000", nullptr, nullptr, nullptr);
 }
 
-ImportCache::~ImportCache() { sqlite3_exec(db_, "PRAGMA cache_size = -2000", nullptr, nullptr, nullptr); }
-
-Transaction::Transaction(sqlite3* db, const fs::path& path) : db_(db), path_(path)
+Transaction::Transaction(Connection* db, const fs::path& path) : db_(db), path_(path)
 {
-    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        throw LedgerError(Described(path) + " 正被另一个程序使用（另一次导入正在进行），请稍后再试");
-    if (rc != SQLITE_OK)
-        throw LedgerError(Described(path) + " 无法写入：" + sqlite3_errmsg(db));
+    db->BeginWrite(path);
 }
 
 Transaction::~Transaction()
 {
     if (!done_)
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        db_->Rollback();
 }
 
 void Transaction::Commit()
 {
-    Execute(db_, "COMMIT", path_);
+    db_->Commit(path_);
     done_ = true;
 }
 

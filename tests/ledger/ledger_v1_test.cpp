@@ -14,6 +14,7 @@
 #include "ledger/RowCodec.h"
 #include "ledger/Schema.h"
 #include "ledger/Sheet.h"
+#include "ledger/Sqlite.h"
 #include "tests/ledger/ledger_fixtures.h"
 
 namespace {
@@ -59,7 +60,8 @@ void RunSql(sqlite3* db, const char* sql)
 const int kOwnVersion = schema::Version(schema::Migrations());
 const std::vector<Migration> kToNextVersion = [] {
     std::vector<Migration> all(schema::Migrations().begin(), schema::Migrations().end());
-    all.push_back({kOwnVersion, [](sqlite3* db, const fs::path&) {
+    all.push_back({kOwnVersion, [](sql::Connection* connection, const fs::path&) {
+                       sqlite3* db = connection->Sqlite();
                        RunSql(db, "CREATE TABLE branches(id INTEGER PRIMARY KEY, name TEXT NOT NULL)");
                        RunSql(db, "INSERT INTO branches(name) VALUES('本单位')");
                        RunSql(db, "ALTER TABLE people ADD COLUMN branch INTEGER NOT NULL DEFAULT 0");
@@ -272,7 +274,8 @@ TEST(LedgerVersion1, AnEarlierCopyIsNeverOverwritten)
 TEST(LedgerVersion1, AnUpgradeThatFailsHalfWayLeavesTheFileAsItWas)
 {
     // The first step fails after writing; or every step but the last succeeds and the last fails.
-    const auto failing = [](sqlite3* db, const fs::path&) {
+    const auto failing = [](sql::Connection* connection, const fs::path&) {
+        sqlite3* db = connection->Sqlite();
         RunSql(db, "DELETE FROM pay_rows");
         RunSql(db, "ALTER TABLE people ADD COLUMN note TEXT");
         throw std::runtime_error("step broke");

@@ -3,7 +3,7 @@
 # root, talvex-calc run from there, the modules where the program looks for them, the manual page
 # covering every command, both desktop entries validated, and lintian with no error.
 #   package_test.sh <source tree> <build folder> <version> <web module> <chart module> <xlsx module>
-#                   <payslip module>
+#                   <payslip module> [<pg module>]
 set -euo pipefail
 src=$1 build=$2 version=$3
 modules=("${@:4}")

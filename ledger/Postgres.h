@@ -1,0 +1,63 @@
+#pragma once
+// A ledger in a PostgreSQL database: telling its URI from a file's path, the portable schema's
+// words in PostgreSQL's, and what only a server has (the version table, the upgrade's lock, the
+// employers' grants and row-level security). Only the ledger's own files include it.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ledger/Ledger.h"
+
+namespace ledger::sql {
+
+class Connection;
+
+// postgresql://… or postgres://… (libpq's URI; its service file, .pgpass and PGPASSWORD apply).
+bool IsPostgresUri(std::string_view text);
+
+// The URI without a password, to name the ledger in messages and reports.
+std::string ShownUri(std::string_view uri);
+
+// The database's name in the URI (the first employer's name, as a file's stem is for SQLite).
+std::string DatabaseName(std::string_view uri);
+
+// The portable DDL in PostgreSQL's words: INTEGER is BIGINT (keys are 64-bit), an INTEGER
+// PRIMARY KEY numbers itself as SQLite's does, BLOB is BYTEA; WITHOUT ROWID and PRAGMA lines go.
+std::string PortableDdl(std::string_view sql);
+
+// The PostgreSQL connection lives in a module of its own (talvex_pg, Postgres.cpp): libpq brings
+// OpenSSL, Kerberos and LDAP with it, which every program linking the ledger would pay at start.
+// The ledger loads it the first time a URI is opened. Both sides are built from the same tree.
+inline constexpr int kPostgresAbi = 1;
+// Exported by the module under this name: connects to `uri` and gives the connection (the
+// caller's to delete) in `out`; false with `error` set (naming `shown`) when it cannot, or (with
+// `error` empty) for another abi.
+using OpenPostgresFn = bool (*)(int abi, const char* uri, const char* shown, Connection** out,
+                                std::string* error);
+inline constexpr char kOpenPostgresSymbol[] = "TalvexOpenPostgres";
+
+} // namespace ledger::sql
+
+namespace ledger::schema {
+
+// The record's triggers for PostgreSQL (the version-2 upgrade's; SQLite has its own).
+extern const char* const kPostgresHistoryTriggers;
+
+// Brings a PostgreSQL database to Version(migrations), as Prepare does for a file: kCreate
+// (roster init) makes the schema in an empty database and refuses one with other tables; an
+// older schema is upgraded under an advisory lock, so of two clerks one upgrades and the other
+// waits and finds it done.
+void PreparePostgres(sql::Connection* db, const std::filesystem::path& shown, Ledger::OpenMode mode,
+                     std::span<const Migration> migrations);
+
+// Puts row-level security on every table holding an employer's rows and gives every role with a
+// grant its privileges again (after an upgrade added tables). Run by the ledger's owner.
+void SecureTables(sql::Connection* db, const std::filesystem::path& shown);
+
+// Gives `role` what a clerk needs on every table (its rows are then those of its grants).
+void GrantTables(sql::Connection* db, const std::filesystem::path& shown, std::string_view role);
+
+} // namespace ledger::schema

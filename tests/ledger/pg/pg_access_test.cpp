@@ -1,0 +1,175 @@
+// Who may see what in a PostgreSQL ledger: two clerk roles, each granted one employer, looking with
+// psql at every table and running talvex-calc; the record that no clerk can change.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ledger/Ledger.h"
+#include "tests/ledger/ledger_fixtures.h"
+#include "tests/ledger/pg/pg_fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ledger;
+using namespace ledger_test;
+
+constexpr const char* kA = "91350100M000100Y43";
+constexpr const char* kB = "91110108MA01000010";
+
+std::string Calc(const std::vector<std::string>& args, int* status)
+{
+    std::string command = "'" TALVEX_CALC_PATH "'";
+    for (const std::string& a : args)
+        command += " '" + a + "'";
+    return pg_test::Shell(command + " 2>&1", status);
+}
+
+// 甲 (A) pays persons 1 and 2, 乙 (B) persons 2 and 3 and has opening figures; clerk1 has A,
+// clerk2 has B.
+class Clerks : public testing::Test {
+protected:
+    Clerks()
+    {
+        Ledger book = Ledger::Init(db_.Uri());
+        book.AddCompany({kA, "甲公司", ""});
+        book.AddCompany({kB, "乙公司", ""});
+        book.UseCompany(kA);
+        WriteFile(dir_ / "a.csv", kSheetHeader + StaffRow(1, "10000") + StaffRow(2, "12000"));
+        EXPECT_EQ(book.ImportMonth({2024, 1}, dir_ / "a.csv").status, ImportStatus::kImported);
+        book.Grant("clerk1");
+        book.UseCompany(kB);
+        WriteFile(dir_ / "o.csv",
+                  "姓名,证件类型,证件号码,累计收入,累计减除费用\n员工3,居民身份证," + PersonId(3) +
+                      ",30000,5000\n");
+        EXPECT_EQ(book.ImportOpening({2024, 2}, dir_ / "o.csv").status, ImportStatus::kImported);
+        WriteFile(dir_ / "b.csv", kSheetHeader + StaffRow(3, "9000") + StaffRow(2, "8000"));
+        EXPECT_EQ(book.ImportMonth({2024, 2}, dir_ / "b.csv").status, ImportStatus::kImported);
+        book.Grant("clerk2");
+    }
+    std::string Rows(const std::string& role, const std::string& sql) const
+    {
+        const pg_test::PsqlRun run = db_.Psql(role, sql);
+        EXPECT_EQ(run.status, 0) << sql << ": " << run.out;
+        return run.out;
+    }
+    const pg_test::Database db_;
+    const ScratchDir dir_;
+};
+
+TEST_F(Clerks, PsqlShowsEachClerkOnlyItsEmployersRowsInEveryTable)
+{
+    // Every table of the ledger but the version's is guarded.
+    EXPECT_EQ(Rows("office",
+                   "SELECT string_agg(relname, ',' ORDER BY relname) FROM pg_class WHERE relkind = 'r' "
+                   "AND relnamespace = 'public'::regnamespace AND NOT relrowsecurity"),
+              "talvex_version\n");
+    struct Look {
+        const char* sql;
+        const char* clerk1;
+        const char* clerk2;
+    };
+    const Look looks[] = {
+        {"SELECT tax_id FROM companies", "91350100M000100Y43\n", "91110108MA01000010\n"},
+        {"SELECT month FROM months", "202401\n", "1202402\n"},
+        {"SELECT count(*) FROM pay_rows", "2\n", "2\n"},
+        {"SELECT name FROM people ORDER BY name", "员工1\n员工2\n", "员工2\n员工3\n"},
+        {"SELECT count(*) FROM openings", "0\n", "1\n"},
+        {"SELECT action || ' ' || coalesce(file, '') FROM history ORDER BY id",
+         "import a.csv\ngrant clerk1\n", "opening o.csv\nimport b.csv\ngrant clerk2\n"},
+        {"SELECT role || ' ' || company FROM grants", "clerk1 0\n", "clerk2 1\n"},
+    };
+    for (const Look& look : looks) {
+        EXPECT_EQ(Rows("clerk1", look.sql), look.clerk1) << look.sql;
+        EXPECT_EQ(Rows("clerk2", look.sql), look.clerk2) << look.sql;
+    }
+    // The owner sees everything.
+    EXPECT_EQ(Rows("office", "SELECT count(*) FROM pay_rows"), "4\n");
+}
+
+TEST_F(Clerks, AClerkCannotWriteAnotherEmployersRowsNorChangeTheRecord)
+{
+    // clerk1 writing 乙's rows: refused, or finding none to change.
+    const pg_test::PsqlRun insert =
+        db_.Psql("clerk1", "INSERT INTO months(month, rows, imported) VALUES(1202403, 1, 'x')");
+    EXPECT_NE(insert.status, 0);
+    EXPECT_NE(insert.out.find("row-level security"), std::string::npos) << insert.out;
+    EXPECT_EQ(Rows("clerk1", "UPDATE pay_rows SET flags = 9 WHERE id >= 10000000000000"), "");
+    EXPECT_EQ(Rows("clerk1", "DELETE FROM openings"), "");
+    EXPECT_EQ(db_.Psql("clerk1", "UPDATE companies SET name = 'x'").status, 1);
+    EXPECT_EQ(Rows("office", "SELECT count(*) FROM pay_rows WHERE flags = 9"), "0\n");
+    EXPECT_EQ(Rows("office", "SELECT count(*) FROM openings"), "1\n");
+
+    // The record: no clerk may change or remove a line, nor the owner; a line's who is the role.
+    for (const char* sql : {"UPDATE history SET who = 'x'", "DELETE FROM history", "TRUNCATE history"})
+        EXPECT_NE(db_.Psql("clerk1", sql).status, 0) << sql;
+    for (const char* sql : {"UPDATE history SET who = 'x'", "DELETE FROM history"}) {
+        const pg_test::PsqlRun run = db_.Psql("office", sql);
+        EXPECT_NE(run.status, 0) << sql;
+        EXPECT_NE(run.out.find("never changed"), std::string::npos) << run.out;
+    }
+    Rows("clerk1",
+         "INSERT INTO history(at, who, action, company) VALUES('2024-01-01T00:00:00Z', 'office', 'import', "
+         "0)");
+    EXPECT_EQ(Rows("office", "SELECT who FROM history ORDER BY id DESC LIMIT 1"), "clerk1\n");
+    EXPECT_NE(
+        db_.Psql("clerk1", "INSERT INTO history(at, who, action, company) VALUES('x', 'x', 'import', 1)")
+            .status,
+        0);
+}
+
+TEST_F(Clerks, TalvexCalcWorksForAClerksEmployerAndRefusesAnothers)
+{
+    int status = -1;
+    const std::string refused = Calc(
+        {"roster", "--ledger", db_.Uri("clerk1"), "report", "--company", kB, "--month", "2024-02"}, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(refused.find(std::string("无权访问该扣缴单位: ") + kB), std::string::npos) << refused;
+    WriteFile(dir_ / "a2.csv", kSheetHeader + StaffRow(1, "10000"));
+    Calc({"roster", "--ledger", db_.Uri("clerk1"), "import", "--company", kB, "--month", "2024-03",
+          (dir_ / "a2.csv").string()},
+         &status);
+    EXPECT_EQ(status, 1);
+
+    // Its own employer: no --company needed, as it sees one; a person 乙 pays too is found, not
+    // added again.
+    WriteFile(dir_ / "a2.csv", kSheetHeader + StaffRow(1, "10000") + StaffRow(3, "7000"));
+    const std::string imported = Calc(
+        {"roster", "--ledger", db_.Uri("clerk1"), "import", "--month", "2024-02", (dir_ / "a2.csv").string()},
+        &status);
+    EXPECT_EQ(status, 0) << imported;
+    EXPECT_EQ(Rows("office", "SELECT count(*) FROM people"), "3\n");
+    const std::string report =
+        Calc({"roster", "--ledger", db_.Uri("clerk1"), "report", "--month", "2024-02", "--format", "csv"},
+             &status);
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_NE(report.find("员工3"), std::string::npos) << report;
+    EXPECT_EQ(Rows("office",
+                   "SELECT who || ' ' || file FROM history WHERE action = 'import' ORDER BY id DESC LIMIT 1"),
+              "clerk1 a2.csv\n");
+    EXPECT_EQ(Calc({"roster", "--ledger", db_.Uri("clerk1"), "grants"}, &status),
+              "clerk1\t" + std::string(kA) + "\t甲公司\n");
+
+    // Only the owner grants; a revoked clerk sees nothing more.
+    Calc({"roster", "--ledger", db_.Uri("clerk1"), "grant", "--company", kA, "clerk2"}, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(
+        Calc({"roster", "--ledger", db_.Uri(), "grants", "--format", "json"}, &status),
+        "{\"grants\": [{\"role\": \"clerk1\", \"tax_id\": \"91350100M000100Y43\", \"name\": \"甲公司\"}, "
+        "{\"role\": \"clerk2\", \"tax_id\": \"91110108MA01000010\", \"name\": \"乙公司\"}]}\n");
+    Calc({"roster", "--ledger", db_.Uri(), "revoke", "--company", kA, "clerk1"}, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Rows("clerk1", "SELECT count(*) FROM pay_rows"), "0\n");
+    EXPECT_EQ(Rows("office", "SELECT action || ' ' || file FROM history ORDER BY id DESC LIMIT 1"),
+              "revoke clerk1\n");
+    // A file ledger has no grants: its mode is its access control.
+    const std::string file = (dir_ / "f.sqlite").string();
+    Calc({"roster", "--ledger", file, "company", "add", "--tax-id", kA, "--name", "甲公司"}, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(Calc({"roster", "--ledger", file, "grant", "clerk1"}, &status).find("文件账本"),
+              std::string::npos);
+    EXPECT_EQ(status, 1);
+}
+
+} // namespace
