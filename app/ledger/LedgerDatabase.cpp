@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -74,12 +75,14 @@ ledger::Ledger OpenLedgerPlace(const QString& place, const QString& password)
 {
     if (!IsDatabaseUri(place))
         return ledger::Ledger::Open(LedgerFilePath(place));
-    // Never kCreate: a URI read as a path would otherwise make folders named after it. The
-    // ledger's Open does not take a password yet; until it does, libpq reads .pgpass or
-    // PGPASSWORD, and a password typed in the dialog goes no further than here.
-    (void)password;
-    return ledger::Ledger::Open(std::filesystem::path(place.toStdString()),
-                                ledger::Ledger::OpenMode::kExisting);
+    // Never kCreate: a URI read as a path would otherwise make folders named after it. A typed
+    // password goes to libpq as the URI's parameter for this connection only; the ledger names
+    // itself by the URI without it. Without one libpq reads .pgpass or PGPASSWORD.
+    std::string uri = place.toStdString();
+    if (!password.isEmpty())
+        uri += (place.contains(QLatin1Char('?')) ? "&password=" : "?password=") +
+            QUrl::toPercentEncoding(password).toStdString();
+    return ledger::Ledger::Open(std::filesystem::path(uri), ledger::Ledger::OpenMode::kExisting);
 }
 
 DatabaseDialog::DatabaseDialog(QWidget* owner) : QDialog(owner)
