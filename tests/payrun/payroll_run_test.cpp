@@ -122,7 +122,7 @@ TEST_F(PayrollRun, TheSecondMonthsTaxFollowsTheFirst)
     ASSERT_EQ(Run({2025, 1}, HandWorkedList()).status, ImportStatus::kImported);
     ASSERT_EQ(Run({2025, 2}, HandWorkedList()).status, ImportStatus::kImported);
     // Two months: taxable 56538.40 at 10 % less 2520 = 3133.84, less January's 848.08.
-    const payrun::RunPerson& zhang = payrun::ReadRun(book_, {2025, 2}).people[0];
+    const payrun::RunPerson zhang = payrun::ReadRun(book_, {2025, 2}).people[0];
     EXPECT_EQ(zhang.tax, 228576);
     EXPECT_EQ(zhang.net, 4010000 - 653080 - 228576 - 5000);
     // Replacing January changes February's tax: the tax is the ledger's, never stored.
@@ -138,7 +138,7 @@ TEST_F(PayrollRun, TheTaxSheetsDeductionsInTheListReduceTheTax)
         "姓名,证件类型,证件号码,基本工资,午餐补助,考勤扣款,累计子女教育,本年首次取得工资\n张三,居民身份证," +
         PersonId(1) + ",40000,300,200,4000,是\n";
     ASSERT_EQ(Run({2025, 1}, list).status, ImportStatus::kImported);
-    const payrun::RunPerson& zhang = payrun::ReadRun(book_, {2025, 1}).people[0];
+    const payrun::RunPerson zhang = payrun::ReadRun(book_, {2025, 1}).people[0];
     EXPECT_EQ(zhang.tax, 72808); // (28269.20 − 4000) × 3 % = 728.076
     EXPECT_EQ(zhang.taxSheet[kChildEducation], 400000);
     EXPECT_EQ(zhang.taxSheet[kHousingFund], 261100);
