@@ -4,9 +4,11 @@
 #include "app/ledger/PayrollLedgerWindow.h"
 
 #include "app/ledger/LedgerDatabase.h"
+#include "app/ledger/LedgerSectionsPanel.h"
 #include "app/ledger/PayrollLedgerModel.h"
 #include "app/pages/PageKit.h"
 #include "app/pages/WithholdingDetail.h"
+#include "payrun/PayrollRun.h"
 #include "platform/Skin.h"
 #include "platform/Theme.h"
 
@@ -173,6 +175,8 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     connect(table->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { totalTable->setColumnWidth(column, width); });
 
+    sectionsPanel = new LedgerSectionsPanel(this);
+
     problemsPanel = new QWidget(this);
     problemsPanel->setObjectName(QStringLiteral("pnlImportProblems"));
     problemsLabel = new QLabel(problemsPanel);
@@ -220,6 +224,8 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     ledgerRow->addWidget(companyBox);
     ledgerRow->addWidget(openButton);
     ledgerRow->addWidget(newButton);
+    auto* bottomRow = new QHBoxLayout;
+    bottomRow->addWidget(countLabel, 1);
     auto* monthRow = new QHBoxLayout;
     monthRow->addWidget(monthLabel);
     monthRow->addWidget(monthBox);
@@ -227,6 +233,7 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     monthRow->addWidget(importOpeningButton);
     monthRow->addWidget(addCompanyButton);
     monthRow->addWidget(rulesButton);
+    addRunControls(monthRow, bottomRow);
     monthRow->addStretch(1);
     monthRow->addWidget(findLabel);
     monthRow->addWidget(findEdit);
@@ -234,8 +241,6 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     statusRow->addWidget(statusLabel, 1);
     statusRow->addWidget(progressBar);
     statusRow->addWidget(cancelButton);
-    auto* bottomRow = new QHBoxLayout;
-    bottomRow->addWidget(countLabel, 1);
     bottomRow->addWidget(personButton);
     bottomRow->addWidget(exportButton);
     auto* layout = new QVBoxLayout(this);
@@ -246,6 +251,7 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     layout->addWidget(table, 1);
     layout->setSpacing(6);
     layout->addWidget(totalTable);
+    layout->addWidget(sectionsPanel);
     layout->addWidget(problemsPanel);
     layout->addLayout(bottomRow);
 
@@ -306,15 +312,24 @@ const ledger::MonthReport* PayrollLedgerWindow::report() const { return reportMo
 void PayrollLedgerWindow::showReport()
 {
     std::shared_ptr<const ledger::MonthReport> shown;
+    std::shared_ptr<const payrun::RunMonth> run; // when the month came from a wage list
     if (const std::optional<ledger::YearMonth> month = shownMonth(); month && book) {
         try {
             shown = std::make_shared<const ledger::MonthReport>(book->Report(*month));
+            if (book->ReadStoredRun(*month))
+                run = std::make_shared<const payrun::RunMonth>(payrun::ReadRun(*book, *month));
         } catch (const std::exception& e) {
             pagekit::ShowError(this, QStringLiteral("无法读取账本：\n") + pagekit::Text(e.what()));
         }
     }
-    reportModel->setReport(shown);
-    totalModel->setReport(shown);
+    reportModel->setReport(shown, run);
+    totalModel->setReport(shown, run);
+    sectionsPanel->setReport(shown.get());
+    // A month of a bonus or labour payments alone: no wages' table to look at.
+    const bool wages = !shown || !shown->people.empty() || sectionsPanel->isHidden();
+    table->setVisible(wages);
+    totalTable->setVisible(wages);
+    static_cast<QVBoxLayout*>(layout())->setStretchFactor(sectionsPanel, wages ? 0 : 1);
     fitColumns();
     showCount();
     enableControls();
@@ -372,6 +387,9 @@ void PayrollLedgerWindow::enableControls()
     addCompanyButton->setEnabled(idle &&
                                  (book || (!IsDatabaseUri(ledgerPath) && !QFileInfo::exists(ledgerPath))));
     rulesButton->setEnabled(idle && book.has_value());
+    importRunButton->setEnabled(idle);
+    payItemsButton->setEnabled(idle && book.has_value());
+    reconcileButton->setEnabled(idle && report() != nullptr);
     exportButton->setEnabled(report() != nullptr);
     personButton->setEnabled(idle && report() && table->selectionModel()->hasSelection());
 }
