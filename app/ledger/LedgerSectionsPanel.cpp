@@ -4,7 +4,6 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -30,6 +29,9 @@ LedgerSectionsPanel::LedgerSectionsPanel(QWidget* parent) : QWidget(parent)
     monthTaxLabel = new QLabel(this);
     monthTaxLabel->setObjectName(QStringLiteral("lblMonthTax"));
     monthTaxLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = monthTaxLabel->font();
+    bold.setBold(true);
+    monthTaxLabel->setFont(bold);
     sectionsLayout = new QVBoxLayout;
     sectionsLayout->setContentsMargins(0, 0, 0, 0);
     sectionsLayout->setSpacing(4);
@@ -104,7 +106,7 @@ void LedgerSectionsPanel::setReport(const ledger::MonthReport* report)
         table->resizeColumnsToContents();
         const int rows = std::min(static_cast<int>(section.rows.size()), kRowsInSight);
         table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + rows * rowHeight +
-                              2 * table->frameWidth() + table->horizontalScrollBar()->sizeHint().height());
+                              2 * table->frameWidth());
         sectionsLayout->addWidget(title);
         sectionsLayout->addWidget(table);
         shown.push_back(title);

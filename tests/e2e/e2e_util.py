@@ -391,3 +391,16 @@ def staff_client_export():
     expected[("李娜", "一般劳务报酬所得")] = "一致"
     expected[("钱七", "正常工资薪金所得")] = "账本中没有"
     return "\n".join(lines) + "\n", expected
+
+
+def choose_file(app, title, path):
+    """Types a path into Qt's file chooser titled `title` (its name field has the focus) and takes
+    it with Enter."""
+    wid = wait_for(lambda: app.window(f"^{title}$"), 10, what=f"the file chooser {title}")
+    app.xdo("windowfocus", "--sync", wid)
+    time.sleep(0.3)
+    app.xdo("key", "ctrl+a")
+    app.xdo("type", "--delay", "10", path)
+    time.sleep(0.2)
+    app.xdo("key", "Return")
+    wait_for(lambda: not app.window(f"^{title}$"), 10, what=f"the file chooser {title} to close")

@@ -10,7 +10,7 @@ import sys
 import tempfile
 import time
 
-from e2e_util import (STAFF, STAFF_BONUS_TAX, STAFF_LABOUR_TAX, App, check, money, staff_bonus_sheet,
+from e2e_util import (STAFF, STAFF_BONUS_TAX, STAFF_LABOUR_TAX, App, check, choose_file, money, staff_bonus_sheet,
                       staff_client_export, staff_first_row_tax, staff_labour_sheet, staff_sheet, wait_for, xvfb)
 
 WINDOW = "工资薪金台账"
@@ -24,18 +24,6 @@ def controls(app, window=WINDOW):
 def click_control(app, name, window=WINDOW):
     x, y, w, h = wait_for(lambda: controls(app, window)["places"].get(name), 10, what=f"{name} in {window}")
     app.click_at(x + w // 2, y + h // 2)
-
-
-def choose_file(app, title, path):
-    """Types a path into Qt's file chooser (its name field has the focus) and takes it with Enter."""
-    wid = wait_for(lambda: app.window(f"^{title}$"), 10, what=f"the file chooser {title}")
-    app.xdo("windowfocus", "--sync", wid)
-    time.sleep(0.3)
-    app.xdo("key", "ctrl+a")
-    app.xdo("type", "--delay", "10", path)
-    time.sleep(0.2)
-    app.xdo("key", "Return")
-    wait_for(lambda: not app.window(f"^{title}$"), 10, what=f"the file chooser {title} to close")
 
 
 def status(app):
