@@ -93,6 +93,7 @@ PayItemsDialog::PayItemsDialog(QWidget* owner, const std::vector<ledger::PayItem
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* save = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
     save->setObjectName(QStringLiteral("btnPayItemsSave"));
+    save->setDefault(true);
     buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("btnPayItemsCancel"));
     // Accepted only by the window, once the ledger has taken them.
