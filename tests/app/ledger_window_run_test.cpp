@@ -9,6 +9,7 @@
 #include "app/ledger/PayrollLedgerChoosers.h"
 #include "app/ledger/PayrollLedgerWindow.h"
 #include "app/ledger/ReconcileDialog.h"
+#include "app/pages/WithholdingDetail.h"
 #include "ledger/Sheet.h"
 #include "tests/ledger/resident_id.h"
 
@@ -282,12 +283,15 @@ TEST_F(LedgerWindowRunTest, AWageListRunsTheMonthInTheRunsColumnsAndABadOneIsRef
     Open();
     // Gross 12,300; pension 800 and housing fund 500 on the base of 10,000; the tax on
     // 12,300 − 500 − 5,000 − 1,300 at 3 %: 165.00; net 12,300 − 1,300 − 165 − 50.
+    // 李四 nets less (6,000 less 480 pension, 300 housing fund and 6.60 tax: 5,213.40) and stands
+    // second, so that sorting by the net puts them first.
     const std::string list =
         "工号,姓名,证件类型,证件号码,基本工资,午餐补助,考勤扣款,工会费,缴费基数\nA01,张三,居民身份证," +
-        kZhang + ",12000,500,200,50,10000\n";
+        kZhang + ",12000,500,200,50,10000\nA02,李四,居民身份证," + kLi + ",6000,0,0,0,6000\n";
     ASSERT_EQ(Import(PayrollLedgerWindow::ImportKind::kRun, {2025, 1}, list),
               ledger::ImportStatus::kImported);
-    const QAbstractItemModel* table = Child<QTableView>("grdLedger")->model();
+    auto* view = Child<QTableView>("grdLedger");
+    const QAbstractItemModel* table = view->model();
     const QStringList headings = Headings(table);
     for (const char* heading : {"基本工资", "午餐补助", "考勤扣款", "工会费", "应发合计", "缴费基数",
                                 "公积金基数", "专项扣除", "个人所得税", "税后扣款", "实发工资", "单位成本"})
@@ -299,7 +303,20 @@ TEST_F(LedgerWindowRunTest, AWageListRunsTheMonthInTheRunsColumnsAndABadOneIsRef
     EXPECT_EQ(Cell(table, 0, S("个人所得税")), S("165.00"));
     EXPECT_EQ(Cell(table, 0, S("实发工资")), S("10,785.00"));
     EXPECT_EQ(Cell(table, 0, S("单位成本")), S("14,400.00")); // + 1,600 pension + 500 housing fund
-    EXPECT_EQ(Cell(Child<QTableView>("grdLedgerTotal")->model(), 0, S("实发工资")), S("10,785.00"));
+    EXPECT_EQ(Cell(table, 1, S("实发工资")), S("5,213.40"));
+    EXPECT_EQ(Cell(Child<QTableView>("grdLedgerTotal")->model(), 0, S("实发工资")), S("15,998.40"));
+
+    // Sorted by an amount of the run's own, a row is still its person's: their year opens.
+    view->sortByColumn(static_cast<int>(headings.indexOf(S("实发工资"))), Qt::AscendingOrder);
+    EXPECT_EQ(Cell(table, 0, S("姓名")), S("李四"));
+    window->showPersonYear(0);
+    auto* detail = window->findChild<WithholdingDetailWindow*>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->windowTitle(), S("个税预扣明细 李四 2025年"));
+    Child<QLineEdit>("edtFind")->setText(S("张三"));
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(Cell(table, 0, S("实发工资")), S("10,785.00"));
+    Child<QLineEdit>("edtFind")->clear();
 
     // A heading that is no pay item: refused, the month as it was.
     const std::string bad =
@@ -309,7 +326,7 @@ TEST_F(LedgerWindowRunTest, AWageListRunsTheMonthInTheRunsColumnsAndABadOneIsRef
     EXPECT_TRUE(Child<QWidget>("pnlImportProblems")->isVisible());
     EXPECT_TRUE(Child<QLabel>("lblImportProblems")->text().contains(S("加班费")))
         << Child<QLabel>("lblImportProblems")->text().toStdString();
-    EXPECT_EQ(Cell(Child<QTableView>("grdLedger")->model(), 0, S("实发工资")), S("10,785.00"));
+    EXPECT_EQ(Cell(Child<QTableView>("grdLedger")->model(), 1, S("实发工资")), S("10,785.00"));
 }
 
 TEST_F(LedgerWindowRunTest, PayItemsAreEditedInTheirOrderAndARefusalStaysInTheDialog)
