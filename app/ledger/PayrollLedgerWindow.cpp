@@ -367,6 +367,10 @@ void PayrollLedgerWindow::showCount()
     }
     const int all = reportModel->rowCount();
     const int shown = findModel->rowCount();
+    if (all == 0) { // a month of a bonus or labour payments alone: their sections count them
+        countLabel->setText(QStringLiteral("%1：没有工资薪金").arg(MonthText(report()->month)));
+        return;
+    }
     countLabel->setText(shown == all ? QStringLiteral("%1：共 %2 人").arg(MonthText(report()->month)).arg(all)
                                      : QStringLiteral("%1：找到 %2 人（共 %3 人）")
                                            .arg(MonthText(report()->month))

@@ -267,6 +267,7 @@ TEST_F(LedgerWindowRunTest, AMonthOfABonusAloneShowsItsSectionWithoutTheWagesTab
     EXPECT_EQ(Child<QComboBox>("cbLedgerMonth")->currentText(), S("2025-12"));
     EXPECT_TRUE(Child<LedgerSectionsPanel>("pnlLedgerSections")->isVisible());
     EXPECT_FALSE(Child<QTableView>("grdLedger")->isVisible());
+    EXPECT_EQ(Child<QLabel>("lblLedgerCount")->text(), S("2025-12：没有工资薪金"));
     EXPECT_TRUE(Child<QLabel>("lblMonthTax")->text().startsWith(S("本月扣缴税额合计 1,080.00 元")));
 }
 
