@@ -224,8 +224,6 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     ledgerRow->addWidget(companyBox);
     ledgerRow->addWidget(openButton);
     ledgerRow->addWidget(newButton);
-    auto* bottomRow = new QHBoxLayout;
-    bottomRow->addWidget(countLabel, 1);
     auto* monthRow = new QHBoxLayout;
     monthRow->addWidget(monthLabel);
     monthRow->addWidget(monthBox);
@@ -233,7 +231,7 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     monthRow->addWidget(importOpeningButton);
     monthRow->addWidget(addCompanyButton);
     monthRow->addWidget(rulesButton);
-    addRunControls(monthRow, bottomRow);
+    addRunControls(monthRow);
     monthRow->addStretch(1);
     monthRow->addWidget(findLabel);
     monthRow->addWidget(findEdit);
@@ -241,6 +239,9 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     statusRow->addWidget(statusLabel, 1);
     statusRow->addWidget(progressBar);
     statusRow->addWidget(cancelButton);
+    auto* bottomRow = new QHBoxLayout;
+    bottomRow->addWidget(countLabel, 1);
+    bottomRow->addWidget(reconcileButton);
     bottomRow->addWidget(personButton);
     bottomRow->addWidget(exportButton);
     auto* layout = new QVBoxLayout(this);

@@ -78,9 +78,9 @@ private:
     void addCompany();
     bool takeCompany(const ledger::Company& added, QString& refusal);
     void showContributionRules();
-    // The payroll run's controls (PayrollLedgerWindowRun.cpp): 导入工资表… and 工资项目… in the
-    // month row, 核对申报结果… in the bottom row; and what they open.
-    void addRunControls(QHBoxLayout* monthRow, QHBoxLayout* bottomRow);
+    // The payroll run's controls (PayrollLedgerWindowRun.cpp): 导入工资表… and 工资项目…, put in
+    // the month row, and 核对申报结果…, for the bottom row; and what they open.
+    void addRunControls(QHBoxLayout* monthRow);
     void editPayItems();
     void reconcileChosen();
     void showCompanies();

@@ -19,7 +19,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-void PayrollLedgerWindow::addRunControls(QHBoxLayout* monthRow, QHBoxLayout* bottomRow)
+void PayrollLedgerWindow::addRunControls(QHBoxLayout* monthRow)
 {
     importRunButton = pagekit::Button(this, "btnImportWageList", QStringLiteral("导入工资表…"));
     importRunButton->setToolTip(
@@ -38,7 +38,10 @@ void PayrollLedgerWindow::addRunControls(QHBoxLayout* monthRow, QHBoxLayout* bot
             [this] { pagekit::Guarded(this, [this] { reconcileChosen(); }); });
     monthRow->addWidget(importRunButton);
     monthRow->addWidget(payItemsButton);
-    bottomRow->addWidget(reconcileButton);
+    // Tab goes through them where they stand, not after every other control.
+    setTabOrder(rulesButton, importRunButton);
+    setTabOrder(importRunButton, payItemsButton);
+    setTabOrder(personButton->previousInFocusChain(), reconcileButton);
 }
 
 namespace {
