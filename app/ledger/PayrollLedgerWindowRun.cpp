@@ -172,6 +172,15 @@ ReconcileDialog* PayrollLedgerWindow::reconcileWith(const QString& exportFile)
     auto* dialog = new ReconcileDialog(
         this, std::move(result), QStringLiteral("%1 与账本 %2 的核对结果").arg(fileName, MonthText(month)));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ReconcileDialog::exportRequested, dialog, [this, dialog](const QString& target) {
+        QString error;
+        // Written over the open ledger (or its journal), the file would destroy it.
+        if (book && book->IsOwnFile(LedgerFilePath(target)))
+            error = QStringLiteral("%1 是账本本身或它的日志文件，核对结果不能写在那里。").arg(target);
+        else if (dialog->exportTo(target, error))
+            return;
+        pagekit::ShowError(dialog, error);
+    });
     if (skin)
         skin->SkinForm(dialog);
     setStatus(allMatch ? QStringLiteral("已核对 %1：全部一致。").arg(fileName)

@@ -324,7 +324,5 @@ void ReconcileDialog::exportChosen()
     dialog.selectFile(QStringLiteral("核对结果.csv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    QString error;
-    if (!exportTo(dialog.selectedFiles().front(), error))
-        pagekit::ShowError(this, error);
+    Q_EMIT exportRequested(dialog.selectedFiles().front());
 }

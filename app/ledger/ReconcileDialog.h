@@ -72,6 +72,10 @@ public:
     // Writes the rows shown, CSV or XLSX by the name's suffix; false with the reason.
     bool exportTo(const QString& fileName, QString& error) const;
 
+Q_SIGNALS:
+    // 导出… chose a file: the window checks it is not its ledger's before it calls exportTo.
+    void exportRequested(const QString& fileName);
+
 private:
     void exportChosen();
 

@@ -479,6 +479,12 @@ TEST_F(LedgerReconcileTest, TheRowsShownAreExportedAsCsvAndXlsx)
     ASSERT_EQ(sheet.size(), 3u);
     EXPECT_EQ(sheet[1][6], "750"); // a number, as the spreadsheet holds it
     EXPECT_EQ(sheet[2][5], "王六");
+
+    // Never over the ledger itself.
+    Q_EMIT dialog->exportRequested(LedgerPath());
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_TRUE(Boxes.back().text.contains(S("是账本本身"))) << Boxes.back().text.toStdString();
+    EXPECT_EQ(Book().Months().size(), 1u);
 }
 
 TEST_F(LedgerReconcileTest, AnExportWithoutIdNumbersIsRefusedInTheWindow)
