@@ -101,6 +101,13 @@ std::optional<ImportChoice> AskImportMonth(QWidget* owner, platform::TSkinData* 
     picker->setCurrentSection(QDateTimeEdit::MonthSection);
     picker->setAccessibleName(monthLabel->text());
     monthLabel->setBuddy(picker);
+    if (kindBox) // the question names the sheet chosen
+        QObject::connect(kindBox, &QComboBox::currentIndexChanged, &dialog, [kindBox, monthLabel, picker] {
+            monthLabel->setText(
+                QStringLiteral("这个文件是哪个月的%1：")
+                    .arg(kindBox->currentIndex() == 0 ? QStringLiteral("工资表") : kindBox->currentText()));
+            picker->setAccessibleName(monthLabel->text());
+        });
     auto* buttons = new QDialogButtonBox(&dialog);
     QPushButton* ok = buttons->addButton(QStringLiteral("导入"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnImportOk"));

@@ -169,15 +169,23 @@ TEST_F(LedgerWindowRunTest, TheImportDialogChoosesTheSheetAndTheRunHasADialogOfI
         LedgerImport::Kind asked;
         int chosen; // the 所得项目 box's row, -1 for a dialog without it
         const char* title;
+        const char* question;
         LedgerImport::Kind expected;
     };
-    for (const Case& c :
-         {Case{LedgerImport::Kind::kMonth, 0, "导入月份", LedgerImport::Kind::kMonth},
-          Case{LedgerImport::Kind::kMonth, 1, "导入月份", LedgerImport::Kind::kBonus},
-          Case{LedgerImport::Kind::kMonth, 2, "导入月份", LedgerImport::Kind::kLabour},
-          Case{LedgerImport::Kind::kRun, -1, "导入工资表", LedgerImport::Kind::kRun},
-          Case{LedgerImport::Kind::kOpening, -1, "导入期初数", LedgerImport::Kind::kOpening}}) {
+    const Case cases[] = {
+        {LedgerImport::Kind::kMonth, 0, "导入月份", "这个文件是哪个月的工资表：", LedgerImport::Kind::kMonth},
+        {LedgerImport::Kind::kMonth, 1, "导入月份", "这个文件是哪个月的全年一次性奖金：",
+         LedgerImport::Kind::kBonus},
+        {LedgerImport::Kind::kMonth, 2, "导入月份", "这个文件是哪个月的劳务报酬：",
+         LedgerImport::Kind::kLabour},
+        {LedgerImport::Kind::kRun, -1, "导入工资表",
+         "这个工资表是哪个月的（按工资项目和所在城市的缴费规则计算）：", LedgerImport::Kind::kRun},
+        {LedgerImport::Kind::kOpening, -1, "导入期初数", "期初数截至哪个月之前（账本从这个月起导入工资表）：",
+         LedgerImport::Kind::kOpening},
+    };
+    for (const Case& c : cases) {
         QString title;
+        QString question;
         QStringList kinds;
         OnModal([&](QDialog& dialog) {
             title = dialog.windowTitle();
@@ -186,12 +194,14 @@ TEST_F(LedgerWindowRunTest, TheImportDialogChoosesTheSheetAndTheRunHasADialogOfI
                     kinds << box->itemText(i);
                 box->setCurrentIndex(c.chosen);
             }
+            question = dialog.findChild<QLabel*>(QStringLiteral("lblImportMonth"))->text();
             dialog.findChild<QPushButton*>(QStringLiteral("btnImportOk"))->click();
         });
         const std::optional<ImportChoice> chosen =
             AskImportMonth(nullptr, nullptr, c.asked, QStringLiteral("2025-03.csv"), {2025, 3});
         ASSERT_TRUE(chosen) << c.title;
         EXPECT_EQ(title, S(c.title));
+        EXPECT_EQ(question, S(c.question));
         EXPECT_EQ(chosen->kind, c.expected) << c.chosen;
         EXPECT_EQ(chosen->month, (ledger::YearMonth{2025, 3}));
         const QStringList offered =
