@@ -14,14 +14,11 @@ namespace {
 
 using money::FormatMoney;
 
-struct Column {
-    std::string heading;
-    std::function<std::string(const RunPerson&)> text; // a person's text
-    std::function<Cents(const RunPerson&)> money; // else an amount
-};
+using Column = RunColumn;
 
-// The person columns, the items, and the figures, in the report's order.
-std::vector<Column> Columns(const RunMonth& run)
+} // namespace
+
+std::vector<RunColumn> RunColumns(const RunMonth& run)
 {
     std::vector<Column> columns = {
         {"工号", [](const RunPerson& p) { return p.employeeNumber; }, nullptr},
@@ -40,7 +37,8 @@ std::vector<Column> Columns(const RunMonth& run)
     for (std::size_t f = 0; f < run.funds.size(); ++f) {
         const std::string name(FundName(run.funds[f]));
         columns.push_back({name + "(个人)", nullptr, [f](const RunPerson& p) { return p.employee[f]; }});
-        columns.push_back({name + "(单位)", nullptr, [f](const RunPerson& p) { return p.employer[f]; }});
+        columns.push_back(
+            {name + "(单位)", nullptr, [f](const RunPerson& p) { return p.employer[f]; }, true});
     }
     amount("专项扣除", &RunPerson::specialDeduction);
     if (run.total.annuity != 0) // taken from the net: shown where anyone has it
@@ -51,6 +49,8 @@ std::vector<Column> Columns(const RunMonth& run)
     amount("单位成本", &RunPerson::employerCost);
     return columns;
 }
+
+namespace {
 
 std::vector<std::string> Line(const std::vector<Column>& columns, const RunPerson& p, bool csv)
 {
@@ -63,7 +63,7 @@ std::vector<std::string> Line(const std::vector<Column>& columns, const RunPerso
 
 TableCells Cells(const RunMonth& run, bool csv)
 {
-    const std::vector<Column> columns = Columns(run);
+    const std::vector<Column> columns = RunColumns(run);
     TableCells cells;
     cells.reserve(run.people.size() + 2);
     std::vector<std::string>& header = cells.emplace_back();
@@ -140,7 +140,7 @@ std::string RunReportString(const RunMonth& run, RunReportFormat format)
 std::size_t WriteRunReport(const RunMonth& run, RunReportFormat format, const std::filesystem::path& path)
 {
     if (format == RunReportFormat::kXlsx) {
-        const std::vector<Column> columns = Columns(run);
+        const std::vector<Column> columns = RunColumns(run);
         ledger::XlsxSheet sheet;
         sheet.sheetName = ledger::YearMonthText(run.month);
         sheet.frozenRows = 1;

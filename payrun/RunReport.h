@@ -3,7 +3,9 @@
 // shares, 专项扣除, the tax, 税后扣款, the net pay and the employer's cost, and a 合计 row; as
 // tab-separated text, CSV, JSON or XLSX.
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/TableText.h"
 #include "payrun/PayrollRun.h"
@@ -11,6 +13,17 @@
 namespace payrun {
 
 enum class RunReportFormat { kText, kCsv, kJson, kXlsx };
+
+// A column of the run's report: a person's text, or an amount. The one list every writer and the
+// ledger window use.
+struct RunColumn {
+    std::string heading;
+    std::function<std::string(const RunPerson&)> text; // a person's text
+    std::function<Cents(const RunPerson&)> money; // else an amount
+    bool employerShare = false; // a fund's employer side (the window leaves those out)
+};
+// The person columns, the items, and the figures, in the report's order.
+std::vector<RunColumn> RunColumns(const RunMonth& run);
 
 // A heading row, a row per person and the 合计 row; money with two decimals.
 TableCells RunReportCells(const RunMonth& run);

@@ -16,6 +16,10 @@ employer in 上海 with July and August 2025, and its dialogs: 缴费规则… (
 a wrong check character (ledger-new-company.png), 打开账本…'s chooser with 数据库… (ledger-open.png) and
 the database dialog (ledger-database.png). It clicks through the e2e probe build
 (tests/e2e/talvex_probe in the program's build folder), which tells where each control is.
+PAGE "ledger-reconcile" is the dozen's August 2025 with a year-end bonus and a labour payment, the
+window showing their sections (ledger-sections.png), and 核对申报结果… on the client's export with
+a difference of each kind planted (ledger-reconcile.png). PAGE "ledger-run" is a month run from a
+wage list with the employer's pay items (ledger-run.png) and 工资项目… (ledger-pay-items.png).
 Compare two sets with `compare -metric AE a.png b.png null:` (0 means pixel for pixel equal)."""
 import os
 import subprocess
@@ -25,7 +29,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from e2e_util import (ADDITIONAL, AMOUNT, BONUS, DETAIL, NAV_BUTTONS, PAYMENT, PAYROLL_LEDGER,  # noqa: E402
-                      SETTLEMENT_EXAMPLE, SETTLEMENT_FIELDS, SETTLEMENT_TAB, SPECIAL, WAGE, App, enter, page_point,
+                      SETTLEMENT_EXAMPLE, SETTLEMENT_FIELDS, SETTLEMENT_TAB, SPECIAL, STAFF, WAGE, App, choose_file,
+                      enter, page_point, staff_bonus_sheet, staff_client_export, staff_id, staff_labour_sheet,
                       staff_sheet, wait_for, xvfb)
 
 PAGES = ["chkBtnJERQ", "chkBtnSJ", "chkBtnZL", "chkBtnZC", "chkBtnSetting", "chkBtnGSYJ", "chkBtnComprehensiveIncome"]
@@ -130,8 +135,87 @@ def snap_ledger_alone(talvex, out_dir):
             app.close()
 
 
+def ledger_alone(talvex, env, window):
+    """The ledger window alone in the probe build, and a function snapping a window of it."""
+    probe = os.path.join(os.path.dirname(talvex), "tests", "e2e", "talvex_probe")
+    app = App(env, probe, probe=True, args=["--ledger-window"], first_window=f"^{window}$")
+
+    def clear_and_snap(title, path):
+        wait_for(lambda: app.window(f"^{title}$"), 10, what=title)
+        app.xdo("mousemove", "--sync", 1599, 999)
+        time.sleep(1.0)
+        snap(app, f"^{title}$", path)
+    return app, clear_and_snap
+
+
+def snap_ledger_reconcile(talvex, out_dir):
+    """The month's bonus and labour sections, and the reconciliation, in a screen 1600 pixels wide."""
+    calc = os.path.join(os.path.dirname(talvex), "cli", "talvex-calc")
+    window = "工资薪金台账"
+    with tempfile.TemporaryDirectory() as home, xvfb(screen="1600x1000x24") as env:
+        env = dict(env, HOME=home)
+        env.pop("XDG_DATA_HOME", None)
+        text, _ = staff_client_export()
+        files = {"2025-08.csv": staff_sheet(1), "bonus.csv": staff_bonus_sheet(), "labour.csv": staff_labour_sheet(),
+                 "申报结果-2025-08.csv": text}
+        for name, content in files.items():
+            with open(os.path.join(home, name), "w", encoding="utf-8") as f:
+                f.write(content)
+        for kind, name in [("wages", "2025-08.csv"), ("bonus", "bonus.csv"), ("labour", "labour.csv")]:
+            subprocess.run([calc, "roster", "import", "--month", "2025-08", "--kind", kind, os.path.join(home, name)],
+                           env=env, check=True)
+        subprocess.run([calc, "roster", "company", "set", "--tax-id", "91310115MA1K4A2B3A", "--name",
+                        "上海示例贸易有限公司", "--city", "上海"], env=env, check=True)
+        app, clear_and_snap = ledger_alone(talvex, env, window)
+        try:
+            clear_and_snap(window, os.path.join(out_dir, "ledger-sections.png"))
+            click_control(app, window, "btnReconcile")
+            choose_file(app, "选择扣缴客户端导出的申报数据（2025-08）", os.path.join(home, "申报结果-2025-08.csv"))
+            clear_and_snap("核对申报结果", os.path.join(out_dir, "ledger-reconcile.png"))
+        finally:
+            app.close()
+
+
+def snap_ledger_run(talvex, out_dir):
+    """A month run from a wage list in 上海 by the shipped rules, and its employer's pay items."""
+    calc = os.path.join(os.path.dirname(talvex), "cli", "talvex-calc")
+    window = "工资薪金台账"
+    with tempfile.TemporaryDirectory() as home, xvfb(screen="1600x1000x24") as env:
+        env = dict(env, HOME=home)
+        env.pop("XDG_DATA_HOME", None)
+        subprocess.run([calc, "roster", "company", "add", "--tax-id", "91310115MA1K4A2B3A", "--name",
+                        "上海示例贸易有限公司", "--city", "上海"], env=env, check=True)
+        items = os.path.join(home, "items.csv")
+        with open(items, "w", encoding="utf-8") as f:
+            f.write("项目,类型\n基本工资,应发\n岗位津贴,应发\n午餐补助,免税\n考勤扣款,扣发\n工会会费,税后扣款\n")
+        subprocess.run([calc, "payrun", "items", "--set", items], env=env, check=True)
+        wages = os.path.join(home, "工资表2025-09.csv")
+        with open(wages, "w", encoding="utf-8") as f:
+            f.write("工号,姓名,证件类型,证件号码,基本工资,岗位津贴,午餐补助,考勤扣款,工会会费,缴费基数\n")
+            for n, (name, wage, _, _) in enumerate(STAFF, 1):
+                allowance = wage // 10 // 100 * 100
+                absence = 200 if n % 5 == 0 else 0
+                f.write(f"A{n:03d},{name},居民身份证,{staff_id(n)},{wage - allowance}.00,{allowance}.00,300.00,"
+                        f"{absence}.00,{wage // 200}.00,{wage}.00\n")
+        subprocess.run([calc, "payrun", "run", "--month", "2025-09", wages], env=env, check=True)
+        app, clear_and_snap = ledger_alone(talvex, env, window)
+        try:
+            clear_and_snap(window, os.path.join(out_dir, "ledger-run.png"))
+            click_control(app, window, "btnPayItems")
+            clear_and_snap("工资项目 上海示例贸易有限公司", os.path.join(out_dir, "ledger-pay-items.png"))
+            app.press_in("^工资项目 上海示例贸易有限公司$", "Escape")
+        finally:
+            app.close()
+
+
 def main(talvex, out_dir, pages):
     os.makedirs(out_dir, exist_ok=True)
+    if "ledger-reconcile" in pages:
+        snap_ledger_reconcile(talvex, out_dir)
+        pages = [p for p in pages if p != "ledger-reconcile"]
+    if "ledger-run" in pages:
+        snap_ledger_run(talvex, out_dir)
+        pages = [p for p in pages if p != "ledger-run"]
     if "ledger-alone" in pages:
         snap_ledger_alone(talvex, out_dir)
         pages = [p for p in pages if p != "ledger-alone"]

@@ -3,11 +3,13 @@
 #include "app/pages/PageKit.h"
 #include "platform/Skin.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -51,7 +53,7 @@ std::optional<LedgerChoice> ChooseLedger(QWidget* owner, platform::TSkinData* sk
 
 std::optional<QString> ChooseSheetFile(QWidget* owner, LedgerImport::Kind kind)
 {
-    const bool month = kind == LedgerImport::Kind::kMonth;
+    const bool month = kind != LedgerImport::Kind::kOpening;
     QFileDialog dialog(owner, month ? QStringLiteral("选择工资表") : QStringLiteral("选择期初数文件"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("工资表 (*.csv *.xlsx)"), QStringLiteral("所有文件 (*)")});
@@ -60,19 +62,36 @@ std::optional<QString> ChooseSheetFile(QWidget* owner, LedgerImport::Kind kind)
     return dialog.selectedFiles().front();
 }
 
-std::optional<ledger::YearMonth> AskImportMonth(QWidget* owner, platform::TSkinData* skin,
-                                                LedgerImport::Kind kind, const QString& sheet,
-                                                ledger::YearMonth proposed)
+std::optional<ImportChoice> AskImportMonth(QWidget* owner, platform::TSkinData* skin, LedgerImport::Kind kind,
+                                           const QString& sheet, ledger::YearMonth proposed)
 {
-    const bool month = kind == LedgerImport::Kind::kMonth;
+    using Kind = LedgerImport::Kind;
+    const bool month = kind != Kind::kOpening;
+    const bool run = kind == Kind::kRun;
     QDialog dialog(owner);
     pagekit::NameWindow(&dialog, "dlgImportMonth",
-                        month ? QStringLiteral("导入月份") : QStringLiteral("导入期初数"), owner);
+                        run         ? QStringLiteral("导入工资表")
+                            : month ? QStringLiteral("导入月份")
+                                    : QStringLiteral("导入期初数"),
+                        owner);
     auto* fileLabel = new QLabel(QStringLiteral("文件：") + QFileInfo(sheet).fileName(), &dialog);
     fileLabel->setObjectName(QStringLiteral("lblImportFile"));
+    // Which of the client's sheets a month's file is; the wage sheet unless another is chosen.
+    QComboBox* kindBox = nullptr;
+    if (kind == Kind::kMonth) {
+        kindBox = new QComboBox(&dialog);
+        kindBox->setObjectName(QStringLiteral("cbImportKind"));
+        platform::SetSkinClass(kindBox, "TComboBox");
+        kindBox->addItem(QStringLiteral("工资薪金"), static_cast<int>(Kind::kMonth));
+        kindBox->addItem(QStringLiteral("全年一次性奖金"), static_cast<int>(Kind::kBonus));
+        kindBox->addItem(QStringLiteral("劳务报酬"), static_cast<int>(Kind::kLabour));
+        kindBox->setAccessibleName(QStringLiteral("所得项目"));
+        kindBox->setToolTip(QStringLiteral("扣缴客户端的哪一种导入模板"));
+    }
     auto* monthLabel =
-        new QLabel(month ? QStringLiteral("这个文件是哪个月的工资表：")
-                         : QStringLiteral("期初数截至哪个月之前（账本从这个月起导入工资表）："),
+        new QLabel(run ? QStringLiteral("这个工资表是哪个月的（按工资项目和所在城市的缴费规则计算）：")
+                       : month ? QStringLiteral("这个文件是哪个月的工资表：")
+                               : QStringLiteral("期初数截至哪个月之前（账本从这个月起导入工资表）："),
                    &dialog);
     monthLabel->setObjectName(QStringLiteral("lblImportMonth"));
     QDateEdit* picker = pagekit::DatePicker(&dialog, "edtImportMonth", {});
@@ -82,6 +101,13 @@ std::optional<ledger::YearMonth> AskImportMonth(QWidget* owner, platform::TSkinD
     picker->setCurrentSection(QDateTimeEdit::MonthSection);
     picker->setAccessibleName(monthLabel->text());
     monthLabel->setBuddy(picker);
+    if (kindBox) // the question names the sheet chosen
+        QObject::connect(kindBox, &QComboBox::currentIndexChanged, &dialog, [kindBox, monthLabel, picker] {
+            monthLabel->setText(
+                QStringLiteral("这个文件是哪个月的%1：")
+                    .arg(kindBox->currentIndex() == 0 ? QStringLiteral("工资表") : kindBox->currentText()));
+            picker->setAccessibleName(monthLabel->text());
+        });
     auto* buttons = new QDialogButtonBox(&dialog);
     QPushButton* ok = buttons->addButton(QStringLiteral("导入"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnImportOk"));
@@ -92,6 +118,15 @@ std::optional<ledger::YearMonth> AskImportMonth(QWidget* owner, platform::TSkinD
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(fileLabel);
+    if (kindBox) {
+        auto* kindRow = new QHBoxLayout;
+        auto* kindLabel = new QLabel(QStringLiteral("所得项目："), &dialog);
+        kindLabel->setObjectName(QStringLiteral("lblImportKind"));
+        kindLabel->setBuddy(kindBox);
+        kindRow->addWidget(kindLabel);
+        kindRow->addWidget(kindBox, 1);
+        layout->addLayout(kindRow);
+    }
     layout->addWidget(monthLabel);
     layout->addWidget(picker);
     layout->addWidget(buttons);
@@ -100,7 +135,8 @@ std::optional<ledger::YearMonth> AskImportMonth(QWidget* owner, platform::TSkinD
         skin->SkinForm(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return ledger::YearMonth{picker->date().year(), picker->date().month()};
+    return ImportChoice{{picker->date().year(), picker->date().month()},
+                        kindBox ? static_cast<Kind>(kindBox->currentData().toInt()) : kind};
 }
 
 std::optional<ExportChoice> ChooseExportFile(QWidget* owner, const QString& proposedName)

@@ -26,14 +26,18 @@ struct LedgerChoice {
 std::optional<LedgerChoice> ChooseLedger(QWidget* owner, platform::TSkinData* skin, const QString& folder,
                                          bool create);
 
-// A pay sheet, or a file of opening figures, to import.
+// A pay sheet, a wage list, or a file of opening figures, to import.
 std::optional<QString> ChooseSheetFile(QWidget* owner, LedgerImport::Kind kind);
 
 // Asks which month the sheet is (or, for opening figures, which month they come before),
-// proposing `proposed`.
-std::optional<ledger::YearMonth> AskImportMonth(QWidget* owner, platform::TSkinData* skin,
-                                                LedgerImport::Kind kind, const QString& sheet,
-                                                ledger::YearMonth proposed);
+// proposing `proposed`; for a month's sheet (kMonth) also which of the client's sheets it is:
+// 工资薪金, 全年一次性奖金 or 劳务报酬 (kMonth, kBonus, kLabour).
+struct ImportChoice {
+    ledger::YearMonth month;
+    LedgerImport::Kind kind;
+};
+std::optional<ImportChoice> AskImportMonth(QWidget* owner, platform::TSkinData* skin, LedgerImport::Kind kind,
+                                           const QString& sheet, ledger::YearMonth proposed);
 
 struct ExportChoice {
     QString fileName;

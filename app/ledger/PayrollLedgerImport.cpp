@@ -1,6 +1,7 @@
 #include "app/ledger/PayrollLedgerImport.h"
 
 #include "app/ledger/LedgerDatabase.h"
+#include "payrun/PayrollRun.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,7 +34,7 @@ LedgerImport::LedgerImport(Request request, QObject* parent)
     // The worker holds the state and copies of what it was asked, never this object.
     workerThread = QThread::create([state = state, kind = asked.kind, month = asked.month,
                                     ledgerPlace = asked.ledger, sheet = LedgerFilePath(asked.sheet),
-                                    replace = asked.replace, company = asked.company] {
+                                    replace = asked.replace, company = asked.company, rules = asked.rules] {
         try {
             ledger::Ledger worker = OpenLedgerPlace(ledgerPlace);
             if (company)
@@ -45,8 +46,23 @@ LedgerImport::LedgerImport(Request request, QObject* parent)
                 state->total = total;
                 state->done = done;
             };
-            state->result = kind == Kind::kMonth ? worker.ImportMonth(month, sheet, options)
-                                                 : worker.ImportOpening(month, sheet, options);
+            switch (kind) {
+            case Kind::kMonth:
+                state->result = worker.ImportMonth(month, sheet, options);
+                break;
+            case Kind::kOpening:
+                state->result = worker.ImportOpening(month, sheet, options);
+                break;
+            case Kind::kBonus:
+                state->result = worker.ImportSheet(ledger::SheetKind::kBonus, month, sheet, options);
+                break;
+            case Kind::kLabour:
+                state->result = worker.ImportSheet(ledger::SheetKind::kLabour, month, sheet, options);
+                break;
+            case Kind::kRun:
+                state->result = payrun::RunPayroll(worker, month, *rules, sheet, options);
+                break;
+            }
         } catch (const std::exception& e) {
             state->error = e.what();
         }

@@ -15,6 +15,10 @@
 
 class QThread;
 
+namespace payrun { // (moc does not read the C++20 headers the rules' own header includes)
+class ContributionRules;
+}
+
 // A file name as the ledger library takes it, and back.
 std::filesystem::path LedgerFilePath(const QString& fileName);
 QString LedgerFileName(const std::filesystem::path& path);
@@ -24,7 +28,9 @@ QString MonthText(ledger::YearMonth month);
 class LedgerImport : public QObject {
     Q_OBJECT
 public:
-    enum class Kind { kMonth, kOpening };
+    // The month's wage sheet (工资薪金), opening figures, the month's bonus (全年一次性奖金) or
+    // labour (劳务报酬) sheet, or a wage list (工资表) the payroll run computes the month from.
+    enum class Kind { kMonth, kOpening, kBonus, kLabour, kRun };
     struct Request {
         Kind kind = Kind::kMonth;
         ledger::YearMonth month; // the month, or the month the opening figures come before
@@ -33,6 +39,8 @@ public:
         bool replace = false;
         // The employer's tax id ("" for the one without), when the ledger holds several.
         std::optional<std::string> company;
+        // kRun: the contribution rules the employer's city is computed with.
+        std::shared_ptr<const payrun::ContributionRules> rules;
     };
 
     // Starts the import at once; finished() follows on this object's thread.

@@ -1,10 +1,12 @@
 #include "app/ledger/PayrollLedgerModel.h"
 
 #include "app/pages/PageKit.h"
+#include "payrun/RunReport.h"
 
 #include <QLocale>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -34,19 +36,56 @@ QString TwoLineHeading(std::string_view heading)
 
 } // namespace
 
+// A run's month as the table shows it: the report's columns but the employer's shares (the
+// employer's cost sums them), and for each of its rows the report's row of the same person.
+struct LedgerReportModel::RunView {
+    std::shared_ptr<const payrun::RunMonth> run;
+    std::vector<payrun::RunColumn> columns;
+    std::vector<std::size_t> reportRows;
+
+    const payrun::RunPerson& person(int row, Part part) const
+    {
+        return part == Part::kTotal ? run->total : run->people[static_cast<std::size_t>(row)];
+    }
+};
+
 LedgerReportModel::LedgerReportModel(Part part, QObject* parent) : QAbstractTableModel(parent), part_(part) {}
 
-void LedgerReportModel::setReport(std::shared_ptr<const ledger::MonthReport> report)
+void LedgerReportModel::setReport(std::shared_ptr<const ledger::MonthReport> report,
+                                  std::shared_ptr<const payrun::RunMonth> run)
 {
     beginResetModel();
     report_ = std::move(report);
+    run_.reset();
+    if (run && report_) {
+        auto view = std::make_shared<RunView>();
+        for (payrun::RunColumn& c : payrun::RunColumns(*run))
+            if (!c.employerShare)
+                view->columns.push_back(std::move(c));
+        // A person stands once in a month's sheet; found by 证件号码 all the same, so that the
+        // person's year is never another's.
+        std::unordered_map<std::string, std::size_t> byId;
+        for (std::size_t i = 0; i < report_->people.size(); ++i)
+            byId.emplace(report_->people[i].idNumber, i);
+        for (const payrun::RunPerson& p : run->people) {
+            const auto found = byId.find(p.idNumber);
+            view->reportRows.push_back(found != byId.end() ? found->second : 0);
+        }
+        if (report_->people.size() == run->people.size()) {
+            view->run = std::move(run);
+            run_ = std::move(view);
+        }
+    }
     ++generation_;
     endResetModel();
 }
 
 const ledger::ReportRow& LedgerReportModel::row(int index) const
 {
-    return part_ == Part::kTotal ? report_->total : report_->people[static_cast<std::size_t>(index)];
+    if (part_ == Part::kTotal)
+        return report_->total;
+    const auto at = static_cast<std::size_t>(index);
+    return report_->people[run_ ? run_->reportRows[at] : at];
 }
 
 int LedgerReportModel::rowCount(const QModelIndex& parent) const
@@ -58,13 +97,44 @@ int LedgerReportModel::rowCount(const QModelIndex& parent) const
 
 int LedgerReportModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(ledger::ReportColumns().size());
+    if (parent.isValid())
+        return 0;
+    return static_cast<int>(run_ ? run_->columns.size() : ledger::ReportColumns().size());
+}
+
+bool LedgerReportModel::isTextColumn(int column) const
+{
+    return run_ ? run_->columns[static_cast<std::size_t>(column)].text != nullptr : ColumnAt(column).IsText();
+}
+
+std::string LedgerReportModel::cellText(int row, int column) const
+{
+    if (run_)
+        return run_->columns[static_cast<std::size_t>(column)].text(run_->person(row, part_));
+    return this->row(row).*ColumnAt(column).text;
+}
+
+std::int64_t LedgerReportModel::cellValue(int row, int column) const
+{
+    if (run_)
+        return run_->columns[static_cast<std::size_t>(column)].money(run_->person(row, part_));
+    return ColumnAt(column).figure->value(this->row(row));
 }
 
 QVariant LedgerReportModel::data(const QModelIndex& index, int role) const
 {
     if (!report_ || !index.isValid())
         return {};
+    if (run_) {
+        const bool text = isTextColumn(index.column());
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return text ? pagekit::Text(cellText(index.row(), index.column()))
+                        : pagekit::MoneyText(cellValue(index.row(), index.column()));
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(text ? Qt::AlignLeft | Qt::AlignVCenter
+                                            : Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
     const ledger::ReportColumn& column = ColumnAt(index.column());
     const ledger::ReportRow& r = row(index.row());
     const bool total = part_ == Part::kTotal;
@@ -85,7 +155,9 @@ QVariant LedgerReportModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
-        return TwoLineHeading(ColumnAt(section).heading);
+        return TwoLineHeading(run_
+                                  ? std::string_view(run_->columns[static_cast<std::size_t>(section)].heading)
+                                  : ColumnAt(section).heading);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignCenter);
     return {};
@@ -130,19 +202,16 @@ const std::vector<QCollatorSortKey>& LedgerFindModel::sortKeys(int column) const
     std::vector<QCollatorSortKey> keys;
     const int rows = source_->rowCount();
     keys.reserve(static_cast<std::size_t>(rows));
-    const ledger::ReportColumn& c = ColumnAt(column);
     for (int r = 0; r < rows; ++r)
-        keys.push_back(collator_.sortKey(pagekit::Text(source_->row(r).*c.text)));
+        keys.push_back(collator_.sortKey(pagekit::Text(source_->cellText(r, column))));
     return sortKeys_.emplace(column, std::move(keys)).first->second;
 }
 
 bool LedgerFindModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const ledger::ReportColumn& c = ColumnAt(left.column());
-    const ledger::ReportRow& a = source_->row(left.row());
-    const ledger::ReportRow& b = source_->row(right.row());
-    if (!c.IsText())
-        return c.figure->value(a) < c.figure->value(b);
+    if (!source_->isTextColumn(left.column()))
+        return source_->cellValue(left.row(), left.column()) <
+            source_->cellValue(right.row(), right.column());
     // Collation keys once per row rather than a collation per comparison, for 100,000 rows.
     const std::vector<QCollatorSortKey>& keys = sortKeys(left.column());
     return keys[static_cast<std::size_t>(left.row())].compare(keys[static_cast<std::size_t>(right.row())]) <

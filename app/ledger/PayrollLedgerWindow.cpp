@@ -4,9 +4,11 @@
 #include "app/ledger/PayrollLedgerWindow.h"
 
 #include "app/ledger/LedgerDatabase.h"
+#include "app/ledger/LedgerSectionsPanel.h"
 #include "app/ledger/PayrollLedgerModel.h"
 #include "app/pages/PageKit.h"
 #include "app/pages/WithholdingDetail.h"
+#include "payrun/PayrollRun.h"
 #include "platform/Skin.h"
 #include "platform/Theme.h"
 
@@ -173,6 +175,8 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     connect(table->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { totalTable->setColumnWidth(column, width); });
 
+    sectionsPanel = new LedgerSectionsPanel(this);
+
     problemsPanel = new QWidget(this);
     problemsPanel->setObjectName(QStringLiteral("pnlImportProblems"));
     problemsLabel = new QLabel(problemsPanel);
@@ -227,6 +231,7 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     monthRow->addWidget(importOpeningButton);
     monthRow->addWidget(addCompanyButton);
     monthRow->addWidget(rulesButton);
+    addRunControls(monthRow);
     monthRow->addStretch(1);
     monthRow->addWidget(findLabel);
     monthRow->addWidget(findEdit);
@@ -236,6 +241,7 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     statusRow->addWidget(cancelButton);
     auto* bottomRow = new QHBoxLayout;
     bottomRow->addWidget(countLabel, 1);
+    bottomRow->addWidget(reconcileButton);
     bottomRow->addWidget(personButton);
     bottomRow->addWidget(exportButton);
     auto* layout = new QVBoxLayout(this);
@@ -246,6 +252,7 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     layout->addWidget(table, 1);
     layout->setSpacing(6);
     layout->addWidget(totalTable);
+    layout->addWidget(sectionsPanel);
     layout->addWidget(problemsPanel);
     layout->addLayout(bottomRow);
 
@@ -306,15 +313,24 @@ const ledger::MonthReport* PayrollLedgerWindow::report() const { return reportMo
 void PayrollLedgerWindow::showReport()
 {
     std::shared_ptr<const ledger::MonthReport> shown;
+    std::shared_ptr<const payrun::RunMonth> run; // when the month came from a wage list
     if (const std::optional<ledger::YearMonth> month = shownMonth(); month && book) {
         try {
             shown = std::make_shared<const ledger::MonthReport>(book->Report(*month));
+            if (book->ReadStoredRun(*month))
+                run = std::make_shared<const payrun::RunMonth>(payrun::ReadRun(*book, *month));
         } catch (const std::exception& e) {
             pagekit::ShowError(this, QStringLiteral("无法读取账本：\n") + pagekit::Text(e.what()));
         }
     }
-    reportModel->setReport(shown);
-    totalModel->setReport(shown);
+    reportModel->setReport(shown, run);
+    totalModel->setReport(shown, run);
+    sectionsPanel->setReport(shown.get());
+    // A month of a bonus or labour payments alone: no wages' table to look at.
+    const bool wages = !shown || !shown->people.empty() || sectionsPanel->isHidden();
+    table->setVisible(wages);
+    totalTable->setVisible(wages);
+    static_cast<QVBoxLayout*>(layout())->setStretchFactor(sectionsPanel, wages ? 0 : 1);
     fitColumns();
     showCount();
     enableControls();
@@ -352,6 +368,10 @@ void PayrollLedgerWindow::showCount()
     }
     const int all = reportModel->rowCount();
     const int shown = findModel->rowCount();
+    if (all == 0) { // a month of a bonus or labour payments alone: their sections count them
+        countLabel->setText(QStringLiteral("%1：没有工资薪金").arg(MonthText(report()->month)));
+        return;
+    }
     countLabel->setText(shown == all ? QStringLiteral("%1：共 %2 人").arg(MonthText(report()->month)).arg(all)
                                      : QStringLiteral("%1：找到 %2 人（共 %3 人）")
                                            .arg(MonthText(report()->month))
@@ -372,6 +392,9 @@ void PayrollLedgerWindow::enableControls()
     addCompanyButton->setEnabled(idle &&
                                  (book || (!IsDatabaseUri(ledgerPath) && !QFileInfo::exists(ledgerPath))));
     rulesButton->setEnabled(idle && book.has_value());
+    importRunButton->setEnabled(idle);
+    payItemsButton->setEnabled(idle && book.has_value());
+    reconcileButton->setEnabled(idle && report() != nullptr);
     exportButton->setEnabled(report() != nullptr);
     personButton->setEnabled(idle && report() && table->selectionModel()->hasSelection());
 }

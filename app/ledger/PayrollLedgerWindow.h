@@ -15,9 +15,12 @@
 #include <string>
 
 class BadRowsModel;
+class LedgerSectionsPanel;
+class ReconcileDialog;
 class LedgerFindModel;
 class LedgerReportModel;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -55,6 +58,10 @@ public:
     // Writes the shown month in that format; false with the reason.
     bool exportReport(const QString& fileName, ledger::ReportFormat format, QString& error) const;
 
+    // The shown month checked against the tax client's export of it (XLSX, CSV or .xls), in a
+    // dialog of its own; null when the export was refused (the window tells why).
+    ReconcileDialog* reconcileWith(const QString& exportFile);
+
     // The year of the person on that row of the table (as sorted and found) in the detail window.
     void showPersonYear(int tableRow);
 
@@ -71,6 +78,11 @@ private:
     void addCompany();
     bool takeCompany(const ledger::Company& added, QString& refusal);
     void showContributionRules();
+    // The payroll run's controls (PayrollLedgerWindowRun.cpp): 导入工资表… and 工资项目…, put in
+    // the month row, and 核对申报结果…, for the bottom row; and what they open.
+    void addRunControls(QHBoxLayout* monthRow);
+    void editPayItems();
+    void reconcileChosen();
     void showCompanies();
     void useCompany(int index);
     void chooseImport(ImportKind kind);
@@ -97,12 +109,16 @@ private:
     QPushButton* importOpeningButton;
     QPushButton* addCompanyButton;
     QPushButton* rulesButton;
+    QPushButton* importRunButton;
+    QPushButton* payItemsButton;
+    QPushButton* reconcileButton;
     QLineEdit* findEdit;
     QLabel* statusLabel;
     QProgressBar* progressBar;
     QPushButton* cancelButton;
     QTableView* table;
     QTableView* totalTable;
+    LedgerSectionsPanel* sectionsPanel;
     QWidget* problemsPanel;
     QLabel* problemsLabel;
     QTableView* badRowsTable;

@@ -3,9 +3,11 @@
 // import runs the window reads nothing from the ledger, and closing it asks first.
 #include "app/ledger/PayrollLedgerWindow.h"
 
+#include "app/ledger/ContributionRulesDialog.h"
 #include "app/ledger/PayrollLedgerChoosers.h"
 #include "app/ledger/PayrollLedgerModel.h"
 #include "app/pages/PageKit.h"
+#include "payrun/ContributionRules.h"
 #include "platform/Dialogs.h"
 
 #include <QCloseEvent>
@@ -24,6 +26,23 @@ namespace {
 ledger::YearMonth NextMonth(ledger::YearMonth m)
 {
     return m.month == 12 ? ledger::YearMonth{m.year + 1, 1} : ledger::YearMonth{m.year, m.month + 1};
+}
+
+// What an import brings, as the status line and the replace prompt name it.
+QString WhatImported(LedgerImport::Kind kind, const QString& month)
+{
+    switch (kind) {
+    case LedgerImport::Kind::kOpening:
+        return QStringLiteral("%1 之前的期初数").arg(month);
+    case LedgerImport::Kind::kBonus:
+        return QStringLiteral("%1 的全年一次性奖金").arg(month);
+    case LedgerImport::Kind::kLabour:
+        return QStringLiteral("%1 的劳务报酬").arg(month);
+    case LedgerImport::Kind::kMonth:
+    case LedgerImport::Kind::kRun:
+        break;
+    }
+    return month;
 }
 
 } // namespace
@@ -50,7 +69,7 @@ void PayrollLedgerWindow::chooseImport(ImportKind kind)
     if (!chosenSheet)
         return;
     const QString& sheet = *chosenSheet;
-    const bool month = kind == ImportKind::kMonth;
+    const bool month = kind != ImportKind::kOpening;
     // The month the file's name gives, or the one after the ledger's newest, or this month.
     ledger::YearMonth proposed{QDate::currentDate().year(), QDate::currentDate().month()};
     if (const auto named = MonthInFileName(sheet))
@@ -59,8 +78,8 @@ void PayrollLedgerWindow::chooseImport(ImportKind kind)
                  book ? book->Months() : std::vector<ledger::YearMonth>{};
              !months.empty() && month)
         proposed = NextMonth(months.back());
-    if (const std::optional<ledger::YearMonth> chosen = AskImportMonth(this, skin, kind, sheet, proposed))
-        startImport(kind, *chosen, sheet);
+    if (const std::optional<ImportChoice> chosen = AskImportMonth(this, skin, kind, sheet, proposed))
+        startImport(chosen->kind, chosen->month, sheet);
 }
 
 bool PayrollLedgerWindow::startImport(ImportKind kind, ledger::YearMonth month, const QString& sheet,
@@ -68,7 +87,17 @@ bool PayrollLedgerWindow::startImport(ImportKind kind, ledger::YearMonth month, 
 {
     if (import)
         return false;
-    import = new LedgerImport({kind, month, ledgerPath, sheet, replace, company}, this);
+    LedgerImport::Request request{kind, month, ledgerPath, sheet, replace, company, nullptr};
+    if (kind == ImportKind::kRun) {
+        // Read here, so that a bad rules file is told as such and not as a ledger that cannot be used.
+        try {
+            request.rules = std::make_shared<const payrun::ContributionRules>(ProgramContributionRules());
+        } catch (const std::exception& e) {
+            pagekit::ShowError(this, QStringLiteral("无法读取缴费规则：\n") + pagekit::Text(e.what()));
+            return false;
+        }
+    }
+    import = new LedgerImport(std::move(request), this);
     connect(import, &LedgerImport::finished, this, &PayrollLedgerWindow::importDone);
     problemsPanel->hide();
     setStatus(QStringLiteral("正在导入 %1（%2）…").arg(QFileInfo(sheet).fileName(), MonthText(month)));
@@ -105,8 +134,8 @@ void PayrollLedgerWindow::importDone()
     const LedgerImport::Request& asked = job->request();
     const QString month = MonthText(asked.month);
     const QString sheetName = QFileInfo(asked.sheet).fileName();
-    const bool isMonth = asked.kind == ImportKind::kMonth;
-    const QString what = isMonth ? month : QStringLiteral("%1 之前的期初数").arg(month);
+    const bool isMonth = asked.kind != ImportKind::kOpening;
+    const QString what = WhatImported(asked.kind, month);
     if (job->error()) {
         setStatus(QStringLiteral("未能导入 %1，账本未改变。").arg(what));
         enableControls();
@@ -146,12 +175,24 @@ void PayrollLedgerWindow::importDone()
         break;
     case ledger::ImportStatus::kAlreadyThere: {
         setStatus({});
-        const QString question = isMonth
-            ? QStringLiteral("账本中已有 %1。要用 %2 替换这个月吗？\n其后各月的预扣税额会随之重新计算。")
-                  .arg(month, sheetName)
-            : QStringLiteral("账本中已有 %1 年的期初数。要用 %2 替换它们吗？")
-                  .arg(asked.month.year)
-                  .arg(sheetName);
+        QString question;
+        switch (asked.kind) {
+        case ImportKind::kMonth:
+        case ImportKind::kRun:
+            question =
+                QStringLiteral("账本中已有 %1。要用 %2 替换这个月吗？\n其后各月的预扣税额会随之重新计算。")
+                    .arg(month, sheetName);
+            break;
+        case ImportKind::kOpening:
+            question = QStringLiteral("账本中已有 %1 年的期初数。要用 %2 替换它们吗？")
+                           .arg(asked.month.year)
+                           .arg(sheetName);
+            break;
+        case ImportKind::kBonus:
+        case ImportKind::kLabour:
+            question = QStringLiteral("账本中已有 %1。要用 %2 替换它吗？").arg(what, sheetName);
+            break;
+        }
         enableControls();
         if (platform::MessageBox(this, question, windowTitle(), platform::MsgIcon::Question,
                                  platform::MsgButtons::YesNo) == platform::MsgResult::Yes) {

@@ -344,3 +344,63 @@ def staff_first_row_tax(wage, additional):
 
 def money(cents):
     return f"{cents // 100}.{cents % 100:02d}"
+
+
+def staff_id(n):
+    """The n-th of the dozen's 证件号码 (from 1), as staff_sheet has it."""
+    return resident_id(f"3101011985{n:02d}01{n:03d}")
+
+
+# The dozen's month beside its wages: 张伟's year-end bonus of 24000 (a twelfth in the 3% row:
+# 720.00) and 李娜's labour payment of 3000 (less 800: 2200 at 20%, 440.00).
+STAFF_BONUS_TAX = 72000
+STAFF_LABOUR_TAX = 44000
+
+
+def staff_bonus_sheet():
+    return f"工号,姓名,证件类型,证件号码,全年一次性奖金额\nA001,张伟,居民身份证,{staff_id(1)},24000.00\n"
+
+
+def staff_labour_sheet():
+    return f"工号,姓名,证件类型,证件号码,所得项目,收入\nA003,李娜,居民身份证,{staff_id(3)},一般劳务报酬所得,3000.00\n"
+
+
+def staff_client_export():
+    """The tax client's export of the dozen's first month in a ledger (staff_sheet(1)) with its
+    bonus and labour, with a difference of each kind planted: 王芳's tax 10.00 more, 李娜's wage
+    6900, 孙鹏 left out, and 钱七, whom the ledger does not have. Gives the CSV text and the
+    expected status of each (name, 所得项目)."""
+    lines = ["姓名,证件号码,所得项目,本期收入,应补(退)税额"]
+    expected = {}
+    for n, (name, wage, child, elderly) in enumerate(STAFF, 1):
+        tax = staff_first_row_tax(wage, child + elderly)
+        status = "一致"
+        if name == "王芳":
+            tax += 1000
+            status = "不一致"
+        if name == "李娜":
+            wage = 6900
+            status = "不一致"
+        expected[(name, "正常工资薪金所得")] = status if name != "孙鹏" else "未申报"
+        if name != "孙鹏":
+            lines.append(f"{name},{staff_id(n)},正常工资薪金所得,{wage}.00,{money(tax)}")
+    lines.append(f"张伟,{staff_id(1)},全年一次性奖金收入,24000.00,{money(STAFF_BONUS_TAX)}")
+    lines.append(f"李娜,{staff_id(3)},一般劳务报酬所得,3000.00,{money(STAFF_LABOUR_TAX)}")
+    lines.append(f"钱七,{resident_id('31010119900101999')},正常工资薪金所得,9000.00,0.00")
+    expected[("张伟", "全年一次性奖金收入")] = "一致"
+    expected[("李娜", "一般劳务报酬所得")] = "一致"
+    expected[("钱七", "正常工资薪金所得")] = "账本中没有"
+    return "\n".join(lines) + "\n", expected
+
+
+def choose_file(app, title, path):
+    """Types a path into Qt's file chooser titled `title` (its name field has the focus) and takes
+    it with Enter."""
+    wid = wait_for(lambda: app.window(f"^{title}$"), 10, what=f"the file chooser {title}")
+    app.xdo("windowfocus", "--sync", wid)
+    time.sleep(0.3)
+    app.xdo("key", "ctrl+a")
+    app.xdo("type", "--delay", "10", path)
+    time.sleep(0.2)
+    app.xdo("key", "Return")
+    wait_for(lambda: not app.window(f"^{title}$"), 10, what=f"the file chooser {title} to close")

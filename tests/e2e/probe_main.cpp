@@ -6,6 +6,7 @@
 #include "controls/EditEx.h"
 #include "controls/ImgButton.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +15,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,37 @@ protected:
 private:
     QSet<QString> FNames;
 };
+
+// A named table's headings, its first rows' cells as shown, and which of them are marked by a
+// colour of their own (a background the model gives).
+QJsonObject TableState(const QAbstractItemView* view)
+{
+    const QAbstractItemModel* model = view->model();
+    QJsonObject table;
+    if (!model)
+        return table;
+    QJsonArray headings;
+    for (int c = 0; c < model->columnCount(); ++c)
+        headings.append(model->headerData(c, Qt::Horizontal).toString().remove(QLatin1Char('\n')));
+    QJsonArray rows;
+    QJsonArray marked;
+    const int shown = std::min(model->rowCount(), 100);
+    for (int r = 0; r < shown; ++r) {
+        QJsonArray cells;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex cell = model->index(r, c);
+            cells.append(cell.data().toString());
+            if (cell.data(Qt::BackgroundRole).isValid())
+                marked.append(QJsonArray{r, c});
+        }
+        rows.append(cells);
+    }
+    table["headings"] = headings;
+    table["rows"] = rows;
+    table["row_count"] = model->rowCount();
+    table["marked"] = marked;
+    return table;
+}
 
 // `w` is the main window, or null when the program runs the ledger window alone.
 QByteArray State(const TfrmMain* w, const PaintLog& painted)
@@ -74,15 +108,19 @@ QByteArray State(const TfrmMain* w, const PaintLog& painted)
             continue;
         QJsonObject places;
         QJsonObject captions;
+        QJsonObject tables;
         for (QWidget* c : top->findChildren<QWidget*>()) {
             if (c->objectName().isEmpty() || !c->isVisible())
                 continue;
             if (auto* label = qobject_cast<QLabel*>(c))
                 captions[c->objectName()] = label->text();
+            if (auto* view = qobject_cast<QAbstractItemView*>(c))
+                tables[c->objectName()] = TableState(view);
             const QPoint at = c->mapToGlobal(QPoint(0, 0));
             places[c->objectName()] = QJsonArray{at.x(), at.y(), c->width(), c->height()};
         }
-        controls[top->windowTitle()] = QJsonObject{{"places", places}, {"texts", captions}};
+        controls[top->windowTitle()] =
+            QJsonObject{{"places", places}, {"texts", captions}, {"tables", tables}};
     }
     state["windows"] = windows;
     state["controls"] = controls;
