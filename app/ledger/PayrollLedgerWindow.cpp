@@ -4,6 +4,7 @@
 #include "app/ledger/PayrollLedgerWindow.h"
 
 #include "app/ledger/LedgerDatabase.h"
+#include "app/ledger/LedgerPayslips.h"
 #include "app/ledger/PayrollLedgerModel.h"
 #include "app/pages/PageKit.h"
 #include "app/pages/WithholdingDetail.h"
@@ -212,6 +213,8 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
             [this] { pagekit::Guarded(this, [this] { exportChosen(); }); });
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &PayrollLedgerWindow::enableControls);
+    payslips = new LedgerPayslips(this, book);
+    connect(payslips, &LedgerPayslips::done, this, &PayrollLedgerWindow::setStatus);
 
     auto* ledgerRow = new QHBoxLayout;
     ledgerRow->addWidget(ledgerLabel);
@@ -236,6 +239,7 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     statusRow->addWidget(cancelButton);
     auto* bottomRow = new QHBoxLayout;
     bottomRow->addWidget(countLabel, 1);
+    payslips->addButtons(bottomRow);
     bottomRow->addWidget(personButton);
     bottomRow->addWidget(exportButton);
     auto* layout = new QVBoxLayout(this);
@@ -373,6 +377,7 @@ void PayrollLedgerWindow::enableControls()
                                  (book || (!IsDatabaseUri(ledgerPath) && !QFileInfo::exists(ledgerPath))));
     rulesButton->setEnabled(idle && book.has_value());
     exportButton->setEnabled(report() != nullptr);
+    payslips->showMonth(report() ? std::optional(report()->month) : std::nullopt, idle);
     personButton->setEnabled(idle && report() && table->selectionModel()->hasSelection());
 }
 

@@ -16,6 +16,7 @@
 
 class BadRowsModel;
 class LedgerFindModel;
+class LedgerPayslips;
 class LedgerReportModel;
 class QComboBox;
 class QLabel;
@@ -109,6 +110,7 @@ private:
     QLabel* countLabel;
     QPushButton* personButton;
     QPushButton* exportButton;
+    LedgerPayslips* payslips; // 工资条…, 打印工资条…, 申报表…
     QTimer* progressTimer;
 
     LedgerReportModel* reportModel;
