@@ -22,7 +22,6 @@
 #include <QPushButton>
 
 #include <cstdio>
-#include <functional>
 
 using namespace pagetest;
 
