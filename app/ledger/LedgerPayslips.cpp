@@ -182,7 +182,7 @@ int LedgerPayslips::printSlips(QPrinter& printer, QString& error) const
     return PaintOn(printer, slips, error);
 }
 
-bool LedgerPayslips::writeTaxSheet(const QString& fileName, QString& error) const
+bool LedgerPayslips::writeTaxSheet(const QString& fileName, QString& error, QString* note) const
 {
     if (!book || !month) {
         error = QStringLiteral("没有可以生成申报表的月份。");
@@ -198,7 +198,15 @@ bool LedgerPayslips::writeTaxSheet(const QString& fileName, QString& error) cons
         return false;
     }
     try {
-        ledger::WriteTaxSheet(book->MonthRows(*month), LedgerFilePath(fileName));
+        const std::vector<ledger::PayRow> rows = book->MonthRows(*month);
+        ledger::WriteTaxSheet(rows, LedgerFilePath(fileName));
+        // The template has no column for these: the tax client keeps them with the person.
+        const auto flagged = std::count_if(
+            rows.begin(), rows.end(), [](const ledger::PayRow& r) { return r.lowIncome || r.firstWages; });
+        if (note && flagged > 0)
+            *note = QStringLiteral("%1 人有“适用6万元减除”或“本年首次取得工资”，申报表没有这两列，"
+                                   "请在个税扣缴客户端的人员信息中设置。")
+                        .arg(flagged);
         return true;
     } catch (const std::exception& e) {
         error = QStringLiteral("无法保存文件 %1：%2").arg(fileName, pagekit::Text(e.what()));
@@ -235,20 +243,14 @@ void LedgerPayslips::saveTaxSheet()
                      {QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv")}});
     if (!chosen)
         return;
-    QString error;
-    if (!writeTaxSheet(*chosen, error)) {
+    QString error, note;
+    if (!writeTaxSheet(*chosen, error, &note)) {
         pagekit::ShowError(window, error);
         return;
     }
-    QString text =
-        QStringLiteral("已保存 %1 的申报表：%2").arg(MonthText(*month), QDir::toNativeSeparators(*chosen));
-    // The template has no column for these: the tax client keeps them with the person.
-    const std::vector<ledger::PayRow> rows = book->MonthRows(*month);
-    if (std::any_of(rows.begin(), rows.end(),
-                    [](const ledger::PayRow& r) { return r.lowIncome || r.firstWages; }))
-        text += QStringLiteral(
-            "（有人适用6万元减除或本年首次取得工资，申报表没有这两列，请在扣缴客户端的人员信息中设置）");
-    Q_EMIT done(text);
+    Q_EMIT done(QStringLiteral("已保存 %1 的申报表：%2%3")
+                    .arg(MonthText(*month), QDir::toNativeSeparators(*chosen),
+                         note.isEmpty() ? QString() : QStringLiteral("。") + note));
 }
 
 void LedgerPayslips::previewSlips()
