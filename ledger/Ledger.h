@@ -260,6 +260,8 @@ public:
                           const ImportOptions& options = {}, std::vector<BadRow> bad = {});
     // The month's run; nothing when the month is not there or came from a tax sheet.
     std::optional<StoredRun> ReadStoredRun(YearMonth month) const;
+    // Whether the month came from a run (ReadStoredRun would give it), without reading it.
+    bool HasRun(YearMonth month) const;
 
 private:
     struct MonthToWrite {

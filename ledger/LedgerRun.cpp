@@ -283,6 +283,13 @@ ImportResult Ledger::StoreRun(StoredRun run, const fs::path& sheet, const Import
     });
 }
 
+bool Ledger::HasRun(YearMonth month) const
+{
+    CheckMonth(month);
+    Statement has(db_, "SELECT 1 FROM run_months WHERE month = ?", path_);
+    return has.Bind(1, MonthKey(CompanyId(), month)).Step();
+}
+
 std::optional<StoredRun> Ledger::ReadStoredRun(YearMonth month) const
 {
     CheckMonth(month);

@@ -62,6 +62,12 @@ inline bool SlipShowsFund(Fund fund, Cents amount)
     return amount != 0 || (fund != Fund::Injury && fund != Fund::Maternity);
 }
 
+struct RunMonth; // PayrollRun.h
+
+// The month's payslips, one per person in the wage list's order, from what the run stored
+// (ReadRun).
+std::vector<Payslip> SlipsOfRun(const RunMonth& run);
+
 // Writes the slips to `path`: a PDF for ".pdf", XLSX strips for ".xlsx" (case ignored). Throws
 // std::runtime_error, in Chinese, for another extension, a missing writer module or a failed
 // write; std::invalid_argument for no slips.

@@ -5,6 +5,7 @@
 
 #include "app/ledger/LedgerDatabase.h"
 #include "app/ledger/LedgerSectionsPanel.h"
+#include "app/ledger/LedgerPayslips.h"
 #include "app/ledger/PayrollLedgerModel.h"
 #include "app/pages/PageKit.h"
 #include "app/pages/WithholdingDetail.h"
@@ -216,6 +217,8 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
             [this] { pagekit::Guarded(this, [this] { exportChosen(); }); });
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &PayrollLedgerWindow::enableControls);
+    payslips = new LedgerPayslips(this, book);
+    connect(payslips, &LedgerPayslips::done, this, &PayrollLedgerWindow::setStatus);
 
     auto* ledgerRow = new QHBoxLayout;
     ledgerRow->addWidget(ledgerLabel);
@@ -242,6 +245,7 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
     auto* bottomRow = new QHBoxLayout;
     bottomRow->addWidget(countLabel, 1);
     bottomRow->addWidget(reconcileButton);
+    payslips->addButtons(bottomRow);
     bottomRow->addWidget(personButton);
     bottomRow->addWidget(exportButton);
     auto* layout = new QVBoxLayout(this);
@@ -396,6 +400,7 @@ void PayrollLedgerWindow::enableControls()
     payItemsButton->setEnabled(idle && book.has_value());
     reconcileButton->setEnabled(idle && report() != nullptr);
     exportButton->setEnabled(report() != nullptr);
+    payslips->showMonth(report() ? std::optional(report()->month) : std::nullopt, idle);
     personButton->setEnabled(idle && report() && table->selectionModel()->hasSelection());
 }
 

@@ -18,6 +18,7 @@ class BadRowsModel;
 class LedgerSectionsPanel;
 class ReconcileDialog;
 class LedgerFindModel;
+class LedgerPayslips;
 class LedgerReportModel;
 class QComboBox;
 class QHBoxLayout;
@@ -125,6 +126,7 @@ private:
     QLabel* countLabel;
     QPushButton* personButton;
     QPushButton* exportButton;
+    LedgerPayslips* payslips; // 工资条…, 打印工资条…, 申报表…
     QTimer* progressTimer;
 
     LedgerReportModel* reportModel;

@@ -262,16 +262,20 @@ TEST_F(PayrollRun, AMonthTheRulesCannotComputeIsRefused)
 TEST_F(PayrollRun, ATaxSheetImportedOverARunLeavesNoRunBehind)
 {
     ASSERT_EQ(Run({2025, 1}, HandWorkedList()).status, ImportStatus::kImported);
+    EXPECT_TRUE(book_.HasRun({2025, 1}));
+    EXPECT_FALSE(book_.HasRun({2025, 2}));
     WriteFile(dir_ / "sheet.csv",
               "姓名,证件类型,证件号码,本期收入\n张三,居民身份证," + PersonId(1) + ",9000\n");
     ImportOptions replace;
     replace.replace = true;
     ASSERT_EQ(book_.ImportMonth({2025, 1}, dir_ / "sheet.csv", replace).status, ImportStatus::kImported);
     EXPECT_EQ(book_.ReadStoredRun({2025, 1}), std::nullopt);
+    EXPECT_FALSE(book_.HasRun({2025, 1}));
     EXPECT_THROW(payrun::ReadRun(book_, {2025, 1}), LedgerError);
     // And a run over it is a run again.
     ASSERT_EQ(Run({2025, 1}, HandWorkedList(), true).status, ImportStatus::kImported);
     EXPECT_EQ(payrun::ReadRun(book_, {2025, 1}).people.size(), 2u);
+    EXPECT_TRUE(book_.HasRun({2025, 1}));
 }
 
 TEST(PayItemsFile, EveryBadRowIsNamedAndTheGoodOnesKeepTheirOrder)
