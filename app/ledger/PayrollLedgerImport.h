@@ -41,6 +41,8 @@ public:
         std::optional<std::string> company;
         // kRun: the contribution rules the employer's city is computed with.
         std::shared_ptr<const payrun::ContributionRules> rules;
+        // A database's password as typed for this session (never stored); empty for libpq's own.
+        QString password;
     };
 
     // Starts the import at once; finished() follows on this object's thread.

@@ -137,6 +137,9 @@ private:
     iit::WithholdingYear personYear; // what the detail window shows
 
     QString ledgerPath; // the file's path, or a database's URI
+    // The password typed for that database, kept in memory for this session's connections (the
+    // import's, a reopening's) and never written anywhere; empty for libpq's .pgpass or PGPASSWORD.
+    QString databasePassword;
     std::optional<ledger::Ledger> book; // none while the file is not there yet, or cannot be used
     // The tax id of the employer chosen in companyBox ("" for the one without); none while the
     // ledger holds at most one, which the ledger then uses by itself.

@@ -56,7 +56,7 @@ bool PayrollLedgerWindow::takeCompany(const ledger::Company& added, QString& ref
             return false;
         }
         try {
-            target = &made.emplace(OpenLedgerPlace(ledgerPath));
+            target = &made.emplace(OpenLedgerPlace(ledgerPath, databasePassword));
         } catch (const std::exception& e) {
             refusal = pagekit::Text(e.what());
             return false;

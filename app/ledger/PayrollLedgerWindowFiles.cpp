@@ -32,7 +32,7 @@ bool PayrollLedgerWindow::openLedger(const QString& path, bool create,
                                      std::optional<ledger::YearMonth> select)
 {
     if (IsDatabaseUri(path)) // --ledger URI, or one the window had open
-        return openDatabase(path, {}, select);
+        return openDatabase(path, path == ledgerPath ? databasePassword : QString(), select);
     if (import)
         return false;
     std::optional<ledger::Ledger> opened;
@@ -64,6 +64,7 @@ bool PayrollLedgerWindow::openDatabase(const QString& uri, const QString& passwo
             return false;
     }
     showLedger(uri, std::move(opened), select);
+    databasePassword = book ? password : QString();
     return book.has_value();
 }
 
@@ -71,6 +72,8 @@ void PayrollLedgerWindow::showLedger(const QString& place, std::optional<ledger:
                                      std::optional<ledger::YearMonth> select)
 {
     const bool database = IsDatabaseUri(place);
+    if (place != ledgerPath)
+        databasePassword.clear();
     ledgerPath = place;
     book = std::move(opened);
     // A URI holds no password, so it can be shown as it is.

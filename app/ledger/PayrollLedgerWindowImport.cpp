@@ -87,7 +87,8 @@ bool PayrollLedgerWindow::startImport(ImportKind kind, ledger::YearMonth month, 
 {
     if (import)
         return false;
-    LedgerImport::Request request{kind, month, ledgerPath, sheet, replace, company, nullptr};
+    LedgerImport::Request request{kind,    month,   ledgerPath, sheet,
+                                  replace, company, nullptr,    databasePassword};
     if (kind == ImportKind::kRun) {
         // Read here, so that a bad rules file is told as such and not as a ledger that cannot be used.
         try {

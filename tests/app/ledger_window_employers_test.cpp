@@ -293,10 +293,17 @@ TEST_F(LedgerWindowAloneTest, ADatabaseThatCannotBeUsedIsNamedAndTheLedgerBefore
     EXPECT_FALSE(QFileInfo::exists(data.filePath(QStringLiteral("postgresql:"))));
     EXPECT_EQ(QDir::fromNativeSeparators(Child<QLineEdit>("edtLedgerPath")->text()), LedgerPath());
     EXPECT_EQ(Child<QComboBox>("cbLedgerMonth")->count(), 1);
+    // A password typed in the dialog goes to the connection, never into what is shown.
+    EXPECT_FALSE(window->openDatabase(QStringLiteral("postgresql://clerk@%2Fnonexistent/payroll"),
+                                      QStringLiteral("s3cret&x")));
+    ASSERT_EQ(Boxes.size(), 2u);
+    EXPECT_TRUE(Boxes[1].text.startsWith(S("无法使用这个账本"))) << Boxes[1].text.toStdString();
+    EXPECT_FALSE(Boxes[1].text.contains(QStringLiteral("s3cret"))) << Boxes[1].text.toStdString();
+    EXPECT_EQ(QDir::fromNativeSeparators(Child<QLineEdit>("edtLedgerPath")->text()), LedgerPath());
 }
 
 // 打开账本… keeps its file chooser, whose 数据库… leads to the database dialog; what is typed
-// there reaches the ledger's Open as a URI (refused by today's ledger, which the window shows).
+// there reaches the ledger's Open as a URI.
 TEST_F(LedgerWindowAloneTest, OpenLedgerLeadsThroughDatabaseToTheDatabaseDialog)
 {
     MakeLedger({{kTaxIdA, "甲公司", ""}}, {2025, 8});
