@@ -81,12 +81,13 @@ namespace {
 // ids are taken as one block, in the order of their numbers: clerks importing at once then each
 // add at their own place in the ids' index, rather than all at its one last page, and the
 // sequence is touched once, not once a person. The block is taken under a lock held only for
-// that, which every taker of ids holds (no other statement adds people). Made again by every
-// upgrade, which keeps it the program's.
+// that, which every taker of ids holds (no other statement adds people). A sheet's 100,000
+// people are sorted and matched in memory, not on disk. Made again by every upgrade, which keeps
+// it the program's.
 constexpr const char* kPeopleFunction =
     "CREATE OR REPLACE FUNCTION talvex_people(numbers text[], types text[], names text[]) "
     "RETURNS TABLE(ord bigint, person bigint, person_type text, person_name text) "
-    "LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$ "
+    "LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp SET work_mem = '64MB' AS $$ "
     "DECLARE missing bigint; first bigint; ids text := pg_get_serial_sequence('people', 'id'); BEGIN "
     "SELECT count(*) INTO missing FROM unnest(numbers) AS s(n) "
     "WHERE NOT EXISTS (SELECT 1 FROM people p WHERE p.id_number = s.n); "
