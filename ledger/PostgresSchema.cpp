@@ -81,7 +81,8 @@ namespace {
 // ids are taken as one block, in the order of their numbers: clerks importing at once then each
 // add at their own place in the ids' index, rather than all at its one last page, and the
 // sequence is touched once, not once a person. The block is taken under a lock held only for
-// that, which every taker of ids holds (no other statement adds people). A sheet's 100,000
+// that (let go on any error, a cancel too), which every taker of ids holds (no other statement
+// adds people). A sheet's 100,000
 // people are sorted and matched in memory, not on disk. Made again by every upgrade, which keeps
 // it the program's.
 constexpr const char* kPeopleFunction =
@@ -94,7 +95,7 @@ constexpr const char* kPeopleFunction =
     "IF missing > 0 THEN "
     "PERFORM pg_advisory_lock(1414941785, 0); "
     "BEGIN first := nextval(ids); PERFORM setval(ids, first + missing - 1); "
-    "EXCEPTION WHEN OTHERS THEN PERFORM pg_advisory_unlock(1414941785, 0); RAISE; END; "
+    "EXCEPTION WHEN OTHERS OR query_canceled THEN PERFORM pg_advisory_unlock(1414941785, 0); RAISE; END; "
     "PERFORM pg_advisory_unlock(1414941785, 0); "
     // A plain INSERT is twice as quick as one ON CONFLICT; it fails only when another import
     // added some of the same people meanwhile, and then theirs are taken (their ids stay unused).
