@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ledger/History.h"
@@ -35,7 +37,8 @@ inline ImportResult RefusedRows(ImportResult result, std::vector<BadRow> bad)
 // 128 rows of five values keep under the 999 parameters that any SQLite build allows.
 inline constexpr std::size_t kBatch = 128;
 // A server takes up to 65,535: fewer, longer statements save its parsing and the round trips.
-// (COPY would be quicker still, but PostgreSQL refuses it on a table with row-level security.)
+// Quicker still is its bulk way (COPY), where it takes one: not for a clerk, to whom the table's
+// row-level security applies.
 inline constexpr std::size_t kServerBatch = 2048;
 
 inline std::string InsertSql(std::string_view head, int values, std::size_t rows)
@@ -57,6 +60,17 @@ template <class Bind, class GoOnAt>
 bool InsertRows(Connection* db, const fs::path& path, std::string_view head, int values, std::size_t count,
                 Bind bind, GoOnAt goOn)
 {
+    if (std::unique_ptr<BackendStatement> bulk = db->PrepareBulk(head, values, path)) {
+        Statement rows(std::move(bulk), path);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i % kBatch == 0 && !goOn(i))
+                return false;
+            bind(rows, 1, i);
+            rows.Step();
+        }
+        rows.Finish();
+        return true;
+    }
     const std::size_t batch = db->IsPostgres() ? kServerBatch : kBatch;
     std::optional<Statement> full;
     for (std::size_t i = 0; i < count; i += batch) {

@@ -77,36 +77,57 @@ const char* const kPostgresHistoryTriggers =
 
 namespace {
 
+// The import's people: finds each of the sheet's, adding those the ledger has not. The new ones'
+// ids are taken as one block, in the order of their numbers: clerks importing at once then each
+// add at their own place in the ids' index, rather than all at its one last page, and the
+// sequence is touched once, not once a person. The block is taken under a lock held only for
+// that (let go on any error, a cancel too), which every taker of ids holds (no other statement
+// adds people). A sheet's 100,000
+// people are sorted and matched in memory, not on disk. Made again by every upgrade, which keeps
+// it the program's.
+constexpr const char* kPeopleFunction =
+    "CREATE OR REPLACE FUNCTION talvex_people(numbers text[], types text[], names text[]) "
+    "RETURNS TABLE(ord bigint, person bigint, person_type text, person_name text) "
+    "LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp SET work_mem = '64MB' AS $$ "
+    "DECLARE missing bigint; first bigint; ids text := pg_get_serial_sequence('people', 'id'); BEGIN "
+    "SELECT count(*) INTO missing FROM unnest(numbers) AS s(n) "
+    "WHERE NOT EXISTS (SELECT 1 FROM people p WHERE p.id_number = s.n); "
+    "IF missing > 0 THEN "
+    "PERFORM pg_advisory_lock(1414941785, 0); "
+    "BEGIN first := nextval(ids); PERFORM setval(ids, first + missing - 1); "
+    "EXCEPTION WHEN OTHERS OR query_canceled THEN PERFORM pg_advisory_unlock(1414941785, 0); RAISE; END; "
+    "PERFORM pg_advisory_unlock(1414941785, 0); "
+    // A plain INSERT is twice as quick as one ON CONFLICT; it fails only when another import
+    // added some of the same people meanwhile, and then theirs are taken (their ids stay unused).
+    "BEGIN "
+    "INSERT INTO people(id, id_number, id_type, name) "
+    "SELECT first - 1 + row_number() OVER (ORDER BY s.n), s.n, s.t, s.m "
+    "FROM unnest(numbers, types, names) AS s(n, t, m) "
+    "WHERE NOT EXISTS (SELECT 1 FROM people p WHERE p.id_number = s.n) ORDER BY s.n; "
+    "EXCEPTION WHEN unique_violation THEN "
+    "INSERT INTO people(id, id_number, id_type, name) "
+    "SELECT first - 1 + row_number() OVER (ORDER BY s.n), s.n, s.t, s.m "
+    "FROM unnest(numbers, types, names) AS s(n, t, m) "
+    "WHERE NOT EXISTS (SELECT 1 FROM people p WHERE p.id_number = s.n) ORDER BY s.n "
+    "ON CONFLICT (id_number) DO NOTHING; "
+    "END; "
+    "END IF; "
+    "RETURN QUERY SELECT s.o, p.id, p.id_type, p.name FROM unnest(numbers) WITH ORDINALITY AS s(n, o) "
+    "JOIN people p ON p.id_number = s.n; END $$;\n";
+
 // What only a server's ledger has, made with its schema: which roles may see which employer,
 // the import's people (a clerk sees only its employers' people, but a person already paid by
 // another employer must be found, not added twice), and whether an employer a clerk cannot see
 // is there at all. The functions run as the ledger's owner, with the search path fixed.
 constexpr const char* kServerObjects =
     "CREATE TABLE grants(company INTEGER NOT NULL, role TEXT NOT NULL, PRIMARY KEY(company, role));\n"
-    "CREATE FUNCTION talvex_people(numbers text[], types text[], names text[]) "
-    "RETURNS TABLE(ord bigint, person bigint, person_type text, person_name text) "
-    "LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$ BEGIN "
-    // A plain INSERT is twice as quick as one ON CONFLICT; it fails only when another import
-    // added some of the same people meanwhile, and then theirs are taken.
-    "BEGIN "
-    "INSERT INTO people(id_number, id_type, name) "
-    "SELECT s.n, s.t, s.m FROM unnest(numbers, types, names) AS s(n, t, m) "
-    "WHERE NOT EXISTS (SELECT 1 FROM people p WHERE p.id_number = s.n) ORDER BY s.n; "
-    "EXCEPTION WHEN unique_violation THEN "
-    "INSERT INTO people(id_number, id_type, name) "
-    "SELECT s.n, s.t, s.m FROM unnest(numbers, types, names) AS s(n, t, m) "
-    "WHERE NOT EXISTS (SELECT 1 FROM people p WHERE p.id_number = s.n) ORDER BY s.n "
-    "ON CONFLICT (id_number) DO NOTHING; "
-    "END; "
-    "RETURN QUERY SELECT s.o, p.id, p.id_type, p.name FROM unnest(numbers) WITH ORDINALITY AS s(n, o) "
-    "JOIN people p ON p.id_number = s.n; END $$;\n"
     "CREATE FUNCTION talvex_company_known(tax text) RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER "
     "SET search_path = public, pg_temp AS $$ SELECT EXISTS(SELECT 1 FROM companies WHERE tax_id = tax) $$;\n"
     "REVOKE ALL ON FUNCTION talvex_people(text[], text[], text[]) FROM PUBLIC;\n"
     "REVOKE ALL ON FUNCTION talvex_company_known(text) FROM PUBLIC;\n";
 
-// The one lock of the schema (pg_advisory_xact_lock's one-key space; the employers' locks use
-// the two-key space).
+// The one lock of the schema (pg_advisory_xact_lock's one-key space; the employers' locks and
+// the people's ids' one use the two-key space).
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(5419707234559226456)";
 
 [[noreturn]] void Refuse(const fs::path& shown, const std::string& why)
@@ -251,10 +272,12 @@ void PreparePostgres(Connection* db, const fs::path& shown, Ledger::OpenMode mod
                 "INSERT INTO talvex_version VALUES(1);\n",
                 shown);
         CreateSchema(db, shown, migrations);
+        Execute(db, kPeopleFunction, shown);
         Execute(db, kServerObjects, shown);
     } else if (now < target) {
         try {
             RunMigrations(db, shown, migrations, now);
+            Execute(db, kPeopleFunction, shown);
             history::Entry upgrade;
             upgrade.action = "upgrade";
             history::Record(db, shown, upgrade);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ledger/Ledger.h"
 
@@ -36,6 +37,8 @@ public:
     virtual std::int64_t Int(int column) const = 0;
     virtual std::string_view Text(int column) const = 0;
     virtual std::string_view Blob(int column) const = 0;
+    // A bulk statement's end: its rows are all written, or it throws.
+    virtual void Finish() {}
 };
 
 // One open database. SQLite's handle is at hand (Sqlite()) for the few things only it has; every
@@ -56,6 +59,13 @@ public:
     virtual std::unique_ptr<BackendStatement> Prepare(const std::string&, const fs::path& path)
     {
         throw LedgerError(Described(path) + " 无法读取：no statements of this kind");
+    }
+    // Rows for `head` ("INSERT INTO table(columns)") taken in bulk, each Step one row of its
+    // values bound from 1, and Finish at the end; null where the database has no such way for this
+    // user (SQLite, or a table whose row-level security applies to them).
+    virtual std::unique_ptr<BackendStatement> PrepareBulk(std::string_view, int, const fs::path&)
+    {
+        return nullptr;
     }
     // Runs a script; throws LedgerError ("无法写入") naming the ledger.
     virtual void Execute(const char* sql, const fs::path& path) = 0;
@@ -92,6 +102,9 @@ public:
                                &stmt_, nullptr) != SQLITE_OK)
             Fail("无法读取");
     }
+    Statement(std::unique_ptr<BackendStatement> other, const fs::path& path)
+        : db_(nullptr), path_(path), other_(std::move(other))
+    {}
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -138,6 +151,12 @@ public:
         }
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
+    }
+    // Ends a bulk statement (Connection::PrepareBulk).
+    void Finish()
+    {
+        if (other_)
+            other_->Finish();
     }
     // For the next row of a loop that binds every parameter each time: no bindings to clear.
     void Again()

@@ -115,6 +115,25 @@ TEST_P(BothBackends, ManyPeopleKeepTheirOwnRows)
     EXPECT_EQ(report.people[0].cumulativeIncome, iit::Yuan(6000)); // person 400 joined in February
 }
 
+// 工号 are any printable text: what a bulk write would take for its own escapes, for NULL or for
+// a bytea's hex comes back as the sheet had it.
+TEST_P(BothBackends, EmployeeNumbersComeBackAsTheSheetHadThem)
+{
+    const Place place(GetParam());
+    Ledger book = place.New();
+    const std::vector<std::string> numbers = {"A\\1", "\\N", "\\\\t", "\\x41", ""};
+    std::string sheet = kSheetHeader;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        sheet += "\"" + numbers[i] + "\"" + StaffRow(static_cast<int>(i) + 1, "8000").substr(1);
+    const ImportResult r = book.ImportMonth({2024, 1}, place.Sheet("1.csv", sheet));
+    ASSERT_EQ(r.status, ImportStatus::kImported)
+        << r.message << (r.badRows.empty() ? "" : r.badRows[0].reason);
+    const MonthReport report = place.Again().Report({2024, 1});
+    ASSERT_EQ(report.people.size(), numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(report.people[i].employeeNumber, numbers[i]) << i;
+}
+
 TEST_P(BothBackends, RefusedSheetChangesNothing)
 {
     const Place place(GetParam());
