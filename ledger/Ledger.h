@@ -221,8 +221,8 @@ public:
     // The month's withholding for everyone in its sheet, in the sheet's order. Throws
     // LedgerError when the month is not in the ledger.
     MonthReport Report(YearMonth month) const;
-    // The month's rows as they were imported, in the sheet's order (row = 1, 2, ...). Throws
-    // LedgerError when the month is not in the ledger.
+    // The month's wage sheet as MonthSheet gives it. Throws LedgerError when the month has no
+    // wage sheet in the ledger.
     std::vector<PayRow> MonthRows(YearMonth month) const;
 
     // One person's year at the employer, by 证件号码: a MonthRow for each month with a row

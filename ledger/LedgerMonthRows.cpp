@@ -35,6 +35,14 @@ std::vector<PayRow> Ledger::MonthSheet(YearMonth month) const
     return sheet;
 }
 
+std::vector<PayRow> Ledger::MonthRows(YearMonth month) const
+{
+    CheckMonth(month);
+    if (!HasSheet(month, SheetKind::kWages))
+        throw LedgerError(Described(path_) + " 没有 " + YearMonthText(month) + " 月的数据");
+    return MonthSheet(month);
+}
+
 std::map<std::string, YearMonth, std::less<>> Ledger::FirstMonthsPaid() const
 {
     const std::int64_t company = CompanyId();
