@@ -119,22 +119,21 @@ std::string Usage()
                  "looks back to the December before, and without the month before in the ledger no one is "
                  "listed as leaving.",
                  2, 92) +
-        WrapText(
-               "A refused sheet leaves the ledger as it was, exits with 1 and lists every bad row on "
-               "standard "
-               "error, one a line: \"row N, COLUMN: reason\". json: {\"month\", \"people\": [{\"id_type\", "
-               "\"id_number\", \"name\", \"income\", \"cumulative_income\", \"cumulative_allowance\", "
-               "\"cumulative_special\", \"cumulative_additional\", \"cumulative_other\", "
-               "\"cumulative_taxable\", \"rate\", \"quick_deduction\", \"cumulative_tax\", "
-               "\"cumulative_relief\", \"withheld_before\", \"tax\"}, ...], \"total_tax\"}, and for a month "
-               "with a bonus or labour sheet also \"bonus\": [{\"id_number\", \"name\", \"bonus\", "
-               "\"exempt\", \"tax\"}], \"labour\": [{\"id_number\", \"name\", \"kind\", \"income\", "
-               "\"income_amount\", \"tax\"}] (one per payment), \"bonus_tax\", \"labour_tax\" and "
-               "\"month_tax\" (the three taxes together; \"total_tax\" is the wages'); text and csv add "
-               "those sections after the wages, xlsx as sheets of their own. A month may have a bonus or "
-               "labour sheet without wages. Money as text with two decimals, rate a whole percent as a "
-               "number.",
-               2, 92);
+        WrapText("A refused sheet leaves the ledger as it was, exits with 1 and lists every bad row on "
+                 "standard "
+                 "error, one a line: \"row N, COLUMN: reason\". json: {\"month\", \"people\": [{\"id_type\", "
+                 "\"id_number\", \"name\", \"income\", \"cumulative_income\", \"cumulative_allowance\", "
+                 "\"cumulative_special\", \"cumulative_additional\", \"cumulative_other\", "
+                 "\"cumulative_taxable\", \"rate\", \"quick_deduction\", \"cumulative_tax\", "
+                 "\"cumulative_relief\", \"withheld_before\", \"tax\"}, ...], \"total_tax\", "
+                 "\"bonus\": [{\"id_number\", \"name\", \"bonus\", "
+                 "\"exempt\", \"tax\"}], \"labour\": [{\"id_number\", \"name\", \"kind\", \"income\", "
+                 "\"income_amount\", \"tax\"}] (one per payment), \"bonus_tax\", \"labour_tax\" and "
+                 "\"month_tax\" (the three taxes together; \"total_tax\" is the wages'); text and csv add "
+                 "those sections after the wages, xlsx as sheets of their own. A month may have a bonus or "
+                 "labour sheet without wages. Money as text with two decimals, rate a whole percent as a "
+                 "number.",
+                 2, 92);
 }
 
 // --kind: the month's wage sheet (the default), its bonus sheet or its labour sheet.

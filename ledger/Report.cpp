@@ -212,8 +212,9 @@ std::string ReportJson(const MonthReport& report)
         out += "}";
     }
     out += "], \"total_tax\": " + JsonString(FormatMoney(report.total.tax));
-    // The month's other sheets, when it has one: a month of wages alone is written as it always was.
-    if (!report.bonus.empty() || !report.labour.empty()) {
+    // The month's other sheets, empty when it has none, and what the month withholds in all: the
+    // same keys for every month, so a reader never has to ask whether they are there.
+    {
         std::vector<std::string> bonus, labour;
         for (const BonusLine& b : report.bonus)
             bonus.push_back(IncomeJson(b,

@@ -58,8 +58,8 @@ TEST_F(Roster, ImportAndReport)
         "\"cumulative_additional\": \"0.00\", \"cumulative_other\": \"0.00\", \"cumulative_taxable\": "
         "\"1000.50\", \"rate\": 3, \"quick_deduction\": \"0.00\", \"cumulative_tax\": \"30.02\", "
         "\"cumulative_relief\": \"0.00\", \"withheld_before\": \"0.00\", \"tax\": \"30.02\"}], "
-        "\"total_tax\": "
-        "\"756.02\"}\n");
+        "\"total_tax\": \"756.02\", \"bonus\": [], \"labour\": [], \"bonus_tax\": \"0.00\", "
+        "\"labour_tax\": \"0.00\", \"month_tax\": \"756.02\"}\n");
 
     r = Run({"report", "--month", "2024-01", "--format", "csv", "--output", Path("out.csv")});
     ASSERT_EQ(r.status, 0) << r.err;

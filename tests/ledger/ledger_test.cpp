@@ -302,7 +302,9 @@ TEST(Ledger, ReportWriters)
         << json;
     EXPECT_NE(json.find("\"cumulative_taxable\": \"5000.00\", \"rate\": 3, \"quick_deduction\": \"0.00\""),
               std::string::npos);
-    EXPECT_TRUE(json.ends_with("\"total_tax\": \"240.02\"}\n")) << json;
+    EXPECT_TRUE(json.ends_with("\"total_tax\": \"240.02\", \"bonus\": [], \"labour\": [], \"bonus_tax\": "
+                               "\"0.00\", \"labour_tax\": \"0.00\", \"month_tax\": \"240.02\"}\n"))
+        << json;
 
     const std::string csv = ReportCsv(report);
     EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBF工号,姓名,证件类型,证件号码,本期收入,"));
