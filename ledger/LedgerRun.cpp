@@ -31,33 +31,6 @@ constexpr std::pair<PayItemKind, std::string_view> kKindTexts[] = {
     {PayItemKind::kAfterTax, "税后扣款"},
 };
 
-// Unsigned LEB128, as the pay rows' amounts are packed (RowCodec.h).
-void PackNumber(std::uint64_t v, std::string& out)
-{
-    while (v >= 0x80) {
-        out.push_back(static_cast<char>((v & 0x7F) | 0x80));
-        v >>= 7;
-    }
-    out.push_back(static_cast<char>(v));
-}
-
-bool UnpackNumber(const unsigned char*& data, const unsigned char* end, Cents& value)
-{
-    std::uint64_t v = 0;
-    for (int shift = 0;; shift += 7) {
-        if (data == end || shift > 56)
-            return false;
-        const unsigned char byte = *data++;
-        v |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-        if (byte < 0x80)
-            break;
-    }
-    if (v > static_cast<std::uint64_t>(iit::kMaxMoney))
-        return false;
-    value = static_cast<Cents>(v);
-    return true;
-}
-
 void PackFigures(const RunFigures& f, std::string& out)
 {
     out.clear();

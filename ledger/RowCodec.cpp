@@ -36,24 +36,22 @@ void PackAmounts(const std::array<Cents, kPayAmountCount>& amounts, std::string&
     out.assign(bytes, n);
 }
 
+void PackNumber(std::uint64_t v, std::string& out)
+{
+    while (v >= 0x80) {
+        out.push_back(static_cast<char>((v & 0x7F) | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<char>(v));
+}
+
 bool UnpackAmounts(std::string_view blob, std::array<Cents, kPayAmountCount>& amounts)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(blob.data());
     const unsigned char* end = data + blob.size();
-    for (const PayAmount slot : kAmountSlots) {
-        std::uint64_t v = 0;
-        for (int shift = 0;; shift += 7) {
-            if (data == end || shift > 56)
-                return false;
-            const unsigned char byte = *data++;
-            v |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-            if (byte < 0x80)
-                break;
-        }
-        if (v > static_cast<std::uint64_t>(iit::kMaxMoney))
+    for (const PayAmount slot : kAmountSlots)
+        if (!UnpackNumber(data, end, amounts[slot]))
             return false;
-        amounts[slot] = static_cast<Cents>(v);
-    }
     return data == end;
 }
 

@@ -131,6 +131,26 @@ std::string OpeningColumnList();
 // unsigned LEB128 number of cents. The report reads 1.2 million rows; one column a row instead of
 // nineteen is what keeps it within a second, and most amounts are 0 and take one byte.
 void PackAmounts(const std::array<Cents, kPayAmountCount>& amounts, std::string& out);
+// One amount packed as the pay rows' are (unsigned LEB128), for other packed rows.
+void PackNumber(std::uint64_t v, std::string& out);
+// Reads one such amount at `data`, moving it on; false at the end, for a number past 9 bytes or
+// one above the largest amount.
+inline bool UnpackNumber(const unsigned char*& data, const unsigned char* end, Cents& value)
+{
+    std::uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+        if (data == end || shift > 56)
+            return false;
+        const unsigned char byte = *data++;
+        v |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            break;
+    }
+    if (v > static_cast<std::uint64_t>(iit::kMaxMoney))
+        return false;
+    value = static_cast<Cents>(v);
+    return true;
+}
 // False when the blob is not exactly kPayAmountCount amounts each within iit::kMaxMoney.
 bool UnpackAmounts(std::string_view blob, std::array<Cents, kPayAmountCount>& amounts);
 
