@@ -161,6 +161,23 @@ inline ImportResult Refused(std::string message)
     return r;
 }
 
+// The sheet's SHA-256 for the record, taken on a thread of its own while the sheet is read, so
+// the import takes no longer for it; given up as soon as the sheet is refused (a huge file).
+class SheetHash {
+public:
+    explicit SheetHash(const fs::path& path)
+        : result_(std::async(std::launch::async, [this, path] { return history::FileSha256(path, stop_); }))
+    {}
+    ~SheetHash() { stop_ = true; } // then the future waits for a thread that ends at its next piece
+    SheetHash(const SheetHash&) = delete;
+    SheetHash& operator=(const SheetHash&) = delete;
+    std::optional<std::string> Get() { return result_.get(); }
+
+private:
+    std::atomic<bool> stop_ = false;
+    std::future<std::optional<std::string>> result_;
+};
+
 // Reads and checks a sheet; why it cannot be taken as a whole, naming the file, or nothing. The
 // rows' bad cells stay in `parsed`.
 template <class Row, std::size_t N>
@@ -207,22 +224,26 @@ inline std::optional<std::string> ReadParsed(const fs::path& path,
     return ReadParsed(path, parse, parsed, kOpeningColumns, &OpeningRow::figures);
 }
 
-// The sheet's SHA-256 for the record, taken on a thread of its own while the sheet is read, so
-// the import takes no longer for it; given up as soon as the sheet is refused (a huge file).
-class SheetHash {
-public:
-    explicit SheetHash(const fs::path& path)
-        : result_(std::async(std::launch::async, [this, path] { return history::FileSha256(path, stop_); }))
-    {}
-    ~SheetHash() { stop_ = true; } // then the future waits for a thread that ends at its next piece
-    SheetHash(const SheetHash&) = delete;
-    SheetHash& operator=(const SheetHash&) = delete;
-    std::optional<std::string> Get() { return result_.get(); }
-
-private:
-    std::atomic<bool> stop_ = false;
-    std::future<std::optional<std::string>> result_;
-};
+// What every import does first: reads, checks and hashes the sheet. The refusal, naming the
+// file, when it cannot be taken as a whole (unreadable, refused, or nothing below its headings);
+// else nothing, with `sha256` the record's. The rows' bad cells stay in `parsed`.
+template <class Row, class... Columns>
+std::optional<ImportResult> ReadWhole(const fs::path& path, ParsedSheet<Row> (*parse)(const Sheet&),
+                                      ParsedSheet<Row>& parsed, std::string& sha256,
+                                      const Columns&... columns)
+{
+    SheetHash hash(path);
+    if (std::optional<std::string> why = ReadParsed(path, parse, parsed, columns...))
+        return Refused(std::move(*why));
+    std::optional<std::string> digest = hash.Get();
+    if (!digest)
+        return Refused(path.string() + "：无法读取");
+    // Else a replace would take the month's (or the year's opening) figures away and put nothing back.
+    if (parsed.dataRows == 0)
+        return Refused(path.string() + "：标题行下没有数据");
+    sha256 = std::move(*digest);
+    return std::nullopt;
+}
 
 inline history::Entry SheetEntry(std::string action, std::int64_t company, YearMonth month,
                                  const fs::path& sheet, std::string sha256, std::size_t rows)

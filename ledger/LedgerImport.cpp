@@ -27,19 +27,14 @@ using import::PeopleOf;
 ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, const ImportOptions& options)
 {
     CheckMonth(month);
-    SheetHash hash(sheetPath);
     ParsedSheet<PayRow> parsed;
-    if (std::optional<std::string> why = ReadParsed(sheetPath, &ParsePaySheet, parsed))
-        return Refused(std::move(*why));
-    const std::optional<std::string> sha256 = hash.Get();
-    if (!sha256)
-        return Refused(sheetPath.string() + "：无法读取");
-    if (parsed.dataRows == 0)
-        return Refused(sheetPath.string() + "：标题行下没有数据");
+    std::string sha256;
+    if (std::optional<ImportResult> refused = ReadWhole(sheetPath, &ParsePaySheet, parsed, sha256))
+        return std::move(*refused);
     if (parsed.dataRows >= static_cast<std::size_t>(kRowsPerMonth))
         return Refused(sheetPath.string() + "：行数过多，超出一个月的容量");
-    MonthToWrite write{month,   std::move(parsed.rows),    std::move(parsed.bad), sheetPath,
-                       *sha256, std::move(parsed.warnings)};
+    MonthToWrite write{month,  std::move(parsed.rows),    std::move(parsed.bad), sheetPath,
+                       sha256, std::move(parsed.warnings)};
     return WriteMonth(write, options, nullptr);
 }
 
@@ -142,16 +137,10 @@ ImportResult Ledger::ImportOpening(YearMonth month, const fs::path& sheetPath, c
     CheckMonth(month);
     if (month.month == 1)
         return Refused("期初数用于年度中途启用的账本：1月之前没有期初数");
-    SheetHash hash(sheetPath);
     ParsedSheet<OpeningRow> parsed;
-    if (std::optional<std::string> why = ReadParsed(sheetPath, &ParseOpeningSheet, parsed))
-        return Refused(std::move(*why));
-    const std::optional<std::string> sha256 = hash.Get();
-    if (!sha256)
-        return Refused(sheetPath.string() + "：无法读取");
-    // Else a replace would take the year's opening figures away and put nothing back.
-    if (parsed.dataRows == 0)
-        return Refused(sheetPath.string() + "：标题行下没有数据");
+    std::string sha256;
+    if (std::optional<ImportResult> refused = ReadWhole(sheetPath, &ParseOpeningSheet, parsed, sha256))
+        return std::move(*refused);
     Transaction tx(db_, path_);
     const std::int64_t company = CompanyToWrite();
     db_->LockCompany(company, path_);
@@ -203,7 +192,7 @@ ImportResult Ledger::ImportOpening(YearMonth month, const fs::path& sheetPath, c
         result.status = ImportStatus::kCancelled;
         return result;
     }
-    history::Record(db_, path_, SheetEntry("opening", company, month, sheetPath, *sha256, total));
+    history::Record(db_, path_, SheetEntry("opening", company, month, sheetPath, sha256, total));
     tx.Commit();
     if (options.progress)
         options.progress(total, total);

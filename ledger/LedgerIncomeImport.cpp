@@ -108,20 +108,14 @@ ImportResult Ledger::ImportIncome(SheetKind kind, YearMonth month, const fs::pat
     if (bonus && month > *ParseYearMonth(iit::kSeparateBonusUntil.substr(0, 7)))
         return Refused("全年一次性奖金单独计税执行至 " + std::string(iit::kSeparateBonusUntil) + "，" +
                        YearMonthText(month) + " 月的奖金应并入当月工资薪金");
-    SheetHash hash(sheetPath);
     ParsedSheet<BonusRow> bonusRows;
     ParsedSheet<LabourRow> labourRows;
-    std::optional<std::string> why = bonus
-        ? ReadParsed(sheetPath, &ParseBonusSheet, bonusRows, kBonusColumns, &BonusRow::amounts)
-        : ReadParsed(sheetPath, &ParseLabourSheet, labourRows, kLabourColumns, &LabourRow::amounts);
-    if (why)
-        return Refused(std::move(*why));
-    const std::optional<std::string> sha256 = hash.Get();
-    if (!sha256)
-        return Refused(sheetPath.string() + "：无法读取");
-    const std::size_t dataRows = bonus ? bonusRows.dataRows : labourRows.dataRows;
-    if (dataRows == 0)
-        return Refused(sheetPath.string() + "：标题行下没有数据");
+    std::string sha256;
+    std::optional<ImportResult> refused = bonus
+        ? ReadWhole(sheetPath, &ParseBonusSheet, bonusRows, sha256, kBonusColumns, &BonusRow::amounts)
+        : ReadWhole(sheetPath, &ParseLabourSheet, labourRows, sha256, kLabourColumns, &LabourRow::amounts);
+    if (refused)
+        return std::move(*refused);
 
     Transaction tx(db_, path_);
     const std::int64_t company = CompanyToWrite();
@@ -185,7 +179,7 @@ ImportResult Ledger::ImportIncome(SheetKind kind, YearMonth month, const fs::pat
     record.Bind(4, static_cast<std::int64_t>(total)).Bind(5, ImportedAt()).Run();
     history::Record(
         db_, path_,
-        SheetEntry((replacing ? "replace-" : "import-") + stored, company, month, sheetPath, *sha256, total));
+        SheetEntry((replacing ? "replace-" : "import-") + stored, company, month, sheetPath, sha256, total));
     if (Cancelled(options)) {
         result.status = ImportStatus::kCancelled;
         return result;
