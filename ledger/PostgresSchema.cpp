@@ -211,14 +211,24 @@ void SecureTables(Connection* db, const fs::path& shown)
 {
     const std::vector<Guarded> guarded = GuardedTables(db, shown);
     const std::string granted = " IN (SELECT g.company FROM grants g WHERE g.role = session_user)";
+    // A person is seen where one of the clerk's employers has a row of them: in every table with
+    // a person's rows (pay rows, openings, a bonus or labour sheet's, those later upgrades add),
+    // each read under its own row-level security.
+    std::string seen;
+    Statement withPeople(db,
+                         "SELECT table_name FROM information_schema.columns WHERE table_schema = "
+                         "current_schema() AND column_name = 'person' ORDER BY table_name",
+                         shown);
+    while (withPeople.Step())
+        seen += std::string(seen.empty() ? "" : " OR ") + "id IN (SELECT person FROM " +
+            Quoted(std::string(withPeople.Text(0))) + ")";
     std::string sql = "ALTER TABLE grants ENABLE ROW LEVEL SECURITY;\n"
                       "DROP POLICY IF EXISTS talvex_employer ON grants;\n"
                       "CREATE POLICY talvex_employer ON grants USING (role = session_user);\n"
                       "ALTER TABLE people ENABLE ROW LEVEL SECURITY;\n"
                       "DROP POLICY IF EXISTS talvex_employer ON people;\n"
-                      // A person is seen where one of the clerk's employers has a row of them.
-                      "CREATE POLICY talvex_employer ON people USING (id IN (SELECT person FROM pay_rows) "
-                      "OR id IN (SELECT person FROM openings));\n";
+                      "CREATE POLICY talvex_employer ON people USING (" +
+        seen + ");\n";
     for (const Guarded& g : guarded) {
         const std::string table = Quoted(g.table);
         // An upgrade's line of the record is no employer's.

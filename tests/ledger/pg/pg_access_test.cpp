@@ -172,4 +172,25 @@ TEST_F(Clerks, TalvexCalcWorksForAClerksEmployerAndRefusesAnothers)
     EXPECT_EQ(status, 1);
 }
 
+// A person paid only on the month's labour sheet is the clerk's to see too: the labour payment is
+// in the clerk's report, with its name, and the person is nobody else's.
+TEST_F(Clerks, APersonOnlyOnAnotherSheetIsSeenWithIt)
+{
+    {
+        Ledger book = Ledger::Open(db_.Uri());
+        book.UseCompany(kA);
+        WriteFile(dir_ / "l.csv",
+                  "工号,姓名,证件类型,证件号码,所得项目,收入\n9,员工9,居民身份证," + PersonId(9) +
+                      ",一般劳务报酬所得,3000\n");
+        ASSERT_EQ(book.ImportSheet(SheetKind::kLabour, {2024, 3}, dir_ / "l.csv").status,
+                  ImportStatus::kImported);
+    }
+    Ledger clerk = Ledger::Open(db_.Uri("clerk1"));
+    clerk.UseCompany(kA);
+    const MonthReport report = clerk.Report({2024, 3});
+    ASSERT_EQ(report.labour.size(), 1u);
+    EXPECT_EQ(report.labour[0].name, "员工9");
+    EXPECT_EQ(Rows("clerk2", "SELECT count(*) FROM people WHERE id_number = '" + PersonId(9) + "'"), "0\n");
+}
+
 } // namespace
