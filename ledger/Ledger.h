@@ -293,7 +293,8 @@ private:
     MonthReport ReadReport(YearMonth month, std::int64_t company) const;
     // The employer the calls work on (see UseCompany); 0, with no rows, when there is none yet.
     std::int64_t CompanyId() const;
-    // The same for a write, inside its transaction: the first employer is made when there is none.
+    // The same for a write, inside its transaction, which then holds the employer (on a server,
+    // against other clerks' writes); the first employer is made when there is none.
     std::int64_t CompanyToWrite();
     std::filesystem::path path_;
     sql::Connection* db_ = nullptr; // owned

@@ -156,6 +156,9 @@ std::int64_t Ledger::CompanyId() const
 std::int64_t Ledger::CompanyToWrite()
 {
     const std::int64_t id = CompanyId();
+    // Every write to an employer's rows holds it until the transaction ends (on a server: two
+    // clerks' writes to one employer take turns).
+    db_->LockCompany(id, path_);
     if (chosen_)
         return id;
     Statement any(db_, "SELECT 1 FROM companies LIMIT 1", path_);

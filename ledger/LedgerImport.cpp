@@ -46,7 +46,6 @@ ImportResult Ledger::WriteMonth(MonthToWrite& write, const ImportOptions& option
     const ImportCache cache(db_);
     Transaction tx(db_, path_);
     const std::int64_t company = CompanyToWrite();
-    db_->LockCompany(company, path_);
     ImportResult result;
     result.warnings = std::move(write.warnings);
     const bool replacing = HasSheet(month, SheetKind::kWages);
@@ -143,7 +142,6 @@ ImportResult Ledger::ImportOpening(YearMonth month, const fs::path& sheetPath, c
         return std::move(*refused);
     Transaction tx(db_, path_);
     const std::int64_t company = CompanyToWrite();
-    db_->LockCompany(company, path_);
     ImportResult result;
     result.warnings = std::move(parsed.warnings);
     Statement earlier(db_, "SELECT month FROM months WHERE month BETWEEN ? AND ? LIMIT 1", path_);

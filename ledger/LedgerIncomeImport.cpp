@@ -119,7 +119,6 @@ ImportResult Ledger::ImportIncome(SheetKind kind, YearMonth month, const fs::pat
 
     Transaction tx(db_, path_);
     const std::int64_t company = CompanyToWrite();
-    db_->LockCompany(company, path_);
     ImportResult result;
     result.warnings = std::move(bonus ? bonusRows.warnings : labourRows.warnings);
     const std::string_view table = IncomeSheetName(kind);

@@ -1,14 +1,13 @@
 // The payroll run's part of the ledger: each employer's pay items and housing-fund rate, and a
 // run's month stored beside its tax rows and read back.
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <future>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "ledger/History.h"
+#include "ledger/ImportSteps.h"
 #include "ledger/Ledger.h"
 #include "ledger/RowCodec.h"
 #include "ledger/Sqlite.h"
@@ -20,9 +19,6 @@ using namespace codec;
 using namespace sql;
 
 namespace {
-
-// Rows a statement: five values each, under the 999 parameters any SQLite build allows.
-constexpr std::size_t kBatch = 128;
 
 constexpr std::pair<PayItemKind, std::string_view> kKindTexts[] = {
     {PayItemKind::kEarning, "应发"},
@@ -192,18 +188,14 @@ ImportResult Ledger::StoreRun(StoredRun run, const fs::path& sheet, const Import
     CheckMonth(run.month);
     if (run.figures.size() != run.pay.size())
         throw std::invalid_argument("a run's figures go one to a person");
-    // Taken beside the people's checks, so the run takes no longer for it.
-    std::atomic<bool> stop = false;
-    std::future<std::optional<std::string>> hash =
-        std::async(std::launch::async, [&] { return history::FileSha256(sheet, stop); });
+    steps::SheetHash hash(sheet);
     ImportResult refused;
     refused.status = ImportStatus::kRefused;
     if (run.pay.size() >= static_cast<std::size_t>(kRowsPerMonth)) {
-        stop = true;
         refused.message = sheet.string() + "：行数过多，超出一个月的容量";
         return refused;
     }
-    const std::optional<std::string> sha256 = hash.get();
+    const std::optional<std::string> sha256 = hash.Get();
     if (!sha256) {
         refused.message = sheet.string() + "：无法读取";
         return refused;
@@ -215,7 +207,6 @@ ImportResult Ledger::StoreRun(StoredRun run, const fs::path& sheet, const Import
         funds += (funds.empty() ? "" : "\t") + fund;
     MonthToWrite write{run.month, std::move(run.pay), std::move(bad), sheet, *sha256, {}};
     return WriteMonth(write, options, [&](std::int64_t company) {
-        ForgetRun(company, run.month); // a run over a month that came from a tax sheet
         Statement month(db_,
                         "INSERT INTO run_months(month, company, city, housing_fund_rate, items, funds) "
                         "VALUES(?, ?, ?, ?, ?, ?)",
@@ -223,36 +214,18 @@ ImportResult Ledger::StoreRun(StoredRun run, const fs::path& sheet, const Import
         month.Bind(1, MonthKey(company, run.month)).Bind(2, company).Bind(3, run.city);
         month.Bind(4, run.housingFundRate).Bind(5, items).Bind(6, funds).Run();
         const std::int64_t first = FirstRowKey(company, run.month);
-        std::vector<std::string> blobs(kBatch);
-        const auto sql = [](std::size_t rows) {
-            std::string text =
-                "INSERT INTO run_rows(id, company, contribution_base, housing_fund_base, amounts) VALUES";
-            for (std::size_t r = 0; r < rows; ++r)
-                text += r == 0 ? "(?,?,?,?,?)" : ",(?,?,?,?,?)";
-            return text;
-        };
-        // One statement for every full batch, made once; one more for the last rows.
-        std::optional<Statement> full;
-        for (std::size_t i = 0; i < run.figures.size(); i += kBatch) {
-            const std::size_t rows = std::min(kBatch, run.figures.size() - i);
-            std::optional<Statement> tail;
-            if (rows == kBatch && !full)
-                full.emplace(db_, sql(kBatch), path_);
-            else if (rows < kBatch)
-                tail.emplace(db_, sql(rows), path_);
-            Statement& insert = rows == kBatch ? *full : *tail;
-            for (std::size_t r = 0; r < rows; ++r) {
-                const RunFigures& f = run.figures[i + r];
-                const int p = static_cast<int>(r) * 5 + 1;
-                PackFigures(f, blobs[r]);
-                insert.Bind(p, first + static_cast<std::int64_t>(i + r)).Bind(p + 1, company);
-                insert.Bind(p + 2, f.contributionBase)
-                    .Bind(p + 3, f.housingFundBase)
-                    .BindBlob(p + 4, blobs[r]);
-            }
-            insert.Step();
-            insert.Again();
-        }
+        std::vector<std::string> blobs(steps::kBatch);
+        steps::InsertRows(
+            db_, path_, "INSERT INTO run_rows(id, company, contribution_base, housing_fund_base, amounts)", 5,
+            run.figures.size(),
+            [&](Statement& insert, int p, std::size_t i) {
+                const RunFigures& f = run.figures[i];
+                std::string& blob = blobs[i % steps::kBatch];
+                PackFigures(f, blob);
+                insert.Bind(p, first + static_cast<std::int64_t>(i)).Bind(p + 1, company);
+                insert.Bind(p + 2, f.contributionBase).Bind(p + 3, f.housingFundBase).BindBlob(p + 4, blob);
+            },
+            [](std::size_t) { return true; });
     });
 }
 
