@@ -46,6 +46,14 @@ std::string SpreadsheetText(std::string cell)
     return cell;
 }
 
+std::string_view FromSpreadsheetText(std::string_view cell)
+{
+    if (cell.size() > 1 && cell.front() == '\'' &&
+        std::string_view("=+-@").find(cell[1]) != std::string_view::npos)
+        cell.remove_prefix(1);
+    return cell;
+}
+
 std::string TableCsv(const TableCells& cells)
 {
     std::string text = "\xEF\xBB\xBF";

@@ -28,6 +28,9 @@ std::string TableCsv(const TableCells& cells);
 // return gets a leading ' (OWASP's advice on CSV injection). For text cells only: a number's
 // minus stays.
 std::string SpreadsheetText(std::string cell);
+// A cell as it was before SpreadsheetText: the leading ' taken off a text that begins with = + - @
+// after it, so what Talvex wrote reads back as it was.
+std::string_view FromSpreadsheetText(std::string_view cell);
 
 // A JSON string of UTF-8 text, quotes included: quote, backslash and control characters escaped.
 std::string JsonString(std::string_view utf8);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/NumberText.h"
+#include "core/TableText.h"
 #include "ledger/HeadingText.h"
 
 namespace ledger::cells {
@@ -138,11 +139,12 @@ PersonColumns::PersonColumns(const Columns& columns)
 void ReadPerson(const Sheet::Row& line, const PersonColumns& at, Person& row, const BadCell& bad)
 {
     row.row = line.number;
-    row.name = Trim(line[at.name]);
+    // A report's CSV guards these from spreadsheets' formulas with a leading ': read back as written.
+    row.name = FromSpreadsheetText(Trim(line[at.name]));
     row.idType = Trim(line[at.idType]);
     row.idNumber = Trim(line[at.idNumber]);
     if (at.employeeNumber)
-        row.employeeNumber = Trim(line[*at.employeeNumber]);
+        row.employeeNumber = FromSpreadsheetText(Trim(line[*at.employeeNumber]));
     for (const auto& [heading, value] :
          {std::pair{kName, &row.name}, std::pair{kIdType, &row.idType}, std::pair{kIdNumber, &row.idNumber}})
         if (value->empty())

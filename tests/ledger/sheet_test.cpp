@@ -217,6 +217,21 @@ TEST(Sheet, ResidentIdCheckCharacter)
     EXPECT_FALSE(IsResidentIdNumber("1101051949123100AX"));
 }
 
+// A name or 工号 a report's CSV wrote with the leading ' that keeps spreadsheets from running it
+// reads back as it was; a ' before anything else is the name's own.
+TEST(PaySheet, TextGuardedFromSpreadsheetsReadsBackAsWritten)
+{
+    const ParsedSheet<PayRow> parsed = ParsePaySheet(ParseCsv("工号,姓名,证件类型,证件号码,本期收入\n"
+                                                              "'-7,'=HYPERLINK(1),外国护照,E1,100\n"
+                                                              "'07,'@me,外国护照,E2,100\n"));
+    ASSERT_TRUE(parsed.bad.empty()) << parsed.bad[0].reason;
+    ASSERT_EQ(parsed.rows.size(), 2u);
+    EXPECT_EQ(parsed.rows[0].employeeNumber, "-7");
+    EXPECT_EQ(parsed.rows[0].name, "=HYPERLINK(1)");
+    EXPECT_EQ(parsed.rows[1].employeeNumber, "'07");
+    EXPECT_EQ(parsed.rows[1].name, "@me");
+}
+
 TEST(PaySheet, FindsTheHeaderAndColumnsByName)
 {
     // Notes above the header, columns in another order, required marks, full-width parentheses,
