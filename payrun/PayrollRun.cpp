@@ -85,6 +85,9 @@ PayItemsFile ReadPayItems(const fs::path& path)
         if (file.bad.size() == before)
             file.items.push_back({name, *kind});
     }
+    // Else a file saved before its rows were filled in would take every item away.
+    if (file.items.empty() && file.bad.empty())
+        throw ledger::SheetError(path.string() + "：标题行下没有数据");
     return file;
 }
 

@@ -21,7 +21,7 @@ namespace payrun {
 
 // A pay items file (columns 项目 and 类型, CSV or XLSX as the ledger reads sheets): the items in
 // its order, or every bad row. Throws ledger::SheetError for a file that cannot be read as a
-// sheet or has no heading row.
+// sheet, has no heading row, or nothing below it.
 struct PayItemsFile {
     std::vector<ledger::PayItem> items;
     std::vector<ledger::BadRow> bad;

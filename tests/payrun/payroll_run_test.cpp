@@ -306,6 +306,10 @@ TEST(PayItemsFile, EveryBadRowIsNamedAndTheGoodOnesKeepTheirOrder)
     EXPECT_THROW(book.SetPayItems({{"基本工资", PayItemKind::kEarning}, {"基本工资", PayItemKind::kTaxFree}}),
                  LedgerError);
     EXPECT_EQ(book.PayItems(), expected);
+
+    // A file with its headings alone is refused, not taken as "no items".
+    WriteFile(dir / "empty.csv", "项目,类型\n\n");
+    EXPECT_THROW(payrun::ReadPayItems(dir / "empty.csv"), ledger::SheetError);
 }
 
 } // namespace
