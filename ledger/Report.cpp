@@ -256,16 +256,21 @@ std::string ReportString(const MonthReport& report, ReportFormat format)
     return ReportText(report);
 }
 
-std::size_t WriteReport(const MonthReport& report, ReportFormat format, const std::filesystem::path& path)
+void WriteTextFile(std::string_view text, const std::filesystem::path& path)
 {
-    if (format == ReportFormat::kXlsx)
-        return WriteXlsx(report, path);
-    const std::string text = ReportString(report, format);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
     if (!out)
         throw std::runtime_error("无法写入 " + path.string());
+}
+
+std::size_t WriteReport(const MonthReport& report, ReportFormat format, const std::filesystem::path& path)
+{
+    if (format == ReportFormat::kXlsx)
+        return WriteXlsx(report, path);
+    const std::string text = ReportString(report, format);
+    WriteTextFile(text, path);
     return 0;
 }
 

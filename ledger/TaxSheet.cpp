@@ -3,11 +3,11 @@
 #include "ledger/TaxSheet.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "ledger/Report.h"
 #include "ledger/XlsxSheet.h"
 
 namespace ledger {
@@ -139,11 +139,7 @@ void WriteTaxSheet(const std::vector<PayRow>& rows, const std::filesystem::path&
         for (std::size_t c = 0; c < cells[r].size(); ++c)
             if (Columns()[c].text != nullptr)
                 cells[r][c] = SpreadsheetText(std::move(cells[r][c]));
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << TableCsv(cells);
-    out.close();
-    if (!out)
-        throw std::runtime_error("无法写入 " + path.string());
+    WriteTextFile(TableCsv(cells), path);
 }
 
 } // namespace ledger

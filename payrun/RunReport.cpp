@@ -1,7 +1,6 @@
 // The run's report in its four forms, from one list of columns.
 #include "payrun/RunReport.h"
 
-#include <fstream>
 #include <functional>
 #include <stdexcept>
 
@@ -160,12 +159,7 @@ std::size_t WriteRunReport(const RunMonth& run, RunReportFormat format, const st
         add(run.total, true);
         return ledger::WriteXlsxSheet(sheet, path);
     }
-    const std::string text = RunReportString(run, format);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out)
-        throw std::runtime_error("无法写入 " + path.string());
+    ledger::WriteTextFile(RunReportString(run, format), path);
     return 0;
 }
 
