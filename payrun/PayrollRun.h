@@ -81,5 +81,7 @@ struct RunMonth {
 
 // Throws ledger::LedgerError when the month is not in the ledger or came from a tax sheet.
 RunMonth ReadRun(const ledger::Ledger& book, ledger::YearMonth month);
+// The same from the month's stored run and its report, read already (the window has both).
+RunMonth ReadRun(const ledger::Ledger& book, ledger::StoredRun stored, const ledger::MonthReport& report);
 
 } // namespace payrun

@@ -37,29 +37,35 @@ RunMonth ReadRun(const ledger::Ledger& book, ledger::YearMonth month)
     if (!stored)
         throw ledger::LedgerError(ledger::YearMonthText(month) +
                                   " 月的数据是从个税工资表导入的，不是工资表计算的");
-    if (stored->pay.size() != report.people.size())
+    return ReadRun(book, std::move(*stored), report);
+}
+
+RunMonth ReadRun(const ledger::Ledger& book, ledger::StoredRun stored, const ledger::MonthReport& report)
+{
+    const ledger::YearMonth month = report.month;
+    if (stored.pay.size() != report.people.size())
         throw ledger::LedgerError("账本 " + book.Path().string() + " 已损坏（工资表与个税数据的人数不符）");
     RunMonth run;
     run.month = month;
     run.company = book.ChosenCompany();
-    run.city = stored->city;
-    run.housingFundRate = stored->housingFundRate;
-    run.items = stored->items;
-    for (const std::string& key : stored->funds) {
+    run.city = stored.city;
+    run.housingFundRate = stored.housingFundRate;
+    run.items = stored.items;
+    for (const std::string& key : stored.funds) {
         const std::optional<Fund> fund = FundFromKey(key);
         if (!fund)
             throw ledger::LedgerError("账本 " + book.Path().string() + " 已损坏（无法识别的险种 " + key +
                                       "）");
         run.funds.push_back(*fund);
     }
-    run.people.reserve(stored->pay.size());
+    run.people.reserve(stored.pay.size());
     run.total.name = "合计";
-    for (std::size_t i = 0; i < stored->pay.size(); ++i) {
-        ledger::PayRow& pay = stored->pay[i];
+    for (std::size_t i = 0; i < stored.pay.size(); ++i) {
+        ledger::PayRow& pay = stored.pay[i];
         if (pay.idNumber != report.people[i].idNumber)
             throw ledger::LedgerError("账本 " + book.Path().string() +
                                       " 已损坏（工资表与个税数据的人员不符）");
-        ledger::RunFigures& f = stored->figures[i];
+        ledger::RunFigures& f = stored.figures[i];
         RunPerson& p = run.people.emplace_back();
         p.employeeNumber = std::move(pay.employeeNumber);
         p.name = std::move(pay.name);

@@ -321,8 +321,9 @@ void PayrollLedgerWindow::showReport()
     if (const std::optional<ledger::YearMonth> month = shownMonth(); month && book) {
         try {
             shown = std::make_shared<const ledger::MonthReport>(book->Report(*month));
-            if (book->ReadStoredRun(*month))
-                run = std::make_shared<const payrun::RunMonth>(payrun::ReadRun(*book, *month));
+            if (std::optional<ledger::StoredRun> stored = book->ReadStoredRun(*month))
+                run = std::make_shared<const payrun::RunMonth>(
+                    payrun::ReadRun(*book, std::move(*stored), *shown));
         } catch (const std::exception& e) {
             pagekit::ShowError(this, QStringLiteral("无法读取账本：\n") + pagekit::Text(e.what()));
         }
