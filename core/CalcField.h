@@ -32,6 +32,8 @@ inline constexpr TNumberLook kDepreciationResultField{.autoCut = true, .hideZero
 inline constexpr TNumberLook kSettlementResultField{.integerDigits = 14, .minus = true};
 // The late-fee day count: a plain integer.
 inline constexpr TNumberLook kDaysField{.decimals = 0, .thousands = false};
+// The years or months a lump sum is spread over: a whole number.
+inline constexpr TNumberLook kSpanField{.integerDigits = 3, .decimals = 0, .thousands = false};
 // The ten rates on the settings page: 0 to 99.99 percent.
 inline constexpr TNumberLook kRateField{.integerDigits = 2, .thousands = false, .autoCut = true};
 

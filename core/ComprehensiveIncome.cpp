@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "core/FineMoney.h"
+
 namespace iit {
+
+using namespace fine;
 
 namespace {
 
@@ -13,35 +17,6 @@ constexpr std::array<TaxRow, 3> kLabourRows{{
     {Yuan(50000), 30, Yuan(2000)},
     {kNoUpper, 40, Yuan(7000)},
 }};
-
-// Hundredths of a cent: a whole percent of whole cents, and 70 % of that, are whole here.
-using Fine = std::int64_t;
-constexpr Fine kFinePerCent = 100;
-
-constexpr Fine ToFine(Cents cents) { return cents * kFinePerCent; }
-
-// Half up to the cent; `fine` is not negative.
-constexpr Cents RoundToCent(Fine fine) { return (fine + kFinePerCent / 2) / kFinePerCent; }
-
-// fine × percent %, exact: percent of hundredths of a cent is whole when fine holds only what
-// these rules make.
-constexpr Fine PercentOfFine(Fine fine, int percent)
-{
-    return fine / 100 * percent + fine % 100 * percent / 100;
-}
-
-// Tax on a taxable amount in hundredths of a cent by the table's row: taxable × rate % in cents,
-// rounded half up, less the quick deduction. The division by 100 × kFinePerCent is split into
-// whole and rest so that no product leaves 64 bits.
-Cents TaxOnFine(const TaxRow* row, Fine taxable)
-{
-    if (!row || taxable <= 0)
-        return 0;
-    constexpr Fine kDivisor = 100 * kFinePerCent;
-    const Fine whole = taxable / kDivisor;
-    const Fine rest = taxable % kDivisor;
-    return whole * row->rate + (rest * row->rate + kDivisor / 2) / kDivisor - row->quickDeduction;
-}
 
 } // namespace
 
@@ -64,6 +39,19 @@ const SettlementRules kSettlementRules{
     .exemptIncomeMax = Yuan(120000),
     .exemptBalanceMax = Yuan(400),
 };
+
+std::string_view PaymentKindText(PaymentKind kind)
+{
+    switch (kind) {
+    case PaymentKind::kLabour:
+        return "劳务报酬";
+    case PaymentKind::kAuthor:
+        return "稿酬";
+    case PaymentKind::kRoyalty:
+        break;
+    }
+    return "特许权使用费";
+}
 
 PaymentTax ComputePaymentTax(PaymentKind kind, Cents amount)
 {

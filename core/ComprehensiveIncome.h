@@ -14,6 +14,9 @@ namespace iit {
 
 enum class PaymentKind { kLabour, kAuthor, kRoyalty };
 
+// "劳务报酬", "稿酬" or "特许权使用费" (UTF-8).
+std::string_view PaymentKindText(PaymentKind kind);
+
 // The withholding on one payment (国家税务总局公告2018年第61号, art. 8), and the day it applies from.
 struct PaymentRules {
     std::string_view effectiveFrom;
