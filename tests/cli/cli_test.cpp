@@ -108,7 +108,8 @@ TEST(TalvexCalc, AFailedWriteIsAFailure)
              {"depreciation", "--default-rates", "--cost", "1", "--life", "1", "--format", "csv"},
              {"payroll", "--help"},
              {"labour", "50000"},
-             {"annual", "--wages", "1", "--format", "json"}}) {
+             {"annual", "--wages", "1", "--format", "json"},
+             {"lump", "equity", "--amount", "1"}}) {
         const Result r = RunCalc(args, "", ">/dev/full");
         const std::string named = args.front() + (args.size() > 1 ? " " + args[1] : "");
         EXPECT_EQ(r.status, 1) << named;
@@ -432,6 +433,134 @@ TEST(TalvexCalcAnnual, BadOptionsAreUsageErrors)
         const Result r = RunCalc(c.args);
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(TalvexCalcLump, EveryKindsWorkedExampleInJson)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* json;
+    } cases[] = {
+        {{"severance", "--amount", "500,000", "--local-average-wage", "100000"},
+         "{\"kind\": \"severance\", \"amount\": \"500000.00\", \"exempt\": \"300000.00\", \"taxable\": "
+         "\"200000.00\", \"rate\": 20, \"quick_deduction\": \"16920.00\", \"tax\": \"23080.00\"}"},
+        {{"early-retirement", "--amount", "180000", "--years", "2"},
+         "{\"kind\": \"early-retirement\", \"amount\": \"180000.00\", \"years\": 2, \"per_year\": "
+         "\"90000.00\", "
+         "\"taxable_per_year\": \"30000.00\", \"rate\": 3, \"quick_deduction\": \"0.00\", \"tax\": "
+         "\"1800.00\"}"},
+        {{"early-retirement", "--amount", "96000", "--years", "4"},
+         "{\"kind\": \"early-retirement\", \"amount\": \"96000.00\", \"years\": 4, \"per_year\": "
+         "\"24000.00\", "
+         "\"taxable_per_year\": \"0.00\", \"rate\": 0, \"quick_deduction\": \"0.00\", \"tax\": \"0.00\"}"},
+        {{"internal-retirement", "--amount", "100000", "--months", "20", "--wage", "7000"},
+         "{\"kind\": \"internal-retirement\", \"amount\": \"100000.00\", \"months\": 20, \"wage\": "
+         "\"7000.00\", "
+         "\"base\": \"7000.00\", \"rate\": 10, \"quick_deduction\": \"210.00\", \"tax_with_wage\": "
+         "\"9990.00\", "
+         "\"tax_on_wage\": \"60.00\", \"tax\": \"9930.00\"}"},
+        {{"equity", "--amount", "50000"},
+         "{\"kind\": \"equity\", \"amount\": \"50000.00\", \"earlier\": \"0.00\", \"total\": \"50000.00\", "
+         "\"rate\": 10, \"quick_deduction\": \"2520.00\", \"tax_total\": \"2480.00\", \"earlier_tax\": "
+         "\"0.00\", "
+         "\"tax\": \"2480.00\"}"},
+        {{"equity", "--amount", "100000", "--earlier", "50000", "--earlier-tax", "2480"},
+         "{\"kind\": \"equity\", \"amount\": \"100000.00\", \"earlier\": \"50000.00\", \"total\": "
+         "\"150000.00\", "
+         "\"rate\": 20, \"quick_deduction\": \"16920.00\", \"tax_total\": \"13080.00\", \"earlier_tax\": "
+         "\"2480.00\", \"tax\": \"10600.00\"}"},
+        {{"nonresident-wages", "--amount", "30000"},
+         "{\"kind\": \"nonresident-wages\", \"amount\": \"30000.00\", \"taxable\": \"25000.00\", \"rate\": "
+         "20, "
+         "\"quick_deduction\": \"1410.00\", \"tax\": \"3590.00\"}"},
+        {{"nonresident-bonus", "--amount", "60000"},
+         "{\"kind\": \"nonresident-bonus\", \"amount\": \"60000.00\", \"per_month\": \"10000.00\", \"rate\": "
+         "10, "
+         "\"quick_deduction\": \"210.00\", \"tax\": \"4740.00\"}"},
+        {{"nonresident-labour", "--amount", "10000", "--income-kind", "author"},
+         "{\"kind\": \"nonresident-labour\", \"income_kind\": \"author\", \"amount\": \"10000.00\", "
+         "\"income_amount\": \"5600.00\", \"rate\": 10, \"quick_deduction\": \"210.00\", \"tax\": "
+         "\"350.00\"}"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"lump"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--format", "json"});
+        const Result r = RunCalc(args);
+        EXPECT_EQ(r.status, 0) << c.args.front() << ": " << r.err;
+        EXPECT_EQ(r.out, std::string(c.json) + "\n");
+    }
+
+    Result r = RunCalc({"lump", "nonresident-labour", "--amount", "50000", "--income-kind", "royalty"});
+    EXPECT_EQ(r.out,
+              "所得项目: 非居民个人劳务报酬、稿酬、特许权使用费\n所得类型: 特许权使用费\n收入: 50000.00\n"
+              "收入额: 40000.00\n税率: 30%\n速算扣除数: 4410.00\n应纳税额: 7590.00\n");
+    r = RunCalc({"lump", "internal-retirement", "--amount", "100000", "--months", "20", "--wage", "7000",
+                 "--format", "csv"});
+    EXPECT_EQ(r.out,
+              "kind,amount,months,wage,base,rate,quick_deduction,tax_with_wage,tax_on_wage,tax\n"
+              "internal-retirement,100000.00,20,7000.00,7000.00,10,210.00,9990.00,60.00,9930.00\n");
+}
+
+TEST(TalvexCalcLump, BadInputIsAUsageErrorWithItsUsageLine)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+        const char* usage;
+    } cases[] = {
+        {{}, "say which kind", "Usage: talvex-calc lump KIND [options]; KIND is one of severance, "},
+        {{"salary", "--amount", "1"}, "unknown kind 'salary'", "Usage: talvex-calc lump KIND"},
+        {{"severance", "--amount", "1"},
+         "--local-average-wage is required",
+         "Usage: talvex-calc lump severance --amount P --local-average-wage W [options]"},
+        {{"severance", "--amount", "-1", "--local-average-wage", "1"},
+         "--amount '-1': no sign",
+         "Usage: talvex-calc lump severance"},
+        {{"nonresident-wages", "--amount", "1.005"},
+         "at most 2 decimals",
+         "Usage: talvex-calc lump nonresident"},
+        {{"nonresident-bonus", "--amount", "abc"},
+         "not a number",
+         "Usage: talvex-calc lump nonresident-bonus"},
+        {{"early-retirement", "--amount", "1", "--years", "0"},
+         "--years '0': a whole number from 1",
+         "Usage: talvex-calc lump early-retirement --amount P --years N"},
+        {{"early-retirement", "--amount", "1", "--years", "1.5"},
+         "--years '1.5': whole numbers only",
+         "Usage: talvex-calc lump early-retirement"},
+        {{"internal-retirement", "--amount", "1", "--months", "-2", "--wage", "1"},
+         "--months '-2': no sign",
+         "Usage: talvex-calc lump internal-retirement"},
+        {{"internal-retirement", "--amount", "1", "--months", "2"},
+         "--wage is required",
+         "Usage: talvex-calc lump internal-retirement"},
+        {{"equity", "--amount", "1", "--earlier", "1"},
+         "--earlier and --earlier-tax go together",
+         "Usage: talvex-calc lump equity --amount P [--earlier E --earlier-tax T]"},
+        {{"equity", "--amount", "1", "--years", "1"},
+         "--years does not go with equity",
+         "Usage: talvex-calc lump equity"},
+        {{"nonresident-labour", "--amount", "1"},
+         "--income-kind is required",
+         "Usage: talvex-calc lump nonresident-labour"},
+        {{"nonresident-labour", "--amount", "1", "--income-kind", "salary"},
+         "--income-kind 'salary': labour, author or royalty",
+         "Usage: talvex-calc lump nonresident-labour"},
+        {{"nonresident-wages", "--amount", "1", "2"},
+         "unexpected argument '2'",
+         "Usage: talvex-calc lump nonresident-wages"},
+        {{"nonresident-wages", "--amount", "1", "--format", "xml"}, "--format 'xml'", "lump --help"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"lump"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = RunCalc(args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.usage), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
 }
