@@ -7,7 +7,8 @@ Xvfb, with the default rates, after a click on its navigation button.
 PAGE is a navigation button's name (chkBtnJERQ ...); the files are page0.png ... in button order.
 The amount page shows 1234.56 typed in; chkBtnGSYJ, the withholding page, is shown with a worked example typed in (page5.png), and then
 its detail window (page5-detail.png); chkBtnComprehensiveIncome, the labour and settlement page, with a labour
-payment of 50000 (page6.png) and the settlement's example on its second tab (page6-settlement.png).
+payment of 50000 (page6.png), the settlement's example on its second tab (page6-settlement.png) and a
+severance of 500000 on an average wage of 100000 on its third (page6-lump.png).
 PAGE "ledger" is the payroll ledger window (ledger.png) on a dozen people's January to March, put in
 the default ledger of a scratch home folder beforehand with talvex-calc roster (cli/talvex-calc in
 the program's build folder), on a screen wide enough for all its columns.
@@ -28,7 +29,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from e2e_util import (ADDITIONAL, AMOUNT, BONUS, DETAIL, NAV_BUTTONS, PAYMENT, PAYROLL_LEDGER,  # noqa: E402
+from e2e_util import (ADDITIONAL, AMOUNT, BONUS, DETAIL, LUMP_AMOUNT, LUMP_SECOND, LUMP_TAB, NAV_BUTTONS,  # noqa: E402
+                      PAYMENT, PAYROLL_LEDGER,
                       SETTLEMENT_EXAMPLE, SETTLEMENT_FIELDS, SETTLEMENT_TAB, SPECIAL, STAFF, WAGE, App, choose_file,
                       enter, page_point, staff_bonus_sheet, staff_client_export, staff_id, staff_labour_sheet,
                       staff_sheet, wait_for, xvfb)
@@ -252,6 +254,13 @@ def main(talvex, out_dir, pages):
                     park_pointer(app)
                     time.sleep(0.8)
                     snap(app, "^Talvex$", os.path.join(out_dir, f"page{index}-settlement.png"))
+                    # The severance's worked example on the third tab.
+                    app.click(*page_point(*LUMP_TAB))
+                    enter(app, LUMP_AMOUNT, "500000")
+                    enter(app, LUMP_SECOND, "100000")
+                    park_pointer(app)
+                    time.sleep(0.8)
+                    snap(app, "^Talvex$", os.path.join(out_dir, f"page{index}-lump.png"))
                 if name == "chkBtnGSYJ":
                     app.click(*page_point(*DETAIL))
                     wait_for(lambda: app.window("^个税预扣明细$"), 10, what="the detail window")

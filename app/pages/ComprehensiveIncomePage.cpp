@@ -2,6 +2,7 @@
 // clipboard, a row each, tab-separated, as a spreadsheet takes them.
 #include "app/pages/ComprehensiveIncomePage.h"
 
+#include "app/pages/OneOffIncomeTab.h"
 #include "app/pages/PageKit.h"
 #include "platform/Align.h"
 #include "platform/Dialogs.h"
@@ -12,45 +13,6 @@
 #include <QTabWidget>
 
 #include <exception>
-
-namespace {
-
-TButtonEdit* ResultField(QWidget* parent, const char* name, QRect place, const TNumberLook& look)
-{
-    auto* edit = pagekit::NumberField<TButtonEdit>(parent, name, place, look);
-    pagekit::MakeResult(edit);
-    return edit;
-}
-
-QPushButton* CopyButton(QWidget* parent, const char* name, QRect place)
-{
-    QPushButton* button = pagekit::Button(parent, name, QStringLiteral("复制"), place);
-    button->setToolTip(QStringLiteral("以制表符分隔，可直接粘贴到电子表格"));
-    return button;
-}
-
-QComboBox* ChoiceBox(QWidget* parent, const char* name, QRect place, const QStringList& items,
-                     QLabel* caption)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(place);
-    box->addItems(items);
-    pagekit::NameByCaption(box, caption);
-    return box;
-}
-
-QString Rate(int percent) { return QStringLiteral("%1%").arg(percent); }
-
-// One "caption<TAB>value" row of a copied tab.
-QString Row(const QString& caption, const QString& value)
-{
-    return caption + QLatin1Char('\t') + value + QLatin1Char('\n');
-}
-
-QString Money(iit::Cents amount) { return pagekit::Text(iit::FormatMoney(amount)); }
-
-} // namespace
 
 ComprehensiveIncomePage::ComprehensiveIncomePage(QWidget* parent, const PageContext& context)
     : Page(parent, context, "tsComprehensiveIncome", QStringLiteral("劳务报酬及年度汇算"))
@@ -67,6 +29,7 @@ ComprehensiveIncomePage::ComprehensiveIncomePage(QWidget* parent, const PageCont
     settlementTab->setObjectName(QStringLiteral("tsSettlement"));
     tabs->addTab(paymentTab, QStringLiteral("劳务报酬等预扣"));
     tabs->addTab(settlementTab, QStringLiteral("年度汇算"));
+    tabs->addTab(new OneOffIncomeTab, QStringLiteral("一次性收入等"));
     buildPaymentTab(paymentTab);
     buildSettlementTab(settlementTab);
     recomputePayment();
@@ -218,7 +181,7 @@ void ComprehensiveIncomePage::recomputePayment()
                                       pagekit::FieldCents(*paymentEdit));
     expenseEdit->SetText(pagekit::MoneyText(FPayment.expense));
     paymentIncomeEdit->SetText(pagekit::MoneyText(FPayment.incomeAmount));
-    paymentRateEdit->SetText(Rate(FPayment.rate));
+    paymentRateEdit->SetText(pagekit::RateText(FPayment.rate));
     paymentQuickEdit->SetText(pagekit::MoneyText(FPayment.quickDeduction));
     paymentTaxEdit->SetText(pagekit::MoneyText(FPayment.tax));
 }
@@ -242,7 +205,8 @@ void ComprehensiveIncomePage::recomputeSettlement()
     FSettlement = iit::ComputeAnnualSettlement(in);
 
     for (int i = 0; i < kSettlementResults; ++i)
-        resultEdits[i]->SetText(i == kRate ? Rate(FSettlement.rate) : pagekit::MoneyText(figure(i)));
+        resultEdits[i]->SetText(i == kRate ? pagekit::RateText(FSettlement.rate)
+                                           : pagekit::MoneyText(figure(i)));
     filingLabel->setText(QStringLiteral("汇算结果：") + pagekit::Text(iit::FilingText(FSettlement.filing)));
     filingLabel->adjustSize();
 }
@@ -275,11 +239,13 @@ iit::Cents ComprehensiveIncomePage::figure(int result) const
 void ComprehensiveIncomePage::copyPayment(QWidget* from)
 {
     const iit::PaymentTax& p = FPayment;
-    const QString text = Row(QStringLiteral("所得项目"), kindBox->currentText()) +
-        Row(QStringLiteral("每次收入"), Money(p.amount)) + Row(QStringLiteral("减除费用"), Money(p.expense)) +
-        Row(QStringLiteral("收入额"), Money(p.incomeAmount)) + Row(QStringLiteral("税率"), Rate(p.rate)) +
-        Row(QStringLiteral("速算扣除数"), Money(p.quickDeduction)) +
-        Row(QStringLiteral("应扣缴税额"), Money(p.tax));
+    const QString text = pagekit::CopyRow(QStringLiteral("所得项目"), kindBox->currentText()) +
+        pagekit::CopyRow(QStringLiteral("每次收入"), pagekit::PlainMoney(p.amount)) +
+        pagekit::CopyRow(QStringLiteral("减除费用"), pagekit::PlainMoney(p.expense)) +
+        pagekit::CopyRow(QStringLiteral("收入额"), pagekit::PlainMoney(p.incomeAmount)) +
+        pagekit::CopyRow(QStringLiteral("税率"), pagekit::RateText(p.rate)) +
+        pagekit::CopyRow(QStringLiteral("速算扣除数"), pagekit::PlainMoney(p.quickDeduction)) +
+        pagekit::CopyRow(QStringLiteral("应扣缴税额"), pagekit::PlainMoney(p.tax));
     pagekit::CopyToClipboard(text);
     pagekit::TellCopied(from);
 }
@@ -288,13 +254,16 @@ void ComprehensiveIncomePage::copySettlement(QWidget* from)
 {
     QString text;
     for (int i = 0; i < kSettlementInputs; ++i) {
-        text += Row(settlementCaptions[i]->text(), Money(pagekit::FieldCents(*settlementEdits[i])));
+        text += pagekit::CopyRow(settlementCaptions[i]->text(),
+                                 pagekit::PlainMoney(pagekit::FieldCents(*settlementEdits[i])));
         if (i == kBonus)
-            text += Row(QStringLiteral("奖金计税方式"), bonusMethodBox->currentText());
+            text += pagekit::CopyRow(QStringLiteral("奖金计税方式"), bonusMethodBox->currentText());
     }
     for (int i = 0; i < kSettlementResults; ++i)
-        text += Row(resultCaptions[i]->text(), i == kRate ? Rate(FSettlement.rate) : Money(figure(i)));
-    text += Row(QStringLiteral("汇算结果"), pagekit::Text(iit::FilingText(FSettlement.filing)));
+        text += pagekit::CopyRow(resultCaptions[i]->text(),
+                                 i == kRate ? pagekit::RateText(FSettlement.rate)
+                                            : pagekit::PlainMoney(figure(i)));
+    text += pagekit::CopyRow(QStringLiteral("汇算结果"), pagekit::Text(iit::FilingText(FSettlement.filing)));
     pagekit::CopyToClipboard(text);
     pagekit::TellCopied(from);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Comprehensive income besides wages: the tax withheld on one payment for labour (劳务报酬),
 // author's fees (稿酬) or royalties (特许权使用费), and the annual settlement (年度汇算) of a
-// year's comprehensive income, each on a tab of its own, in exact cents.
+// year's comprehensive income, each on a tab of its own, in exact cents; and the one-off incomes
+// taxed on their own (OneOffIncomeTab).
 #include "app/pages/Page.h"
 #include "core/ComprehensiveIncome.h"
 

@@ -169,6 +169,40 @@ iit::Cents FieldCents(const TCustomEditEx& edit)
     return iit::ParseMoney(text.toStdString()).value_or(0);
 }
 
+TButtonEdit* ResultField(QWidget* parent, const char* name, QRect place, const TNumberLook& look)
+{
+    auto* edit = NumberField<TButtonEdit>(parent, name, place, look);
+    MakeResult(edit);
+    return edit;
+}
+
+QComboBox* ChoiceBox(QWidget* parent, const char* name, QRect place, const QStringList& items,
+                     QLabel* caption)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(place);
+    box->addItems(items);
+    NameByCaption(box, caption);
+    return box;
+}
+
+QPushButton* CopyButton(QWidget* parent, const char* name, QRect place)
+{
+    QPushButton* button = Button(parent, name, QStringLiteral("复制"), place);
+    button->setToolTip(QStringLiteral("以制表符分隔，可直接粘贴到电子表格"));
+    return button;
+}
+
+QString CopyRow(const QString& caption, const QString& value)
+{
+    return caption + QLatin1Char('\t') + value + QLatin1Char('\n');
+}
+
+QString RateText(int percent) { return QStringLiteral("%1%").arg(percent); }
+
+QString PlainMoney(iit::Cents amount) { return QString::fromStdString(iit::FormatMoney(amount)); }
+
 QString MoneyText(iit::Cents amount) { return QString::fromStdString(iit::FormatMoney(amount, true)); }
 
 } // namespace pagekit

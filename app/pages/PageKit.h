@@ -70,6 +70,25 @@ Edit* NumberField(QWidget* parent, const char* name, QRect place, const TNumberL
 // A read-only result: not a tab stop, the result colour.
 void MakeResult(TButtonEdit* edit);
 
+// A read-only result field of that look.
+TButtonEdit* ResultField(QWidget* parent, const char* name, QRect place, const TNumberLook& look);
+
+// A combo box of `items`, named by its caption.
+QComboBox* ChoiceBox(QWidget* parent, const char* name, QRect place, const QStringList& items,
+                     QLabel* caption);
+
+// "复制" under a tab of figures: it copies the tab as rows for a spreadsheet (CopyRow).
+QPushButton* CopyButton(QWidget* parent, const char* name, QRect place);
+
+// One "caption<TAB>value" row of a copied tab.
+QString CopyRow(const QString& caption, const QString& value);
+
+// A rate as the tax pages show it: "20%".
+QString RateText(int percent);
+
+// Cents as a copied row gives them, without separators: "27480.00".
+QString PlainMoney(iit::Cents amount);
+
 // The copy button at a result's right: a click puts the shown text on the clipboard and says so.
 void AddCopyButton(TButtonEdit* edit);
 

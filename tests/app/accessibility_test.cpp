@@ -146,6 +146,29 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPageIsNamed)
         {"edtAnnualBonusTax", "奖金单独计税"},
         {"edtAnnualBalance", "应补(退)税额"},
         {"btnCopyAnnual", "复制"},
+        {"cbLumpKind", "所得项目"},
+        {"edtLumpAmount", "一次性补偿收入"},
+        {"edtLumpAverageWage", "当地上年职工平均工资"},
+        {"edtLumpYears", "分摊年度数"},
+        {"edtLumpMonths", "分摊月份数"},
+        {"edtLumpWage", "当月工资薪金"},
+        {"edtLumpEarlier", "本年此前股权激励"},
+        {"edtLumpEarlierTax", "此前已扣缴税额"},
+        {"edtLumpExempt", "免税收入"},
+        {"edtLumpTaxable", "应纳税所得额"},
+        {"edtLumpPerYear", "每年收入"},
+        {"edtLumpTaxablePerYear", "每年应纳税所得额"},
+        {"edtLumpPerMonth", "每月收入"},
+        {"edtLumpIncomeAmount", "收入额"},
+        {"edtLumpBase", "确定税率的所得额"},
+        {"edtLumpTotal", "本年合计收入"},
+        {"edtLumpRate", "税率"},
+        {"edtLumpQuickDeduction", "速算扣除数"},
+        {"edtLumpTaxWithWage", "合并应纳税额"},
+        {"edtLumpTaxOnWage", "当月工资应纳税额"},
+        {"edtLumpTaxTotal", "本年合计应纳税额"},
+        {"edtLumpTax", "应扣缴税额"},
+        {"btnCopyLump", "复制"},
         // 参数设置
         {"edtSetGrYangLao", "养老保险金 个人应缴部分 (%)"},
         {"edtSetQyYangLao", "养老保险金 企业应缴部分 (%)"},
@@ -208,6 +231,14 @@ TEST_F(AccessibilityTest, NamesFollowTheDepreciationCaptions)
     EXPECT_EQ(NameOf(Find<TButtonEdit>("edtZJE")), QStringLiteral("单位工作量折旧额"));
 }
 
+TEST_F(AccessibilityTest, TheOneOffIncomesAmountIsNamedAsItsKindCallsIt)
+{
+    StartWindow();
+    BuildAllPages();
+    Find<QComboBox>("cbLumpKind")->setCurrentIndex(5);
+    EXPECT_EQ(NameOf(Find<TEditEx>("edtLumpAmount")), QStringLiteral("数月奖金"));
+}
+
 TEST_F(AccessibilityTest, CopyButtonsAreNamedButtonsThatCopy)
 {
     StartWindow();
@@ -224,7 +255,8 @@ TEST_F(AccessibilityTest, CopyButtonsAreNamedButtonsThatCopy)
         // The glyph is a child of its field in the accessible tree, so a reader finds it there.
         EXPECT_EQ(glyph->parent(), Iface(edit));
     }
-    EXPECT_EQ(copyButtons, 17); // fifteen shown, two on hidden fields
+    // Fifteen shown, two on hidden fields, and the one-off incomes' fourteen, whichever kind shows.
+    EXPECT_EQ(copyButtons, 31);
 
     Paste(Find<TEditEx>("edtXXJE"), QStringLiteral("12"));
     QAccessibleInterface* copy = Iface(Find<TButtonEdit>("edtDXJE")->RightButton().Glyph());

@@ -249,6 +249,7 @@ PAYROLL_LEDGER = (292 + 50, 346 + 13)
 # The labour and settlement page: its tab row, and each tab's contents from TAB on.
 TAB = (10, 31)
 SETTLEMENT_TAB = (8 + 130, 4 + 12)
+LUMP_TAB = (8 + 228, 4 + 12)
 
 
 def on_tab(x, y):
@@ -261,6 +262,8 @@ SETTLEMENT_FIELDS = {"wages": on_tab(96 + 48, 8 + 12), "labour": on_tab(96 + 48,
                      "insurance": on_tab(96 + 48, 188 + 12), "additional": on_tab(96 + 48, 218 + 12),
                      "prepaid": on_tab(96 + 48, 308 + 12)}
 COPY_SETTLEMENT = on_tab(276 + 48, 8 + 30 * 10 + 13)
+# The one-off incomes' tab: its first two inputs, one under the other below the kind.
+LUMP_AMOUNT, LUMP_SECOND = on_tab(144 + 110, 38 + 12), on_tab(144 + 110, 66 + 12)
 # The settlement's worked example: 200000 wages, 10000 labour, 20000 insurance, 12000 additional,
 # 12000 prepaid.
 SETTLEMENT_EXAMPLE = [("wages", "200000"), ("labour", "10000"), ("insurance", "20000"),
