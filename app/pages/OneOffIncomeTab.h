@@ -36,9 +36,6 @@ public:
         kResults
     };
 
-    // The figure a result field shows now, in cents (the rate in whole percent).
-    iit::Cents figure(Result result) const { return FFigures[result]; }
-
 private:
     void kindChanged();
     void recompute();
@@ -50,5 +47,5 @@ private:
     TButtonEdit* resultEdits[kResults] = {};
     QLabel* resultCaptions[kResults] = {};
     QLabel* note;
-    iit::Cents FFigures[kResults] = {};
+    iit::Cents FFigures[kResults] = {}; // what each result shows, in cents (the rate in whole percent)
 };

@@ -239,7 +239,7 @@ TEST(OneOffIncome, OutOfRangeIsRefused)
     EXPECT_THROW(ComputeNonResidentWagesTax(-1), std::invalid_argument);
     EXPECT_THROW(ComputeNonResidentBonusTax(kMaxMoney + 1), std::invalid_argument);
     EXPECT_THROW(ComputeNonResidentPaymentTax(PaymentKind::kRoyalty, -1), std::invalid_argument);
-    EXPECT_EQ(kEquityRules.until, kSeparateBonusUntil);
+    EXPECT_EQ(kEquityRules.until, "2027-12-31");
 }
 
 } // namespace
