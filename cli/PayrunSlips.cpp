@@ -25,8 +25,7 @@ int PayrunSlips(const Options& options)
     std::optional<ledger::Ledger> book = OpenExisting(options, "payrun");
     if (!book)
         return kExitFailed;
-    if (book->IsOwnFile(*output))
-        throw UsageError{"--output '" + Quoted(*output) + "' 是账本本身或它的日志文件，工资条不能写在那里"};
+    RefuseOutputOver(*book, output, "工资条");
     payrun::WriteSlips(payrun::SlipsOfRun(payrun::ReadRun(*book, month)), *output);
     return kExitOk;
 }

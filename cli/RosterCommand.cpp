@@ -196,8 +196,7 @@ int Report(const Options& options)
     std::optional<ledger::Ledger> book = OpenExisting(options, "roster");
     if (!book)
         return kExitFailed;
-    if (output && book->IsOwnFile(*output))
-        throw UsageError{"--output '" + Quoted(*output) + "' 是账本本身或它的日志文件，报表不能写在那里"};
+    RefuseOutputOver(*book, output, "报表");
     const ledger::MonthReport report = book->Report(month);
     if (output) {
         if (const std::size_t asText = ledger::WriteReport(report, kind, *output))

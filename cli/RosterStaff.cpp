@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/LedgerOptions.h"
 #include "cli/Output.h"
 #include "cli/Roster.h"
 #include "ledger/MonthIncomes.h"
@@ -42,8 +43,7 @@ int RosterStaff(const Options& options)
     std::optional<ledger::Ledger> book = RosterLedgerToRead(options);
     if (!book)
         return kExitFailed;
-    if (output && book->IsOwnFile(*output))
-        throw UsageError{"--output '" + Quoted(*output) + "' 是账本本身或它的日志文件，不能写在那里"};
+    RefuseOutputOver(*book, output, "人员信息采集表");
     if (!book->HasMonth(month)) {
         Complain("roster",
                  "账本 " + book->Path().string() + " 没有 " + ledger::YearMonthText(month) + " 月的数据");

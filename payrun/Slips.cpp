@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ProgramModule.h"
+#include "ledger/OutputFile.h"
 #include "ledger/XlsxSheet.h"
 #include "payrun/Payslip.h"
 #include "payrun/SlipsPdf.h"
@@ -28,9 +29,11 @@ void WritePdf(const std::vector<Payslip>& slips, const std::filesystem::path& pa
                                  "，它应在程序旁边");
     SlipsPdfRequest request;
     request.slips = slips;
-    request.path = path.string();
-    if (!write(kSlipsPdfAbi, &request))
-        throw std::runtime_error(request.error.empty() ? "无法写入 " + path.string() : request.error);
+    ledger::ReplaceFile(path, [&](const std::filesystem::path& temp) {
+        request.path = temp.string();
+        if (!write(kSlipsPdfAbi, &request))
+            throw std::runtime_error(request.error.empty() ? "无法写入 " + temp.string() : request.error);
+    });
 }
 
 // A person's two rows: the headings (bold) and the figures, every pay item included so that a

@@ -156,8 +156,8 @@ bool LedgerPayslips::writeSlips(const QString& fileName, QString& error) const
     const std::vector<payrun::Payslip> slips = SlipsOf(book, month, error);
     if (slips.empty())
         return false;
-    if (book->IsOwnFile(LedgerFilePath(fileName))) {
-        error = QStringLiteral("%1 是账本本身或它的日志文件，工资条不能写在那里。").arg(fileName);
+    if (const std::optional<QString> why = OutputRefused(book ? &*book : nullptr, fileName, "工资条")) {
+        error = *why;
         return false;
     }
     try {
@@ -193,8 +193,8 @@ bool LedgerPayslips::writeTaxSheet(const QString& fileName, QString& error, QStr
         error = QStringLiteral("申报表只能保存为 .xlsx 或 .csv 文件：%1").arg(fileName);
         return false;
     }
-    if (book->IsOwnFile(LedgerFilePath(fileName))) {
-        error = QStringLiteral("%1 是账本本身或它的日志文件，申报表不能写在那里。").arg(fileName);
+    if (const std::optional<QString> why = OutputRefused(book ? &*book : nullptr, fileName, "申报表")) {
+        error = *why;
         return false;
     }
     try {
