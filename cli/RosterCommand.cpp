@@ -62,7 +62,7 @@ std::string Usage()
         "  reconcile           check the tax client's export of the month's declaration (XLSX, CSV or\n"
         "                      .xls) against the ledger, person by person and income (所得项目) by income\n"
         "  staff               beside the client's staff list (人员信息): who was paid and is not on it,\n"
-        "                      who is on it, employed, and was paid neither this month nor the one before\n"
+        "                      who is on it, employed, and was paid neither this month nor the one before,\n"
         "                      and the list's rows whose dates contradict themselves, another row or the "
         "pay\n"
         "  init                make a new ledger (in an empty PostgreSQL database, or a new file)\n"
