@@ -2,6 +2,9 @@
 // pdffonts, the XLSX strips through the ledger's own reader.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -285,6 +288,42 @@ TEST_F(Slips, XlsxStripsGroupTheirColumnsWithTheirSigns)
     for (std::size_t c = 7; c <= 12; ++c)
         EXPECT_EQ(figures[c].front(), '-') << heads[c];
     EXPECT_EQ(figures[12], "-10");
+}
+
+// Slips written over good ones that fail part way (at a limit on a file's size, as a full disk
+// stops them) leave the good ones; a new file is its user's only.
+TEST_F(Slips, AFailedWriteLeavesTheSlipsThereWhole)
+{
+    const std::vector<payrun::Payslip> slips = SampleSlips(300);
+    for (const char* name : {"old.pdf", "old.xlsx"}) {
+        const fs::path path = Path(name);
+        payrun::WriteSlips(SampleSlips(1), path);
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write) << name;
+        const std::string good = Output("cat '" + path.string() + "'");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead of ending the process
+            const rlimit limit{static_cast<rlim_t>(good.size() + 100),
+                               static_cast<rlim_t>(good.size() + 100)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                payrun::WriteSlips(slips, path);
+            } catch (const std::runtime_error&) {
+                ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << name;
+        EXPECT_EQ(WEXITSTATUS(status), 3) << name << ": the write did not fail";
+        EXPECT_EQ(Output("cat '" + path.string() + "'"), good) << name;
+    }
+    std::size_t files = 0;
+    for ([[maybe_unused]] const fs::directory_entry& e : fs::directory_iterator(Path("")))
+        ++files;
+    EXPECT_EQ(files, 2u); // no scrap beside them
 }
 
 TEST_F(Slips, OtherFilesAndNoSlipsAreRefused)
