@@ -93,6 +93,9 @@ void ReplaceFile(const fs::path& path, const std::function<void(const fs::path& 
     // A device or a FIFO (/dev/null, a pipe) is written as it is: there is no file to replace.
     if (exists && !S_ISREG(old.st_mode))
         return write(target);
+    // A file its user may not write keeps protecting itself, as it would from a write in place.
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        throw CannotWrite(path, errno);
     const fs::path folder = target.parent_path();
     std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkostemp(name.data(), O_CLOEXEC); // 0600
@@ -103,8 +106,6 @@ void ReplaceFile(const fs::path& path, const std::function<void(const fs::path& 
         ::unlink(temp.c_str());
         return CannotWrite(path, error);
     };
-    if (exists)
-        (void)::fchmod(fd, old.st_mode & 07777); // some file systems keep no rights
     ::close(fd);
     try {
         write(temp);
@@ -117,6 +118,10 @@ void ReplaceFile(const fs::path& path, const std::function<void(const fs::path& 
     fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw fail(errno);
+    // The rights of the file it replaces, once written (a read-only one would refuse the write);
+    // some file systems keep no rights.
+    if (exists)
+        (void)::fchmod(fd, old.st_mode & 07777);
     if (::fsync(fd) != 0) {
         const int error = errno;
         ::close(fd);
