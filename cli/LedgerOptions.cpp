@@ -5,6 +5,7 @@
 
 #include "cli/Output.h"
 #include "core/ProgramModule.h"
+#include "ledger/OutputFile.h"
 #include "payrun/RulesFiles.h"
 
 namespace cli {
@@ -99,6 +100,16 @@ int ImportOutcome(const ledger::ImportResult& result, std::string_view where)
     std::fflush(stdout);
     std::fwrite(lines.data(), 1, lines.size(), stderr);
     return kExitFailed;
+}
+
+void RefuseOutputOver(const ledger::Ledger& book, const std::optional<std::string>& output,
+                      std::string_view what)
+{
+    if (!output)
+        return;
+    if (std::optional<std::string> why =
+            ledger::OutputRefusal(&book, *output, "--output '" + Quoted(*output) + "'", what))
+        throw UsageError{std::move(*why)};
 }
 
 } // namespace cli

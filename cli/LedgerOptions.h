@@ -3,6 +3,7 @@
 // the progress line, and how an import's result is told.
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "cli/Command.h"
@@ -24,6 +25,10 @@ bool LedgerThere(const std::filesystem::path& path);
 // --company names: none is made where there is none (nothing when it is missing, which `where`
 // has said).
 std::optional<ledger::Ledger> OpenExisting(const Options& options, std::string_view where);
+// Throws UsageError when --output's `output` (when given) would be written over the ledger, its
+// journals or another SQLite database; `what` is the file's kind (报表, 工资条).
+void RefuseOutputOver(const ledger::Ledger& book, const std::optional<std::string>& output,
+                      std::string_view what);
 // The contribution rules: --rules FILE alone, else the shipped file and the user's. Throws
 // payrun::RulesError.
 payrun::ContributionRules LoadContributionRules(const Options& options);

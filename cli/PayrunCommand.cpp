@@ -111,8 +111,7 @@ int Report(const Options& options)
     std::optional<ledger::Ledger> book = OpenExisting(options, "payrun");
     if (!book)
         return kExitFailed;
-    if (output && book->IsOwnFile(*output))
-        throw UsageError{"--output '" + Quoted(*output) + "' 是账本本身或它的日志文件，报表不能写在那里"};
+    RefuseOutputOver(*book, output, "报表");
     const payrun::RunMonth run = payrun::ReadRun(*book, month);
     if (output) {
         if (const std::size_t asText = payrun::WriteRunReport(run, kind, *output))

@@ -2,6 +2,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "cli/LedgerOptions.h"
 #include "cli/Output.h"
@@ -25,9 +26,17 @@ int PayrunSlips(const Options& options)
     std::optional<ledger::Ledger> book = OpenExisting(options, "payrun");
     if (!book)
         return kExitFailed;
-    if (book->IsOwnFile(*output))
-        throw UsageError{"--output '" + Quoted(*output) + "' 是账本本身或它的日志文件，工资条不能写在那里"};
-    payrun::WriteSlips(payrun::SlipsOfRun(payrun::ReadRun(*book, month)), *output);
+    RefuseOutputOver(*book, output, "工资条");
+    const std::vector<std::string> undrawn =
+        payrun::WriteSlips(payrun::SlipsOfRun(payrun::ReadRun(*book, month)), *output);
+    if (!undrawn.empty()) {
+        std::string names;
+        for (const std::string& name : undrawn)
+            names += (names.empty() ? "" : "、") + Quoted(name);
+        Complain("payrun",
+                 "warning: " + std::to_string(undrawn.size()) +
+                     " 人的姓名有字体中没有的字，PDF 工资条上显示为空框（可安装 fonts-hanazono）：" + names);
+    }
     return kExitOk;
 }
 

@@ -39,8 +39,7 @@ int PayrunTaxsheet(const Options& options)
     std::optional<ledger::Ledger> book = OpenExisting(options, "payrun");
     if (!book)
         return kExitFailed;
-    if (book->IsOwnFile(*output))
-        throw UsageError{"--output '" + Quoted(*output) + "' 是账本本身或它的日志文件，申报表不能写在那里"};
+    RefuseOutputOver(*book, output, "申报表");
     const std::vector<ledger::PayRow> rows = book->MonthRows(month);
     ledger::WriteTaxSheet(rows, *output);
     // The template has no column for these: the tax client keeps them with the person.

@@ -62,7 +62,9 @@ std::string Usage()
         "  reconcile           check the tax client's export of the month's declaration (XLSX, CSV or\n"
         "                      .xls) against the ledger, person by person and income (所得项目) by income\n"
         "  staff               beside the client's staff list (人员信息): who was paid and is not on it,\n"
-        "                      who is on it, employed, and was paid neither this month nor the one before\n"
+        "                      who is on it, employed, and was paid neither this month nor the one before,\n"
+        "                      and the list's rows whose dates contradict themselves, another row or the "
+        "pay\n"
         "  init                make a new ledger (in an empty PostgreSQL database, or a new file)\n"
         "  grant, revoke       let a database role see and work on the employer, or no longer\n"
         "  grants              the roles and the employers granted to them: role, tax id, name\n" +
@@ -115,7 +117,9 @@ std::string Usage()
                  "\"name\", \"income\", \"status\", \"differences\": [{\"column\", \"ours\", "
                  "\"theirs\"}]}], \"counts\": {\"match\", \"differs\", \"not_filed\", "
                  "\"not_in_ledger\"}}; exits with 0 when everything matches, else 1. staff json: "
-                 "{\"month\", \"joiners\": [{\"id_number\", \"name\"}], \"leavers\": [...]}; January "
+                 "{\"month\", \"joiners\": [{\"id_number\", \"name\"}], \"leavers\": [...], \"problems\": "
+                 "[{\"row\", \"id_number\", \"name\", \"reason\"}]} (text: problem, row, id, name, reason); "
+                 "January "
                  "looks back to the December before, and without the month before in the ledger no one is "
                  "listed as leaving.",
                  2, 92) +
@@ -196,8 +200,7 @@ int Report(const Options& options)
     std::optional<ledger::Ledger> book = OpenExisting(options, "roster");
     if (!book)
         return kExitFailed;
-    if (output && book->IsOwnFile(*output))
-        throw UsageError{"--output '" + Quoted(*output) + "' 是账本本身或它的日志文件，报表不能写在那里"};
+    RefuseOutputOver(*book, output, "报表");
     const ledger::MonthReport report = book->Report(month);
     if (output) {
         if (const std::size_t asText = ledger::WriteReport(report, kind, *output))

@@ -1,9 +1,11 @@
 // talvex-calc roster staff: the tax client's staff list beside the ledger's months: who joined
 // (paid, not on the list) and who may have left (on it, employed, unpaid for two months), and the
-// client's 人员信息采集 import sheet for the joiners.
+// client's 人员信息采集 import sheet for the joiners; and the rows whose dates the tax client or
+// the month's pay contradicts.
 #include <string>
 #include <vector>
 
+#include "cli/LedgerOptions.h"
 #include "cli/Output.h"
 #include "cli/Roster.h"
 #include "ledger/MonthIncomes.h"
@@ -28,6 +30,19 @@ template <class People> std::string JsonPeople(const People& people)
     return JsonArray(items);
 }
 
+std::string JsonProblems(const std::vector<ledger::StaffProblem>& problems)
+{
+    std::vector<std::string> items;
+    for (const ledger::StaffProblem& p : problems)
+        items.push_back(JsonObject()
+                            .AddNumber("row", p.row)
+                            .Add("id_number", p.idNumber)
+                            .Add("name", p.name)
+                            .Add("reason", p.reason)
+                            .Text());
+    return JsonArray(items);
+}
+
 } // namespace
 
 int RosterStaff(const Options& options)
@@ -42,8 +57,7 @@ int RosterStaff(const Options& options)
     std::optional<ledger::Ledger> book = RosterLedgerToRead(options);
     if (!book)
         return kExitFailed;
-    if (output && book->IsOwnFile(*output))
-        throw UsageError{"--output '" + Quoted(*output) + "' 是账本本身或它的日志文件，不能写在那里"};
+    RefuseOutputOver(*book, output, "人员信息采集表");
     if (!book->HasMonth(month)) {
         Complain("roster",
                  "账本 " + book->Path().string() + " 没有 " + ledger::YearMonthText(month) + " 月的数据");
@@ -73,6 +87,7 @@ int RosterStaff(const Options& options)
                   .Add("month", ledger::YearMonthText(month))
                   .AddJson("joiners", JsonPeople(changes.joiners))
                   .AddJson("leavers", JsonPeople(changes.leavers))
+                  .AddJson("problems", JsonProblems(changes.problems))
                   .Text() +
               "\n");
     } else {
@@ -82,6 +97,9 @@ int RosterStaff(const Options& options)
         // The list's texts made safe for a terminal.
         for (const ledger::Person& p : changes.leavers)
             out += "leaver\t" + Quoted(p.idNumber) + "\t" + Quoted(p.name) + "\n";
+        for (const ledger::StaffProblem& p : changes.problems)
+            out += "problem\t" + std::to_string(p.row) + "\t" + Quoted(p.idNumber) + "\t" + Quoted(p.name) +
+                "\t" + p.reason + "\n";
         Write(out);
     }
     return kExitOk;

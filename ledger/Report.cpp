@@ -6,9 +6,9 @@
 #endif
 
 #include "core/ProgramModule.h"
+#include "ledger/OutputFile.h"
 #include "ledger/XlsxReport.h"
 
-#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -93,10 +93,12 @@ std::size_t WriteXlsx(const MonthReport& report, const std::filesystem::path& pa
     const std::vector<ReportSection> sections = ReportSections(report);
     request.sections = sections;
     request.sheetName = YearMonthText(report.month);
-    request.path = path.string();
     request.moneyText = [](Cents cents) { return FormatMoney(cents); };
-    if (!write(kXlsxReportAbi, &request))
-        throw std::runtime_error(request.error.empty() ? "无法写入 " + path.string() : request.error);
+    ReplaceFile(path, [&](const std::filesystem::path& temp) {
+        request.path = temp.string();
+        if (!write(kXlsxReportAbi, &request))
+            throw std::runtime_error(request.error.empty() ? "无法写入 " + temp.string() : request.error);
+    });
     return request.textMoneyCells;
 }
 
@@ -129,7 +131,7 @@ TableCells SectionCells(const ReportSection& section, bool csv)
     TableCells cells;
     std::vector<std::string>& header = cells.emplace_back();
     for (const SectionColumn& c : section.columns)
-        header.emplace_back(c.heading);
+        header.push_back(csv ? SpreadsheetText(std::string(c.heading)) : std::string(c.heading));
     for (const std::vector<SectionValue>& row : section.rows) {
         std::vector<std::string>& line = cells.emplace_back();
         for (std::size_t c = 0; c < section.columns.size(); ++c) {
@@ -182,7 +184,10 @@ std::string ReportText(const MonthReport& report)
 std::string ReportCsv(const MonthReport& report)
 {
     TableCells cells = ReportCells(report);
-    // Text a spreadsheet would take for a formula is kept as text; numbers stay as they are.
+    // Text a spreadsheet would take for a formula is kept as text, the headings' too; numbers
+    // stay as they are.
+    for (std::size_t c = 0; c < cells.front().size(); ++c)
+        cells.front()[c] = SpreadsheetText(std::move(cells.front()[c]));
     for (std::size_t r = 1; r < cells.size(); ++r)
         for (std::size_t c = 0; c < ReportColumns().size(); ++c)
             if (ReportColumns()[c].IsText())
@@ -254,15 +259,6 @@ std::string ReportString(const MonthReport& report, ReportFormat format)
         break;
     }
     return ReportText(report);
-}
-
-void WriteTextFile(std::string_view text, const std::filesystem::path& path)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out)
-        throw std::runtime_error("无法写入 " + path.string());
 }
 
 std::size_t WriteReport(const MonthReport& report, ReportFormat format, const std::filesystem::path& path)

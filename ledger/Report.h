@@ -116,7 +116,5 @@ std::string ReportString(const MonthReport& report, ReportFormat format);
 // decimals, or as text where an amount has more digits than a spreadsheet's number keeps). Gives
 // the number of amounts written as text. Throws std::runtime_error when the file cannot be written.
 std::size_t WriteReport(const MonthReport& report, ReportFormat format, const std::filesystem::path& path);
-// Writes `text` to `path`, replacing it; throws std::runtime_error ("无法写入 …") when it cannot.
-void WriteTextFile(std::string_view text, const std::filesystem::path& path);
 
 } // namespace ledger

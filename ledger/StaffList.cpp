@@ -138,28 +138,69 @@ StaffChanges FindStaffChanges(YearMonth month, std::span<const Person> paid,
                               const std::optional<std::vector<Person>>& paidMonthBefore,
                               const StaffList& list)
 {
-    std::set<std::string, std::less<>> listed, paidNow, paidBefore;
+    std::set<std::string, std::less<>> listed, paidNow, paidBefore, doubtful;
+    StaffChanges changes;
     for (const StaffEntry& e : list.people)
         listed.insert(IdNumberKey(e.idNumber));
-    StaffChanges changes;
     for (const Person& p : paid) {
         std::string key = IdNumberKey(p.idNumber);
         if (!listed.contains(key) && !paidNow.contains(key))
             changes.joiners.push_back(p);
         paidNow.insert(std::move(key));
     }
-    if (!paidMonthBefore)
-        return changes;
-    for (const Person& p : *paidMonthBefore)
-        paidBefore.insert(IdNumberKey(p.idNumber));
     const CivilDate first{month.year, month.month, 1};
     CivilDate last = first;
     while (IsCalendarDate({last.year, last.month, last.day + 1}))
         ++last.day;
+
+    const auto problem = [&](const StaffEntry& e, std::string reason) {
+        changes.problems.push_back({e.row, e.idNumber, e.name, std::move(reason)});
+    };
+    const auto dateText = [](const std::optional<CivilDate>& d) {
+        return d ? DateText(*d) : std::string("无");
+    };
+    std::unordered_map<std::string, const StaffEntry*> firstRow;
+    for (const StaffEntry& e : list.people) {
+        const std::string key = IdNumberKey(e.idNumber);
+        const auto [seen, added] = firstRow.emplace(key, &e);
+        if (!added) {
+            const StaffEntry& other = *seen->second;
+            if (other.employedFrom != e.employedFrom || other.leftOn != e.leftOn) {
+                problem(e,
+                        "与第 " + std::to_string(other.row) +
+                            " 行证件号码相同，日期却不同（任职受雇从业日期 " + dateText(other.employedFrom) +
+                            " 与 " + dateText(e.employedFrom) + "，离职日期 " + dateText(other.leftOn) +
+                            " 与 " + dateText(e.leftOn) + "）");
+                doubtful.insert(key);
+            }
+            continue;
+        }
+        if (e.employedFrom && e.leftOn && *e.leftOn < *e.employedFrom) {
+            problem(e,
+                    "离职日期 " + DateText(*e.leftOn) + " 早于任职受雇从业日期 " + DateText(*e.employedFrom));
+            doubtful.insert(key);
+            continue;
+        }
+        if (!paidNow.contains(key))
+            continue;
+        if (e.leftOn && *e.leftOn < first)
+            problem(e,
+                    YearMonthText(month) + " 月有工资，但离职日期 " + DateText(*e.leftOn) + " 在这个月之前");
+        else if (e.employedFrom && *e.employedFrom > last)
+            problem(e,
+                    YearMonthText(month) + " 月有工资，但任职受雇从业日期 " + DateText(*e.employedFrom) +
+                        " 在这个月之后");
+    }
+    if (!paidMonthBefore)
+        return changes;
+    for (const Person& p : *paidMonthBefore)
+        paidBefore.insert(IdNumberKey(p.idNumber));
+    std::set<std::string, std::less<>> named;
     for (const StaffEntry& e : list.people) {
         const bool employed = (!e.employedFrom || *e.employedFrom <= last) && (!e.leftOn || *e.leftOn > last);
         const std::string key = IdNumberKey(e.idNumber);
-        if (employed && !paidNow.contains(key) && !paidBefore.contains(key))
+        if (employed && !doubtful.contains(key) && !paidNow.contains(key) && !paidBefore.contains(key) &&
+            named.insert(key).second)
             changes.leavers.push_back(e);
     }
     return changes;

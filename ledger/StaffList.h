@@ -34,15 +34,26 @@ StaffList ParseStaffList(const Sheet& sheet);
 // A date as a staff list writes it; nothing for anything else.
 std::optional<CivilDate> ReadStaffDate(std::string_view cell);
 
+// A row of the list the tax client would not take as it is, or that the month's pay contradicts.
+struct StaffProblem {
+    int row = 0; // the list's
+    std::string idNumber, name;
+    std::string reason;
+};
+
 struct StaffChanges {
     std::vector<Person> joiners; // paid in the month, not on the list; in the order paid
     std::vector<StaffEntry> leavers; // on the list, employed, paid in neither month; list order
+    std::vector<StaffProblem> problems; // by row
 };
 
 // `paid`: everyone with a row in one of the month's sheets; `paidMonthBefore` the same for the
 // month before (across a year's end too: employment goes on over it), or nothing when the ledger
 // does not hold that month, and then no one is taken for a leaver on one month's evidence.
 // Employed in the month: started by its last day (or no start date) and not left before it ended.
+// Problems: a 离职日期 before the 任职受雇从业日期; pay in the month for someone who left before it
+// began or starts after it ended; one 证件号码 on two rows with different dates. A row with dates
+// that contradict themselves or another row is no one's evidence of leaving.
 StaffChanges FindStaffChanges(YearMonth month, std::span<const Person> paid,
                               const std::optional<std::vector<Person>>& paidMonthBefore,
                               const StaffList& list);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ledger/OutputFile.h"
 #include "ledger/Report.h"
 #include "ledger/XlsxSheet.h"
 

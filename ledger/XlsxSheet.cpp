@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/ProgramModule.h"
+#include "ledger/OutputFile.h"
 #include "ledger/XlsxReport.h"
 
 namespace ledger {
@@ -18,10 +19,12 @@ std::size_t WriteXlsxSheet(const XlsxSheet& sheet, const std::filesystem::path& 
                                  "，它应在程序旁边");
     XlsxSheetRequest request;
     request.sheet = &sheet;
-    request.path = path.string();
     request.moneyText = [](iit::Cents cents) { return iit::FormatMoney(cents); };
-    if (!write(kXlsxSheetAbi, &request))
-        throw std::runtime_error(request.error.empty() ? "无法写入 " + path.string() : request.error);
+    ReplaceFile(path, [&](const std::filesystem::path& temp) {
+        request.path = temp.string();
+        if (!write(kXlsxSheetAbi, &request))
+            throw std::runtime_error(request.error.empty() ? "无法写入 " + temp.string() : request.error);
+    });
     return request.textMoneyCells;
 }
 

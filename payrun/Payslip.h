@@ -8,13 +8,22 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "core/Money.h"
 #include "payrun/ContributionRules.h" // Fund, kFunds
 
 namespace payrun {
+
+// How a pay item counts on the slip: an earning (应发 or 免税) adds to 应发合计, a 扣发 item is taken
+// off before it, a 税后扣款 item off the net.
+enum class SlipItemKind { kEarning, kDeduction, kAfterTax };
+
+struct SlipItem {
+    std::string name;
+    SlipItemKind kind = SlipItemKind::kEarning;
+    Cents amount = 0; // as taken: a 扣发 or 税后扣款 item's not negated
+};
 
 struct Payslip {
     std::string employer; // the employer's name
@@ -23,11 +32,11 @@ struct Payslip {
     std::string name; // 姓名
     std::string employeeNumber; // 工号; may be empty
     std::string idNumber; // 证件号码
-    // Every pay item with its amount, in the employer's pay-item order; a 扣发 or 税后扣款 item's
-    // amount as taken (not negated). The PDF leaves out those that are 0.
-    std::vector<std::pair<std::string, Cents>> items;
+    // Every pay item, in the employer's pay-item order. The PDF leaves out those that are 0.
+    std::vector<SlipItem> items;
     Cents gross = 0; // 应发合计
     std::array<Cents, std::size(kFunds)> employee{}; // the employee's share, indexed by Fund
+    Cents annuity = 0; // 企业(职业)年金, the employee's, taken from the net
     Cents tax = 0; // 个人所得税
     Cents afterTaxDeductions = 0; // 税后扣款
     Cents net = 0; // 实发工资
@@ -68,9 +77,10 @@ struct RunMonth; // PayrollRun.h
 // (ReadRun).
 std::vector<Payslip> SlipsOfRun(const RunMonth& run);
 
-// Writes the slips to `path`: a PDF for ".pdf", XLSX strips for ".xlsx" (case ignored). Throws
-// std::runtime_error, in Chinese, for another extension, a missing writer module or a failed
-// write; std::invalid_argument for no slips.
-void WriteSlips(const std::vector<Payslip>& slips, const std::filesystem::path& path);
+// Writes the slips to `path`: a PDF for ".pdf", XLSX strips for ".xlsx" (case ignored). Gives
+// the people ("姓名（证件号码）") whose names hold a character no font here has, which the PDF
+// shows as empty boxes. Throws std::runtime_error, in Chinese, for another extension, a missing
+// writer module or a failed write; std::invalid_argument for no slips.
+std::vector<std::string> WriteSlips(const std::vector<Payslip>& slips, const std::filesystem::path& path);
 
 } // namespace payrun

@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "ledger/OutputFile.h"
 #include "ledger/Report.h"
 #include "ledger/XlsxSheet.h"
 
@@ -66,8 +67,9 @@ TableCells Cells(const RunMonth& run, bool csv)
     TableCells cells;
     cells.reserve(run.people.size() + 2);
     std::vector<std::string>& header = cells.emplace_back();
+    // A pay item's name heads a column: a spreadsheet would run "=HYPERLINK(…)" there as well.
     for (const Column& c : columns)
-        header.push_back(c.heading);
+        header.push_back(csv ? SpreadsheetText(c.heading) : c.heading);
     for (const RunPerson& p : run.people)
         cells.push_back(Line(columns, p, csv));
     cells.push_back(Line(columns, run.total, csv));

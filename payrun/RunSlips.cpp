@@ -5,6 +5,24 @@
 
 namespace payrun {
 
+namespace {
+
+SlipItemKind SlipKind(ledger::PayItemKind kind)
+{
+    switch (kind) {
+    case ledger::PayItemKind::kDeduction:
+        return SlipItemKind::kDeduction;
+    case ledger::PayItemKind::kAfterTax:
+        return SlipItemKind::kAfterTax;
+    case ledger::PayItemKind::kEarning:
+    case ledger::PayItemKind::kTaxFree:
+        break;
+    }
+    return SlipItemKind::kEarning;
+}
+
+} // namespace
+
 std::vector<Payslip> SlipsOfRun(const RunMonth& run)
 {
     std::vector<Payslip> slips;
@@ -18,10 +36,11 @@ std::vector<Payslip> SlipsOfRun(const RunMonth& run)
         slip.employeeNumber = person.employeeNumber;
         slip.idNumber = person.idNumber;
         for (std::size_t i = 0; i < run.items.size() && i < person.items.size(); ++i)
-            slip.items.emplace_back(run.items[i].name, person.items[i]);
+            slip.items.push_back({run.items[i].name, SlipKind(run.items[i].kind), person.items[i]});
         slip.gross = person.gross;
         for (std::size_t f = 0; f < run.funds.size() && f < person.employee.size(); ++f)
             slip.Employee(run.funds[f]) = person.employee[f];
+        slip.annuity = person.annuity;
         slip.tax = person.tax;
         slip.afterTaxDeductions = person.afterTaxDeductions;
         slip.net = person.net;

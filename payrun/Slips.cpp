@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ProgramModule.h"
+#include "ledger/OutputFile.h"
 #include "ledger/XlsxSheet.h"
 #include "payrun/Payslip.h"
 #include "payrun/SlipsPdf.h"
@@ -19,7 +20,7 @@ namespace {
 
 using ledger::XlsxCell;
 
-void WritePdf(const std::vector<Payslip>& slips, const std::filesystem::path& path)
+std::vector<std::string> WritePdf(const std::vector<Payslip>& slips, const std::filesystem::path& path)
 {
     static const auto write = reinterpret_cast<WriteSlipsPdfFn>(
         module::ResolveProgramModule(TALVEX_SLIPS_MODULE, kWriteSlipsPdfSymbol));
@@ -28,13 +29,17 @@ void WritePdf(const std::vector<Payslip>& slips, const std::filesystem::path& pa
                                  "，它应在程序旁边");
     SlipsPdfRequest request;
     request.slips = slips;
-    request.path = path.string();
-    if (!write(kSlipsPdfAbi, &request))
-        throw std::runtime_error(request.error.empty() ? "无法写入 " + path.string() : request.error);
+    ledger::ReplaceFile(path, [&](const std::filesystem::path& temp) {
+        request.path = temp.string();
+        if (!write(kSlipsPdfAbi, &request))
+            throw std::runtime_error(request.error.empty() ? "无法写入 " + temp.string() : request.error);
+    });
+    return std::move(request.undrawnNames);
 }
 
 // A person's two rows: the headings (bold) and the figures, every pay item included so that a
-// column means the same on every strip of one employer.
+// column means the same on every strip of one employer. As on the PDF: the earnings, what is
+// taken off them (negative) and 应发合计; then what is taken off that, and 实发工资.
 void AddStrip(const Payslip& slip, std::vector<std::vector<XlsxCell>>& rows)
 {
     std::vector<XlsxCell>& head = rows.emplace_back();
@@ -43,16 +48,23 @@ void AddStrip(const Payslip& slip, std::vector<std::vector<XlsxCell>>& rows)
         head.push_back(XlsxCell::Text(std::move(heading), true));
         line.push_back(std::move(value));
     };
+    const auto items = [&](SlipItemKind kind, int sign) {
+        for (const SlipItem& item : slip.items)
+            if (item.kind == kind)
+                add(item.name, XlsxCell::Money(sign * item.amount));
+    };
     add("姓名", XlsxCell::Text(slip.name));
     add("工号", XlsxCell::Text(slip.employeeNumber));
-    for (const auto& [item, amount] : slip.items)
-        add(item, XlsxCell::Money(amount));
+    items(SlipItemKind::kEarning, 1);
+    items(SlipItemKind::kDeduction, -1);
     add("应发合计", XlsxCell::Money(slip.gross));
     for (const Fund fund : kFunds)
         if (SlipShowsFund(fund, slip.Employee(fund)))
-            add(std::string(SlipFundName(fund)), XlsxCell::Money(slip.Employee(fund)));
-    add("个人所得税", XlsxCell::Money(slip.tax));
-    add("税后扣款", XlsxCell::Money(slip.afterTaxDeductions));
+            add(std::string(SlipFundName(fund)), XlsxCell::Money(-slip.Employee(fund)));
+    if (slip.annuity != 0)
+        add("企业(职业)年金", XlsxCell::Money(-slip.annuity));
+    add("个人所得税", XlsxCell::Money(-slip.tax));
+    items(SlipItemKind::kAfterTax, -1);
     add("实发工资", XlsxCell::Money(slip.net, true));
 }
 
@@ -71,7 +83,7 @@ void WriteStrips(const std::vector<Payslip>& slips, const std::filesystem::path&
 
 } // namespace
 
-void WriteSlips(const std::vector<Payslip>& slips, const std::filesystem::path& path)
+std::vector<std::string> WriteSlips(const std::vector<Payslip>& slips, const std::filesystem::path& path)
 {
     if (slips.empty())
         throw std::invalid_argument("no payslips to write");
@@ -80,8 +92,10 @@ void WriteSlips(const std::vector<Payslip>& slips, const std::filesystem::path& 
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
     if (extension == ".pdf")
         return WritePdf(slips, path);
-    if (extension == ".xlsx")
-        return WriteStrips(slips, path);
+    if (extension == ".xlsx") {
+        WriteStrips(slips, path); // a spreadsheet draws the names with its own fonts
+        return {};
+    }
     throw std::runtime_error("工资条只能写成 .pdf 或 .xlsx 文件：" + path.string());
 }
 

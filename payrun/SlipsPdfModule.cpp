@@ -66,6 +66,7 @@ bool Write(SlipsPdfRequest& r)
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
+    r.undrawnNames = payrun::UndrawnNames(r.slips);
     r.pages = payrun::PaintSlips(painter, writer, r.slips);
     return painter.end() && r.pages > 0;
 }

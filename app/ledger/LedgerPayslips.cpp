@@ -20,6 +20,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStringList>
 
 #include <algorithm>
 #include <initializer_list>
@@ -151,17 +152,26 @@ std::vector<payrun::Payslip> SlipsOf(const std::optional<ledger::Ledger>& book,
 
 } // namespace
 
-bool LedgerPayslips::writeSlips(const QString& fileName, QString& error) const
+bool LedgerPayslips::writeSlips(const QString& fileName, QString& error, QString* note) const
 {
     const std::vector<payrun::Payslip> slips = SlipsOf(book, month, error);
     if (slips.empty())
         return false;
-    if (book->IsOwnFile(LedgerFilePath(fileName))) {
-        error = QStringLiteral("%1 是账本本身或它的日志文件，工资条不能写在那里。").arg(fileName);
+    if (const std::optional<QString> why = OutputRefused(book ? &*book : nullptr, fileName, "工资条")) {
+        error = *why;
         return false;
     }
     try {
-        payrun::WriteSlips(slips, LedgerFilePath(fileName));
+        const std::vector<std::string> undrawn = payrun::WriteSlips(slips, LedgerFilePath(fileName));
+        if (note && !undrawn.empty()) {
+            QStringList names;
+            for (const std::string& name : undrawn)
+                names << QString::fromStdString(name);
+            *note =
+                QStringLiteral("%1 人的姓名有字体中没有的字，工资条上显示为空框（可安装 fonts-hanazono）：%2")
+                    .arg(undrawn.size())
+                    .arg(names.join(QStringLiteral("、")));
+        }
         return true;
     } catch (const std::exception& e) {
         error = QStringLiteral("无法保存文件 %1：%2").arg(fileName, pagekit::Text(e.what()));
@@ -193,8 +203,8 @@ bool LedgerPayslips::writeTaxSheet(const QString& fileName, QString& error, QStr
         error = QStringLiteral("申报表只能保存为 .xlsx 或 .csv 文件：%1").arg(fileName);
         return false;
     }
-    if (book->IsOwnFile(LedgerFilePath(fileName))) {
-        error = QStringLiteral("%1 是账本本身或它的日志文件，申报表不能写在那里。").arg(fileName);
+    if (const std::optional<QString> why = OutputRefused(book ? &*book : nullptr, fileName, "申报表")) {
+        error = *why;
         return false;
     }
     try {
@@ -224,12 +234,13 @@ void LedgerPayslips::saveSlips()
          {QStringLiteral("Excel 工资条 (*.xlsx)"), QStringLiteral("xlsx")}});
     if (!chosen)
         return;
-    QString error;
-    if (!writeSlips(*chosen, error))
+    QString error, note;
+    if (!writeSlips(*chosen, error, &note))
         pagekit::ShowError(window, error);
     else
-        Q_EMIT done(QStringLiteral("已保存 %1 的工资条：%2")
-                        .arg(MonthText(*month), QDir::toNativeSeparators(*chosen)));
+        Q_EMIT done(QStringLiteral("已保存 %1 的工资条：%2%3")
+                        .arg(MonthText(*month), QDir::toNativeSeparators(*chosen),
+                             note.isEmpty() ? QString() : QStringLiteral("。") + note));
 }
 
 void LedgerPayslips::saveTaxSheet()

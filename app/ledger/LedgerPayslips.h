@@ -27,9 +27,9 @@ public:
     void showMonth(std::optional<ledger::YearMonth> month, bool idle);
 
     // The shown month's payslips to `fileName` (.pdf or .xlsx), or its tax sheet (.xlsx or
-    // .csv); false with the reason in `error`. `note` says who has a flag the tax sheet has no
-    // column for.
-    bool writeSlips(const QString& fileName, QString& error) const;
+    // .csv); false with the reason in `error`. `note` says whose names the PDF could not draw
+    // (no font here has a character of theirs), or who has a flag the tax sheet has no column for.
+    bool writeSlips(const QString& fileName, QString& error, QString* note = nullptr) const;
     bool writeTaxSheet(const QString& fileName, QString& error, QString* note = nullptr) const;
     // Paints the shown month's payslips on `printer` (set to full-page A4 here): the pages, or 0
     // with the reason in `error`.

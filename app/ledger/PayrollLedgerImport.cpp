@@ -1,6 +1,7 @@
 #include "app/ledger/PayrollLedgerImport.h"
 
 #include "app/ledger/LedgerDatabase.h"
+#include "ledger/OutputFile.h"
 #include "payrun/PayrollRun.h"
 
 #include <QFile>
@@ -15,6 +16,16 @@ std::filesystem::path LedgerFilePath(const QString& fileName)
 #else
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
 #endif
+}
+
+std::optional<QString> OutputRefused(const ledger::Ledger* book, const QString& fileName,
+                                     std::string_view what)
+{
+    const std::optional<std::string> why =
+        ledger::OutputRefusal(book, LedgerFilePath(fileName), fileName.toStdString(), what);
+    if (!why)
+        return std::nullopt;
+    return QString::fromStdString(*why) + QStringLiteral("。");
 }
 
 QString MonthText(ledger::YearMonth month) { return QString::fromStdString(ledger::YearMonthText(month)); }

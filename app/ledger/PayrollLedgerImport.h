@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QThread;
 
@@ -22,6 +23,10 @@ class ContributionRules;
 // A file name as the ledger library takes it, and back.
 std::filesystem::path LedgerFilePath(const QString& fileName);
 QString LedgerFileName(const std::filesystem::path& path);
+// Why nothing may be written at `fileName` (the open ledger `book`, which may be null, its
+// journals, any other ledger or SQLite database), as the window says it; nothing when it may.
+std::optional<QString> OutputRefused(const ledger::Ledger* book, const QString& fileName,
+                                     std::string_view what);
 // A month as the window shows it (2024-05).
 QString MonthText(ledger::YearMonth month);
 

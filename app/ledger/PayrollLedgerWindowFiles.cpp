@@ -169,9 +169,9 @@ bool PayrollLedgerWindow::exportReport(const QString& fileName, ledger::ReportFo
         error = QStringLiteral("没有可导出的月份。");
         return false;
     }
-    // A report written over the open ledger (or its journal) would destroy it.
-    if (book && book->IsOwnFile(LedgerFilePath(fileName))) {
-        error = QStringLiteral("%1 是账本本身或它的日志文件，报表不能写在那里。").arg(fileName);
+    // A report written over the open ledger (or its journal, or another) would destroy it.
+    if (const std::optional<QString> why = OutputRefused(book ? &*book : nullptr, fileName, "报表")) {
+        error = *why;
         return false;
     }
     try {

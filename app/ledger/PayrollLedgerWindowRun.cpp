@@ -174,9 +174,9 @@ ReconcileDialog* PayrollLedgerWindow::reconcileWith(const QString& exportFile)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &ReconcileDialog::exportRequested, dialog, [this, dialog](const QString& target) {
         QString error;
-        // Written over the open ledger (or its journal), the file would destroy it.
-        if (book && book->IsOwnFile(LedgerFilePath(target)))
-            error = QStringLiteral("%1 是账本本身或它的日志文件，核对结果不能写在那里。").arg(target);
+        // Written over the open ledger (or its journal, or another), the file would destroy it.
+        if (const std::optional<QString> why = OutputRefused(book ? &*book : nullptr, target, "核对结果"))
+            error = *why;
         else if (dialog->exportTo(target, error))
             return;
         pagekit::ShowError(dialog, error);

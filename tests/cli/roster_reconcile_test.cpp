@@ -182,7 +182,7 @@ TEST_F(RosterReturn, StaffJoinersLeaversAndTheImportSheet)
               "{\"month\": \"2024-03\", \"joiners\": [{\"id_number\": \"" + kWang +
                   "\", \"name\": \"王五\"}, {\"id_number\": \"E98765\", \"name\": \"John\"}], \"leavers\": "
                   "[{\"id_number\": \"" +
-                  kZhao + "\", \"name\": \"赵六\"}]}\n");
+                  kZhao + "\", \"name\": \"赵六\"}], \"problems\": []}\n");
 
     const ledger::Sheet sheet = ledger::ReadSheet(Path("add.xlsx"));
     ASSERT_EQ(sheet.size(), 3u);
@@ -210,6 +210,17 @@ TEST_F(RosterReturn, StaffJoinersLeaversAndTheImportSheet)
     EXPECT_NE(january.err.find("账本没有 2023-12 月的数据"), std::string::npos) << january.err;
     const Result text = Run({"staff", "--month", "2024-03", Path("staff.xlsx")});
     EXPECT_EQ(text.out, "joiner\t" + kWang + "\t王五\njoiner\tE98765\tJohn\nleaver\t" + kZhao + "\t赵六\n");
+
+    // 张三, paid in March, left in February by the list: a problem, with its row.
+    WriteSheetFile(Path("left.xlsx"), SheetFormat::kXlsx,
+                   {{"*姓名", "*证件号码", "任职受雇从业日期", "离职日期"},
+                    {"张三", kZhang, "2020-01-01", "2024-02-10"}});
+    const Result left = Run({"staff", "--month", "2024-03", Path("left.xlsx")});
+    EXPECT_EQ(left.status, 0) << left.err;
+    EXPECT_NE(left.out.find("problem\t2\t" + kZhang +
+                            "\t张三\t2024-03 月有工资，但离职日期 2024-02-10 在这个月之前\n"),
+              std::string::npos)
+        << left.out;
 }
 
 } // namespace

@@ -257,6 +257,33 @@ TEST_F(Roster, ReportNeverWritesOverTheLedger)
     }
 }
 
+// Nor over another ledger, nor any SQLite database, journal or write-ahead log, known by its first
+// bytes whatever its name.
+TEST_F(Roster, ReportNeverWritesOverAnotherLedgerOrDatabase)
+{
+    const std::string sheet = Sheet("ok.csv", kHeader + "张三,外国护照,E1,9000,\n");
+    ASSERT_EQ(Run({"import", "--month", "2024-01", sheet}).status, 0);
+    ASSERT_EQ(
+        RunCalc({"roster", "--ledger", Path("other.sqlite"), "import", "--month", "2024-01", sheet}).status,
+        0);
+    ledger_test::WriteFile(Path("plain.txt"), std::string("SQLite format 3\0", 16) + std::string(1000, 'x'));
+    ledger_test::WriteFile(Path("journal.bak"), "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7" + std::string(600, '\0'));
+    ledger_test::WriteFile(Path("log.csv"), std::string("\x37\x7f\x06\x82\x00\x2d\xe2\x18", 8) + "rest");
+    for (const std::string& output :
+         {Path("other.sqlite"), Path("plain.txt"), Path("journal.bak"), Path("log.csv")}) {
+        const std::string before = ReadFile(output);
+        const Result r = Run({"report", "--month", "2024-01", "--format", "csv", "--output", output});
+        EXPECT_EQ(r.status, 2) << output << ": " << r.err;
+        EXPECT_NE(r.err.find("是 SQLite 数据库或它的日志文件"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(output), before) << output;
+    }
+    // A file that only looks a little like one is written.
+    ledger_test::WriteFile(Path("near.csv"), "SQLite format 2");
+    EXPECT_EQ(Run({"report", "--month", "2024-01", "--format", "csv", "--output", Path("near.csv")}).status,
+              0);
+    EXPECT_TRUE(ReadFile(Path("near.csv")).starts_with("\xEF\xBB\xBF"));
+}
+
 TEST_F(Roster, OnlyAnImportMakesALedger)
 {
     ledger_test::WriteFile(Path("ledger.sqlite"), "");

@@ -83,6 +83,44 @@ TEST(StaffList, JoinersAndLeaversOfTheMonth)
     EXPECT_TRUE(oneMonth.leavers.empty());
 }
 
+// Rows the tax client would not take, or that the month's pay contradicts, are each named with
+// their row and reason; none of them is taken for a leaver.
+TEST(StaffList, DatesThatContradictThemselvesAnotherRowOrThePayAreProblems)
+{
+    const StaffList list =
+        ParseStaffList(ParseCsv("姓名,证件号码,任职受雇从业日期,离职日期\n"
+                                "甲,A1,2021-05-01,2021-04-30\n" // left before starting
+                                "乙,B2,2020-01-01,2024-02-29\n" // left, paid in March
+                                "丙,C3,2024-04-01,\n" // starts in April, paid in March
+                                "丁,D4,2020-01-01,\n"
+                                "戊,E5,2020-01-01,2024-03-01\n" // left in March, paid in March: fine
+                                "丁,d4,2021-01-01,\n" // 丁 again, other dates
+                                "己,F6,2024-03-31,\n" // starts on March's last day: fine
+                                "庚,G7,2020-01-01,\n"
+                                "庚,G7,2020-01-01,\n")); // twice, the same dates: fine
+    const std::vector<Person> paid = {Paid("B2", "乙"), Paid("C3", "丙"), Paid("E5", "戊"), Paid("F6", "己")};
+    const StaffChanges changes = FindStaffChanges({2024, 3}, paid, std::vector<Person>{}, list);
+    const std::vector<std::pair<int, std::string>> expected = {
+        {2, "离职日期 2021-04-30 早于任职受雇从业日期 2021-05-01"},
+        {3, "2024-03 月有工资，但离职日期 2024-02-29 在这个月之前"},
+        {4, "2024-03 月有工资，但任职受雇从业日期 2024-04-01 在这个月之后"},
+        {7,
+         "与第 5 行证件号码相同，日期却不同（任职受雇从业日期 2020-01-01 与 2021-01-01，离职日期 无 与 无）"},
+    };
+    ASSERT_EQ(changes.problems.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(changes.problems[i].row, expected[i].first) << i;
+        EXPECT_EQ(changes.problems[i].reason, expected[i].second) << i;
+    }
+    EXPECT_EQ(changes.problems[3].name, "丁");
+    EXPECT_EQ(changes.problems[3].idNumber, "d4");
+    // 庚 once; neither 甲 (whose dates say nothing) nor 丁 (which of the two?) as leavers.
+    std::vector<std::string> leavers;
+    for (const Person& p : changes.leavers)
+        leavers.push_back(p.idNumber);
+    EXPECT_EQ(leavers, (std::vector<std::string>{"G7"}));
+}
+
 TEST(StaffList, SexAndBirthFromTheResidentIdNumber)
 {
     const std::string man = ResidentId("11010519900517001"), woman = ResidentId("44030420000229002");

@@ -190,6 +190,34 @@ TEST_F(PayrollRun, TheTextAndCsvReportsEndWithTheTotalsRow)
         }
 }
 
+// A pay item's name heads a column of the CSV report: one a spreadsheet would run as a formula is
+// kept as text there, as the cells are; the text report keeps it as it is.
+TEST_F(PayrollRun, TheCsvReportsHeadingsAreKeptFromSpreadsheetFormulas)
+{
+    book_.SetPayItems({{"基本工资", PayItemKind::kEarning},
+                       {"=HYPERLINK(\"http://x\",\"a\")", PayItemKind::kEarning},
+                       {"+1+1", PayItemKind::kTaxFree},
+                       {"@SUM(A1)", PayItemKind::kDeduction}});
+    const std::string list =
+        "工号,姓名,证件类型,证件号码,基本工资,\"=HYPERLINK(\"\"http://x\"\",\"\"a\"\")\","
+        "+1+1,@SUM(A1)\n1,张三,居民身份证," +
+        PersonId(1) + ",8000,100,50,20\n";
+    ASSERT_EQ(Run({2025, 1}, list).status, ImportStatus::kImported);
+    const payrun::RunMonth run = payrun::ReadRun(book_, {2025, 1});
+    const Sheet csv = ParseCsv(payrun::RunReportString(run, payrun::RunReportFormat::kCsv));
+    ASSERT_GE(csv.size(), 1u);
+    std::vector<std::string> heading;
+    for (std::size_t c = 0; c < csv[0].size(); ++c) {
+        const std::string_view cell = csv[0][c];
+        ASSERT_FALSE(cell.empty());
+        EXPECT_EQ(std::string_view("=+-@").find(cell.front()), std::string_view::npos) << cell;
+        heading.emplace_back(cell);
+    }
+    for (const char* guarded : {"'=HYPERLINK(\"http://x\",\"a\")", "'+1+1", "'@SUM(A1)"})
+        EXPECT_NE(std::find(heading.begin(), heading.end(), guarded), heading.end()) << guarded;
+    EXPECT_EQ(payrun::RunReportCells(run).front()[5], "=HYPERLINK(\"http://x\",\"a\")");
+}
+
 // Each list is refused as a whole, its reason named, and the ledger keeps what it had.
 TEST_F(PayrollRun, ABadListIsRefusedAndTheLedgerKeepsItsMonth)
 {

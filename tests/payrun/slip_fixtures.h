@@ -39,10 +39,14 @@ inline std::vector<payrun::Payslip> SampleSlips(std::size_t count)
             n % 3 == 0 ? 0 : money::Yuan(200) + static_cast<std::int64_t>(n % 7) * 1234;
         const money::Cents absence = n % 5 == 0 ? money::Yuan(150) : 0;
         const money::Cents meals = money::Yuan(300); // 免税
-        s.items = {{"基本工资", base},           {"岗位津贴", money::Yuan(800)},
-                   {"绩效奖金", base / 4},       {"加班费", overtime},
-                   {"误餐补助", meals},          {"考勤扣款", absence},
-                   {"工会会费", money::Yuan(10)}};
+        using payrun::SlipItemKind;
+        s.items = {{"基本工资", SlipItemKind::kEarning, base},
+                   {"岗位津贴", SlipItemKind::kEarning, money::Yuan(800)},
+                   {"绩效奖金", SlipItemKind::kEarning, base / 4},
+                   {"加班费", SlipItemKind::kEarning, overtime},
+                   {"误餐补助", SlipItemKind::kEarning, meals},
+                   {"考勤扣款", SlipItemKind::kDeduction, absence},
+                   {"工会会费", SlipItemKind::kAfterTax, money::Yuan(10)}};
         s.gross = base + money::Yuan(800) + base / 4 + overtime + meals - absence;
         s.Employee(Fund::Pension) = s.gross * 8 / 100;
         s.Employee(Fund::Medical) = s.gross * 2 / 100 + 300;

@@ -1,0 +1,163 @@
+// Outputs written beside their place and renamed over it when whole, and the files no output may
+// replace.
+#include "ledger/OutputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "ledger/Ledger.h"
+
+namespace ledger {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a file's first bytes say it is to SQLite: a database, a rollback journal or a write-ahead
+// log. Only a regular file is looked into (a FIFO would hang the read).
+bool IsSqliteFile(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    std::array<unsigned char, 16> head{};
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const ssize_t got = regular ? ::read(fd, head.data(), head.size()) : 0;
+    ::close(fd);
+    static constexpr unsigned char kDatabase[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                                    'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    static constexpr unsigned char kJournal[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    static constexpr unsigned char kWal[3] = {0x37, 0x7f, 0x06}; // then 0x82 or 0x83
+    return (got >= 16 && std::memcmp(head.data(), kDatabase, 16) == 0) ||
+        (got >= 8 && std::memcmp(head.data(), kJournal, 8) == 0) ||
+        (got >= 4 && std::memcmp(head.data(), kWal, 3) == 0 && (head[3] == 0x82 || head[3] == 0x83));
+}
+
+// The file a path names once links at its last part are followed: that file is replaced, in its
+// own folder (a rename cannot cross file systems), and the links stay. A loop ends at some link,
+// whose rename then replaces it.
+fs::path FinalTarget(fs::path file)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(file, ec)))
+            break;
+        const fs::path to = fs::read_symlink(file, ec);
+        if (ec)
+            break;
+        file = to.is_absolute() ? to : file.parent_path() / to;
+    }
+    return file;
+}
+
+std::runtime_error CannotWrite(const fs::path& path, int error)
+{
+    return std::runtime_error("无法写入 " + path.string() + "：" + std::strerror(error));
+}
+
+void Replace(std::string& text, const std::string& from, const std::string& to)
+{
+    if (from.empty())
+        return;
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+}
+
+} // namespace
+
+std::optional<std::string> OutputRefusal(const Ledger* book, const fs::path& path, std::string_view shown,
+                                         std::string_view what)
+{
+    std::string why;
+    if (book != nullptr && book->IsOwnFile(path))
+        why = "是账本本身或它的日志文件";
+    else if (IsSqliteFile(path))
+        why = "是 SQLite 数据库或它的日志文件（也许是另一个账本）";
+    else
+        return std::nullopt;
+    return std::string(shown) + " " + why + "，" + std::string(what) + "不能写在那里";
+}
+
+void ReplaceFile(const fs::path& path, const std::function<void(const fs::path& temp)>& write)
+{
+    const fs::path target = FinalTarget(path);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    // A device or a FIFO (/dev/null, a pipe) is written as it is: there is no file to replace.
+    if (exists && !S_ISREG(old.st_mode))
+        return write(target);
+    // A file its user may not write keeps protecting itself, as it would from a write in place.
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        throw CannotWrite(path, errno);
+    const fs::path folder = target.parent_path();
+    std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkostemp(name.data(), O_CLOEXEC); // 0600
+    if (fd < 0)
+        throw CannotWrite(path, errno);
+    const fs::path temp = name;
+    const auto fail = [&](int error) {
+        ::unlink(temp.c_str());
+        return CannotWrite(path, error);
+    };
+    ::close(fd);
+    try {
+        write(temp);
+    } catch (const std::exception& e) {
+        ::unlink(temp.c_str());
+        std::string message = e.what();
+        Replace(message, temp.string(), path.string());
+        throw std::runtime_error(message);
+    }
+    fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw fail(errno);
+    // The rights of the file it replaces, once written (a read-only one would refuse the write);
+    // some file systems keep no rights.
+    if (exists)
+        (void)::fchmod(fd, old.st_mode & 07777);
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw fail(error);
+    }
+    ::close(fd);
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        throw fail(errno);
+    // So that the rename outlasts a crash of the machine, not only of the program.
+    if (const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+void WriteTextFile(std::string_view text, const fs::path& path)
+{
+    ReplaceFile(path, [&](const fs::path& temp) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0)
+            throw CannotWrite(temp, errno);
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                const int error = put < 0 ? errno : ENOSPC;
+                ::close(fd);
+                throw CannotWrite(temp, error);
+            }
+            done += static_cast<std::size_t>(put);
+        }
+        if (::close(fd) != 0)
+            throw CannotWrite(temp, errno);
+    });
+}
+
+} // namespace ledger
