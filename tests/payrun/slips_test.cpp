@@ -242,8 +242,9 @@ TEST_F(Slips, NamesNoFontCanDrawAreNamed)
         expected.push_back(slips[0].name + "（" + slips[0].idNumber + "）");
     expected.push_back(slips[1].name + "（" + slips[1].idNumber + "）");
     EXPECT_EQ(undrawn, expected);
-    if (extensionB) // the character's font is in the file beside the Chinese one
+    if (extensionB) { // the character's font is in the file beside the Chinese one
         EXPECT_NE(Output("pdffonts '" + Path("rare.pdf").string() + "'").find("HanaMin"), std::string::npos);
+    }
     EXPECT_TRUE(payrun::WriteSlips(slips, Path("rare.xlsx")).empty()); // a spreadsheet has its own fonts
 }
 
