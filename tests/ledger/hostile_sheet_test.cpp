@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <thread>
@@ -205,6 +207,56 @@ TEST(HostileSheet, TypesAreTheTaxClientsWithEitherParentheses)
     const MonthReport report = book.Report({2024, 1});
     ASSERT_EQ(report.people.size(), 2u);
     EXPECT_EQ(report.people[0].idType, "外国人工作许可证（A类）");
+}
+
+// A ledger its user may not write to says so in Chinese, and keeps its bytes.
+TEST(HostileFile, AReadOnlyLedgerSaysSoInChinese)
+{
+    ScratchDir dir;
+    const fs::path path = dir / "ledger.sqlite";
+    WriteFile(dir / "1.csv", kHeader + "李四,外国护照,E1,8000,\n");
+    {
+        Ledger book = Ledger::Open(path);
+        ASSERT_EQ(book.ImportMonth({2024, 1}, dir / "1.csv").status, ImportStatus::kImported);
+    }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = ReadBytes(path);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Root may write to any file: the import runs as nobody.
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        std::string message = "(imported)";
+        try {
+            Ledger book = Ledger::Open(path);
+            const ImportResult r = book.ImportMonth({2024, 2}, dir / "1.csv");
+            if (r.status != ImportStatus::kImported)
+                message = r.message;
+        } catch (const std::exception& e) {
+            message = e.what();
+        }
+        const bool written =
+            write(fds[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+        _exit(written ? 0 : 3);
+    }
+    close(fds[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(message.find("ledger.sqlite 无法使用：文件是只读的，没有写入它（或它所在文件夹）的权限"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("readonly"), std::string::npos) << message;
+    EXPECT_EQ(ReadBytes(path), before);
 }
 
 TEST(HostileFile, OnlyAnImportMakesALedgerAndForeignDatabasesAreNamed)
