@@ -24,16 +24,19 @@ constexpr std::string_view kIncomeKind = "所得项目";
 constexpr std::string_view kPeriod = "税款所属期";
 
 // An export's money: negative for a refund, thousands separators as a spreadsheet shows them
-// (by threes: "50,00.00" may be a slip for 50.00 or 5,000.00).
-std::optional<Cents> ReadMoney(std::string_view cell)
+// (by threes: "50,00.00" may be a slip for 50.00 or 5,000.00). Nothing, and why, for anything else.
+std::optional<Cents> ReadMoney(std::string_view cell, std::string& reason)
 {
     std::string text(cell);
-    if (TNumberSyntax syntax; text.find(',') != std::string::npos) {
-        if (!ScanNumber(text, kTypedGrammar, syntax))
-            return std::nullopt;
-        std::erase(text, ',');
-    }
-    return iit::ParseMoney(text);
+    TNumberSyntax syntax;
+    const bool grouped = text.find(',') == std::string::npos || ScanNumber(text, kTypedGrammar, syntax);
+    std::erase(text, ',');
+    const std::optional<Cents> cents = iit::ParseMoney(text);
+    if (cents && grouped)
+        return cents;
+    reason = std::string(cents ? "千位分隔符应每三位一个：" : "不是金额（两位小数以内）：") +
+        std::string(cell.substr(0, 40));
+    return std::nullopt;
 }
 
 // Reads `digits` (1 to `most`) decimal digits at `at`.
@@ -257,11 +260,11 @@ ClientReturn ParseClientReturn(const Sheet& sheet, YearMonth month)
             const std::string_view text = cell(moneyAt[c]);
             if (text.empty())
                 continue;
-            if (const std::optional<Cents> cents = ReadMoney(text))
+            std::string reason;
+            if (const std::optional<Cents> cents = ReadMoney(text, reason))
                 row.amounts[c] = *cents;
             else
-                bad(kReturnHeadings[c],
-                    "不是金额（两位小数以内，千位分隔每三位一个）：" + std::string(text.substr(0, 40)));
+                bad(kReturnHeadings[c], std::move(reason));
         }
         if (good)
             parsed.rows.push_back(std::move(row));

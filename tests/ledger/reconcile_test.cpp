@@ -189,7 +189,7 @@ TEST(ClientExport, MoneyWithBadDigitGroupingIsRefused)
         {"5,000.00", 500000},     {"1,234,567.89", 123456789}, {"-1,234.50", -123450},
         {"5000", 500000},         {"50,00.00", std::nullopt},  {"5,0000", std::nullopt},
         {"1,23", std::nullopt},   {",100", std::nullopt},      {"100,", std::nullopt},
-        {"1,,000", std::nullopt},
+        {"1,,000", std::nullopt}, {"1,000.5,0", std::nullopt},
     };
     for (const auto& [cell, cents] : cases) {
         const ClientReturn r = Parse("证件号码,本期收入\nE1,\"" + std::string(cell) + "\"\n");
@@ -198,9 +198,11 @@ TEST(ClientExport, MoneyWithBadDigitGroupingIsRefused)
             EXPECT_EQ(r.rows[0].amounts[kReturnIncome], *cents) << cell;
         } else {
             ASSERT_EQ(r.bad.size(), 1u) << cell;
-            EXPECT_EQ(r.bad[0].reason, "不是金额（两位小数以内，千位分隔每三位一个）：" + std::string(cell));
+            EXPECT_EQ(r.bad[0].reason, "千位分隔符应每三位一个：" + std::string(cell));
         }
     }
+    EXPECT_EQ(Parse("证件号码,本期收入\nE1,\"1,000x\"\n").bad.at(0).reason,
+              "不是金额（两位小数以内）：1,000x");
 }
 
 // Three people's 18-digit numbers kept in number cells read as one 15-digit number and zeros:
