@@ -2,6 +2,7 @@
 #include "ledger/Reconcile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -72,15 +73,11 @@ std::optional<YearMonth> PeriodMonth(std::string_view text)
     }
     const bool allDigits = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
     if (allDigits && text.size() == 5) {
-        // Days from 1899-12-30, the spreadsheets' day 0 for any date after February 1900; from
-        // there as days from 0000-03-01, to the civil date.
-        const long z = std::stol(std::string(text)) - 25569 + 719468;
-        const long era = z / 146097, dayOfEra = z - era * 146097;
-        const long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-        const long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-        const long m = (5 * dayOfYear + 2) / 153;
-        const int month = static_cast<int>(m < 10 ? m + 3 : m - 9);
-        return YearMonth{static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0)), month};
+        // Days from 1899-12-30, the spreadsheets' day 0 for any date after February 1900.
+        const std::chrono::year_month_day date{
+            std::chrono::sys_days{std::chrono::days{std::stol(std::string(text)) - 25569}}};
+        return YearMonth{static_cast<int>(date.year()),
+                         static_cast<int>(static_cast<unsigned>(date.month()))};
     }
     std::size_t at = 0;
     const std::optional<int> year = Digits(text, at, 4);
