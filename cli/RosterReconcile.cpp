@@ -96,7 +96,7 @@ int RosterReconcile(const Options& options)
         return kExitFailed;
     const std::string& file = options.Arguments()[1];
     const std::vector<ledger::LedgerIncome> ours = ledger::MonthIncomes(*book, month);
-    const ledger::ClientReturn theirs = ledger::ParseClientReturn(ledger::ReadSheet(file));
+    const ledger::ClientReturn theirs = ledger::ParseClientReturn(ledger::ReadSheet(file), month);
     if (!theirs.bad.empty()) {
         ListBadRows(file, "无法核对", theirs.bad);
         return kExitFailed;

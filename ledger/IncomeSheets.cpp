@@ -57,6 +57,8 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
     ParsedSheet<Row> parsed;
     if (!columns.unknown.empty())
         parsed.warnings.push_back("已忽略无法识别的列：" + Joined(columns.unknown));
+    if (std::optional<std::string> hidden = HiddenRowsWarning(sheet, headerIndex))
+        parsed.warnings.push_back(std::move(*hidden));
     const PersonColumns personAt(columns);
     const std::array<std::optional<std::size_t>, N> amountAt = AmountsAt(columns, amounts);
     const std::optional<std::size_t> itemAt = columns.Find(kItem);

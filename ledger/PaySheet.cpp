@@ -97,6 +97,8 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
         columns.Require({amounts[kIncome].heading});
     if (!columns.unknown.empty() && !wageList)
         parsed.warnings.push_back("已忽略无法识别的列：" + Joined(columns.unknown));
+    if (std::optional<std::string> hidden = HiddenRowsWarning(sheet, headerIndex))
+        parsed.warnings.push_back(std::move(*hidden));
     parsed.unknownColumns = columns.unknown;
 
     const PersonColumns personAt(columns);

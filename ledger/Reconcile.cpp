@@ -2,10 +2,12 @@
 #include "ledger/Reconcile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <unordered_map>
 
+#include "core/NumberText.h"
 #include "ledger/HeadingText.h"
 
 namespace ledger {
@@ -20,12 +22,89 @@ namespace {
 constexpr std::string_view kIdNumber = "证件号码";
 constexpr std::string_view kIncomeKind = "所得项目";
 
-// An export's money: negative for a refund, thousands separators as a spreadsheet shows them.
-std::optional<Cents> ReadMoney(std::string_view cell)
+constexpr std::string_view kPeriod = "税款所属期";
+
+// An export's money: negative for a refund, thousands separators as a spreadsheet shows them
+// (by threes: "50,00.00" may be a slip for 50.00 or 5,000.00). Nothing, and why, for anything else.
+std::optional<Cents> ReadMoney(std::string_view cell, std::string& reason)
 {
     std::string text(cell);
+    TNumberSyntax syntax;
+    const bool grouped = text.find(',') == std::string::npos || ScanNumber(text, kTypedGrammar, syntax);
     std::erase(text, ',');
-    return iit::ParseMoney(text);
+    const std::optional<Cents> cents = iit::ParseMoney(text);
+    if (cents && grouped)
+        return cents;
+    reason = std::string(cents ? "千位分隔符应每三位一个：" : "不是金额（两位小数以内）：") +
+        std::string(cell.substr(0, 40));
+    return std::nullopt;
+}
+
+// Reads `digits` (1 to `most`) decimal digits at `at`.
+std::optional<int> Digits(std::string_view text, std::size_t& at, std::size_t most)
+{
+    int value = 0;
+    std::size_t n = 0;
+    for (; n < most && at < text.size() && text[at] >= '0' && text[at] <= '9'; ++n, ++at)
+        value = value * 10 + (text[at] - '0');
+    return n == 0 ? std::nullopt : std::optional<int>(value);
+}
+
+bool Skip(std::string_view text, std::size_t& at, std::string_view what)
+{
+    if (text.substr(at).starts_with(what)) {
+        at += what.size();
+        return true;
+    }
+    return false;
+}
+
+// A 税款所属期 as exports write it: 2025-03, 2025/3, 202503, 2025年3月, a day of the month
+// (2025-03-01, as an .xls date cell reads; 2025年3月1日), the days of one month
+// (2025-03-01至2025-03-31), or an XLSX date cell's day number. Nothing for anything else.
+std::optional<YearMonth> PeriodMonth(std::string_view text)
+{
+    for (const std::string_view to : {"至", "~", "～"}) {
+        if (const std::size_t at = text.find(to); at != std::string_view::npos) {
+            const std::optional<YearMonth> from = PeriodMonth(TrimSpaces(text.substr(0, at)));
+            const std::optional<YearMonth> until = PeriodMonth(TrimSpaces(text.substr(at + to.size())));
+            return from && from == until ? from : std::nullopt;
+        }
+    }
+    const bool allDigits = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    if (allDigits && text.size() == 5) {
+        // Days from 1899-12-30, the spreadsheets' day 0 for any date after February 1900.
+        const std::chrono::year_month_day date{
+            std::chrono::sys_days{std::chrono::days{std::stol(std::string(text)) - 25569}}};
+        return YearMonth{static_cast<int>(date.year()),
+                         static_cast<int>(static_cast<unsigned>(date.month()))};
+    }
+    std::size_t at = 0;
+    const std::optional<int> year = Digits(text, at, 4);
+    if (!year || at != 4 || *year < 1000)
+        return std::nullopt;
+    std::optional<int> month, day;
+    if (allDigits && text.size() == 6) {
+        month = Digits(text, at, 2);
+    } else if (Skip(text, at, "年")) {
+        month = Digits(text, at, 2);
+        if (!Skip(text, at, "月"))
+            return std::nullopt;
+        if (at < text.size() && (!(day = Digits(text, at, 2)) || !Skip(text, at, "日")))
+            return std::nullopt;
+    } else {
+        if (at == text.size() || std::string_view("-/.").find(text[at]) == std::string_view::npos)
+            return std::nullopt;
+        const char separator = text[at++];
+        month = Digits(text, at, 2);
+        if (at < text.size() && text[at] == separator && !(day = Digits(text, ++at, 2)))
+            return std::nullopt;
+        if (day && at < text.size() && text[at] == ' ') // a date and time cell: 2025-03-01 00:00:00
+            at = text.size();
+    }
+    if (at != text.size() || !month || *month < 1 || *month > 12 || (day && (*day < 1 || *day > 31)))
+        return std::nullopt;
+    return YearMonth{*year, *month};
 }
 
 // Adds `more` into `sum` where `more` has a figure; false when the sum would not fit.
@@ -78,7 +157,7 @@ std::vector<LedgerIncome> WageIncomes(const MonthReport& report, std::span<const
     return incomes;
 }
 
-ClientReturn ParseClientReturn(const Sheet& sheet)
+ClientReturn ParseClientReturn(const Sheet& sheet, YearMonth month)
 {
     // The header: the first row with 证件号码 and 姓名, as the pay sheet's; else the first with
     // 证件号码 alone, for an export that leaves the name out.
@@ -98,7 +177,7 @@ ClientReturn ParseClientReturn(const Sheet& sheet)
     if (!header)
         header = idOnly;
     if (!header)
-        throw SheetError("找不到标题行：没有哪一行有 证件号码");
+        throw SheetError(HeaderNotFound(sheet, "没有哪一行有 证件号码"));
     const Sheet::Row headings = sheet[*header];
     const std::string where = "标题行（第" + std::to_string(headings.number) + "行）";
 
@@ -107,7 +186,7 @@ ClientReturn ParseClientReturn(const Sheet& sheet)
         std::string h = NormalHeading(headings[c]);
         if (h.empty())
             continue;
-        const bool used = h == kIdNumber || h == kReturnName || h == kIncomeKind ||
+        const bool used = h == kIdNumber || h == kReturnName || h == kIncomeKind || h == kPeriod ||
             std::find(kReturnHeadings.begin(), kReturnHeadings.end(), h) != kReturnHeadings.end();
         if (!at.emplace(h, c).second && used)
             throw SheetError(where + "有重复的列：" + h);
@@ -129,7 +208,8 @@ ClientReturn ParseClientReturn(const Sheet& sheet)
         throw SheetError(where + "没有可核对的金额列（" + all + "）");
     }
     const std::size_t idAt = *column(kIdNumber);
-    const std::optional<std::size_t> nameAt = column(kReturnName), kindAt = column(kIncomeKind);
+    const std::optional<std::size_t> nameAt = column(kReturnName), kindAt = column(kIncomeKind),
+                                     periodAt = column(kPeriod);
     parsed.hasName = nameAt.has_value();
 
     for (std::size_t r = *header + 1; r < sheet.size(); ++r) {
@@ -157,17 +237,31 @@ ClientReturn ParseClientReturn(const Sheet& sheet)
             continue;
         }
         bool good = true;
+        const auto bad = [&](std::string_view heading, std::string reason) {
+            parsed.bad.push_back({line.number, std::string(heading), std::move(reason)});
+            good = false;
+        };
+        // Rows under one number that is not all of it would be added together as one person's.
+        if (line.LostDigits(idAt))
+            bad(kIdNumber,
+                "以数字保存，15 位之后的数字已丢失：" + std::string(row.idNumber.substr(0, 40)) +
+                    "；请在扣缴客户端重新导出，或把这一列设为文本、填写完整的号码");
+        // An export of another month matches nothing or, worse, a month of the same figures.
+        if (const std::string_view period = cell(periodAt); !period.empty()) {
+            if (const std::optional<YearMonth> of = PeriodMonth(period); !of)
+                bad(kPeriod, "不是年月：" + std::string(period.substr(0, 40)));
+            else if (*of != month)
+                bad(kPeriod, "是 " + YearMonthText(*of) + "，不是核对的 " + YearMonthText(month));
+        }
         for (std::size_t c = 0; c < kReturnColumnCount; ++c) {
             const std::string_view text = cell(moneyAt[c]);
             if (text.empty())
                 continue;
-            if (const std::optional<Cents> cents = ReadMoney(text)) {
+            std::string reason;
+            if (const std::optional<Cents> cents = ReadMoney(text, reason))
                 row.amounts[c] = *cents;
-            } else {
-                parsed.bad.push_back({line.number, std::string(kReturnHeadings[c]),
-                                      "不是金额（两位小数以内）：" + std::string(text.substr(0, 40))});
-                good = false;
-            }
+            else
+                bad(kReturnHeadings[c], std::move(reason));
         }
         if (good)
             parsed.rows.push_back(std::move(row));

@@ -7,7 +7,7 @@
 // records (WageIncomes for the wage sheet); the comparison knows nothing of where they came from.
 //
 //   std::vector<ledger::LedgerIncome> ours = ledger::WageIncomes(book.Report(m), book.MonthSheet(m));
-//   ledger::ClientReturn theirs = ledger::ParseClientReturn(ledger::ReadSheet("export.xls"));
+//   ledger::ClientReturn theirs = ledger::ParseClientReturn(ledger::ReadSheet("export.xls"), m);
 //   ledger::Reconciliation r = ledger::Reconcile(ours, theirs);
 #include <array>
 #include <cstddef>
@@ -21,6 +21,7 @@
 #include "ledger/PaySheet.h"
 #include "ledger/Report.h"
 #include "ledger/Sheet.h"
+#include "ledger/YearMonth.h"
 
 namespace ledger {
 
@@ -76,13 +77,16 @@ struct ClientReturn {
     bool hasName = false; // the export has a 姓名 column
     std::array<bool, kReturnColumnCount> has{}; // the columns it has
     std::vector<ReturnRow> rows; // the good ones, in the file's order
-    std::vector<BadRow> bad; // every cell that is not an amount, or a row without 证件号码
+    // Every cell that is not an amount, a row without 证件号码 or with one that lost digits, or of
+    // another 税款所属期.
+    std::vector<BadRow> bad;
 };
 
 // The export's columns found by heading below the first row that holds 证件号码 (and 姓名, where
-// a row holds both); a 合计 row is passed over. Throws SheetError for an export without a
-// 证件号码 column or without any money column, or with one heading twice.
-ClientReturn ParseClientReturn(const Sheet& sheet);
+// a row holds both); a 合计 row is passed over. A row whose 税款所属期, where the export has one,
+// is not `month` is bad. Throws SheetError for an export without a 证件号码 column or without any
+// money column, or with one heading twice.
+ClientReturn ParseClientReturn(const Sheet& sheet, YearMonth month);
 
 enum class ReconcileStatus { kMatch, kDiffers, kNotFiled, kNotInLedger };
 inline constexpr std::size_t kReconcileStatusCount = 4;

@@ -68,6 +68,40 @@ std::string BadUtf8Message(const Sheet& sheet)
     return "文件以 UTF-8 标记开头，但其中的文字不是有效的 UTF-8";
 }
 
+// For bytes that are not all UTF-8: the line of the first that is not, when a whole line before
+// it holds UTF-8 text beyond ASCII; else 0. Lines, not records: a cell split over lines is rare
+// enough, and the number is only to be looked at.
+int MixedEncodingLine(std::string_view bytes)
+{
+    bool earlier = false, thisLine = false;
+    int line = 1;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80) {
+            if (byte == '\n') {
+                ++line;
+                earlier = earlier || thisLine;
+                thisLine = false;
+            }
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t n = DecodeUtf8(bytes, i, cp);
+        if (n == 0)
+            return earlier ? line : 0;
+        thisLine = true;
+        i += n;
+    }
+    return 0;
+}
+
+std::string MixedEncodingMessage(int row)
+{
+    return "文件的文字编码不统一，前面的行是 UTF-8，第 " + std::to_string(row) +
+        " 行起有别的编码（如 GB18030）的文字；请把整个文件另存为同一种编码后再导入";
+}
+
 std::string TooBigMessage() { return "文件超过上限（" + std::to_string(kMaxTextBytes >> 20) + " MB）"; }
 
 } // namespace
@@ -107,11 +141,19 @@ Sheet ParseCsv(std::string bytes)
         throw SheetError(TooBigMessage());
     std::size_t i = 0;
     bool utf8 = true;
+    int mixedRow = 0;
     if (std::string_view(bytes).starts_with("\xEF\xBB\xBF")) {
         i = 3;
         utf8 = IsUtf8(std::string_view(bytes).substr(3));
     } else if (!IsUtf8(bytes)) {
-        bytes = Gb18030ToUtf8(bytes);
+        mixedRow = MixedEncodingLine(bytes);
+        try {
+            bytes = Gb18030ToUtf8(bytes);
+        } catch (const SheetError&) {
+            if (mixedRow == 0)
+                throw;
+            throw SheetError(MixedEncodingMessage(mixedRow));
+        }
     }
     if (bytes.size() > kMaxTextBytes)
         throw SheetError(TooBigMessage());
@@ -122,6 +164,7 @@ Sheet ParseCsv(std::string bytes)
     // The cells stay where they are in the file's text; a quoted one is unquoted in place, which
     // only ever moves its text to the left, over what has been read already.
     Sheet sheet;
+    sheet.SetMixedEncodingRow(mixedRow);
     sheet.Reserve(0, std::min(cells, kMaxCells));
     char* text = sheet.AdoptText(std::move(bytes));
     std::size_t number = 0;
@@ -228,6 +271,20 @@ Sheet::SetResult Sheet::SetCell(std::size_t column, std::string_view text)
         Span{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(text.size())};
     text_.append(text);
     return SetResult::Set;
+}
+
+void Sheet::MarkLostDigits(std::size_t column)
+{
+    const std::size_t cell = rows_.back().first + column;
+    // Cells come in order but for the odd XLSX file.
+    lostDigits_.insert(std::upper_bound(lostDigits_.begin(), lostDigits_.end(), cell), cell);
+}
+
+std::string HeaderNotFound(const Sheet& sheet, std::string_view reason)
+{
+    return "找不到标题行：" +
+        (sheet.MixedEncodingRow() == 0 ? std::string(reason)
+                                       : MixedEncodingMessage(sheet.MixedEncodingRow()));
 }
 
 Sheet ReadSheet(const std::filesystem::path& path)
@@ -348,6 +405,13 @@ std::string SpreadsheetNumberText(std::string_view stored)
             digits.substr(static_cast<std::size_t>(point));
     }
     return out;
+}
+
+bool NumberLostDigits(std::string_view number)
+{
+    if (number.starts_with('-'))
+        number.remove_prefix(1);
+    return std::min(number.find('.'), number.size()) > 15;
 }
 
 } // namespace ledger

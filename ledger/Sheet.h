@@ -2,6 +2,7 @@
 // A spreadsheet's first sheet as rows of text cells, from a CSV file (UTF-8, with or without a
 // byte-order mark, else GB18030 as spreadsheet programs on Chinese Windows save it), an XLSX
 // file (shared and inline strings, numbers) or a legacy .xls workbook (the tax client's exports).
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -46,6 +47,12 @@ public:
         {
             return column < count_ ? sheet_->CellText(first_ + column) : std::string_view();
         }
+        // True when the cell was a number of more integer digits than a spreadsheet keeps
+        // (Sheet::MarkLostDigits): the digits it shows after the 15th are zeros, not the ones typed.
+        bool LostDigits(std::size_t column) const
+        {
+            return column < count_ && sheet_->LostDigits(first_ + column);
+        }
 
     private:
         friend class Sheet;
@@ -78,6 +85,19 @@ public:
         cells_.push_back(Span{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
     }
     std::size_t CellCount() const { return cells_.size(); }
+
+    // What the file says of its cells beyond their text, for the readers' messages.
+    // The rows the file hides (an XLSX row marked hidden), by number, ascending.
+    const std::vector<int>& HiddenRows() const { return hiddenRows_; }
+    void HideLastRow() { hiddenRows_.push_back(rows_.back().number); }
+    // The last row's cell at `column` was a number past 15 significant integer digits: an
+    // 18-digit 证件号码 typed into a number cell keeps only its first 15.
+    void MarkLostDigits(std::size_t column);
+    // A CSV file whose first rows are UTF-8 and whose later ones are not (pasted together from
+    // two files): the first row that is not, else 0. Such a file is read as GB18030 throughout,
+    // which garbles its UTF-8 rows, the header among them.
+    int MixedEncodingRow() const { return mixedEncodingRow_; }
+    void SetMixedEncodingRow(int row) { mixedEncodingRow_ = row; }
     // Offsets are 32 bits, which halves the cells' memory.
     static_assert(kMaxTextBytes <= UINT32_MAX);
 
@@ -93,10 +113,20 @@ private:
     {
         return std::string_view(text_).substr(cells_[cell].offset, cells_[cell].length);
     }
+    bool LostDigits(std::size_t cell) const
+    {
+        return !lostDigits_.empty() && std::binary_search(lostDigits_.begin(), lostDigits_.end(), cell);
+    }
     std::string text_;
     std::vector<Span> cells_;
     std::vector<RowSpan> rows_;
+    std::vector<int> hiddenRows_;
+    std::vector<std::size_t> lostDigits_; // cells, by their index in cells_, ascending
+    int mixedEncodingRow_ = 0;
 };
+
+// Why no header row was found: `reason`, or what garbled the header of a file of mixed encodings.
+std::string HeaderNotFound(const Sheet& sheet, std::string_view reason);
 
 // Reads a CSV, XLSX or .xls file, told apart by their first bytes. Throws SheetError.
 Sheet ReadSheet(const std::filesystem::path& path);
@@ -117,5 +147,8 @@ Sheet ReadXls(const std::filesystem::path& path);
 // rounded to the 15 significant digits a spreadsheet shows: "8000.01", "0.015". Digits only, no
 // binary fraction on the way. Empty when it is not a number.
 std::string SpreadsheetNumberText(std::string_view stored);
+// True when SpreadsheetNumberText's `number` has more than 15 integer digits, the zeros after the
+// 15th standing for digits the spreadsheet did not keep.
+bool NumberLostDigits(std::string_view number);
 
 } // namespace ledger

@@ -110,7 +110,7 @@ Columns FindColumns(const Sheet& sheet, std::size_t& headerIndex, const std::vec
         }
         return columns;
     }
-    throw SheetError("找不到标题行：没有哪一行同时有 姓名 和 证件号码");
+    throw SheetError(HeaderNotFound(sheet, "没有哪一行同时有 姓名 和 证件号码"));
 }
 
 void Columns::Require(const std::vector<std::string_view>& required) const
@@ -121,6 +121,35 @@ void Columns::Require(const std::vector<std::string_view>& required) const
             missing.push_back(heading);
     if (!missing.empty())
         throw SheetError("标题行（第" + std::to_string(headerRow) + "行）缺少必需的列：" + Joined(missing));
+}
+
+std::string LostDigitsReason(std::string_view idNumber)
+{
+    return "以数字保存，15 位之后的数字已丢失：" + Shown(idNumber) +
+        "；请把这一列设为文本，重新填写完整的号码";
+}
+
+std::optional<std::string> HiddenRowsWarning(const Sheet& sheet, std::size_t headerIndex)
+{
+    const std::vector<int>& hidden = sheet.HiddenRows();
+    if (hidden.empty())
+        return std::nullopt;
+    constexpr std::size_t kNamed = 20;
+    std::vector<std::string> named;
+    std::size_t count = 0;
+    auto h = hidden.begin();
+    for (std::size_t r = headerIndex + 1; r < sheet.size() && h != hidden.end(); ++r) {
+        const Sheet::Row line = sheet[r];
+        h = std::lower_bound(h, hidden.end(), line.number);
+        if (h == hidden.end() || *h != line.number || !HasAnything(line))
+            continue;
+        if (++count <= kNamed)
+            named.push_back(std::to_string(line.number));
+    }
+    if (count == 0)
+        return std::nullopt;
+    return "第 " + Joined(named) + " 行" + (count > kNamed ? "等 " + std::to_string(count) + " 行" : "") +
+        "在文件中是隐藏的，已同其他行一样读入";
 }
 
 bool HasAnything(const Sheet::Row& line)
@@ -161,8 +190,11 @@ void ReadPerson(const Sheet::Row& line, const PersonColumns& at, Person& row, co
         else
             bad(kIdType, "不是个税扣缴客户端所列的证件类型：" + Shown(row.idType));
     }
-    if (row.idType == kResidentId && row.idNumber.size() == 15 &&
-        row.idNumber.find_first_not_of("0123456789") == std::string::npos) {
+    if (line.LostDigits(at.idNumber)) {
+        // Three people's 18 digits can read as one number: refused before anything is matched by it.
+        bad(kIdNumber, LostDigitsReason(row.idNumber));
+    } else if (row.idType == kResidentId && row.idNumber.size() == 15 &&
+               row.idNumber.find_first_not_of("0123456789") == std::string::npos) {
         bad(kIdNumber, "是15位的旧居民身份证号码，请填写18位号码：" + row.idNumber);
     } else if (row.idType == kResidentId && !row.idNumber.empty()) {
         if (!IsResidentIdNumber(row.idNumber))
@@ -181,7 +213,7 @@ bool HasBadCell(const std::vector<BadRow>& bad, std::size_t from, std::string_vi
 void FirstRows::Check(const Sheet::Row& line, const PersonColumns& at, const Person& person,
                       const BadCell& bad)
 {
-    if (person.idNumber.empty())
+    if (person.idNumber.empty() || line.LostDigits(at.idNumber)) // that is its fault, not a repeat
         return;
     const std::string_view text = Trim(line[at.idNumber]);
     const std::string_view key = person.idNumber == text ? text : capitalised_.emplace_back(person.idNumber);

@@ -63,6 +63,13 @@ Columns FindColumns(const Sheet& sheet, std::size_t& headerIndex, const std::vec
 // True when the row holds anything but spaces.
 bool HasAnything(const Sheet::Row& line);
 
+// The warning that rows below the header which the file hides, and which hold anything, are read
+// as the others are (a clerk may have hidden them to leave them out); nothing when there are none.
+std::optional<std::string> HiddenRowsWarning(const Sheet& sheet, std::size_t headerIndex);
+
+// Why a 证件号码 that came through a number cell with lost digits (Sheet::Row::LostDigits) is refused.
+std::string LostDigitsReason(std::string_view idNumber);
+
 // Where a row's person stands; the header row must have 证件类型 (Columns::Require).
 struct PersonColumns {
     explicit PersonColumns(const Columns& columns);
@@ -73,8 +80,8 @@ struct PersonColumns {
 using BadCell = std::function<void(std::string_view column, std::string reason)>;
 
 // Reads and checks the person of `line`: every field there, no control characters, a 证件类型 the
-// tax client lists (in its spelling), a 居民身份证 number with the right check character (its x
-// made capital). Each fault goes to `bad`.
+// tax client lists (in its spelling), a 证件号码 with all its digits, a 居民身份证 number with the
+// right check character (its x made capital). Each fault goes to `bad`.
 void ReadPerson(const Sheet::Row& line, const PersonColumns& at, Person& person, const BadCell& bad);
 
 // Where each of `amounts` stands; nothing for a column the sheet does not have.

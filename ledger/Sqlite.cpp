@@ -8,6 +8,14 @@ namespace ledger::sql {
 
 namespace {
 
+// SQLite's own message, but where the clerk can put it right: a file they may not write to.
+std::string ErrorText(sqlite3* db)
+{
+    if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_READONLY)
+        return "文件是只读的，没有写入它（或它所在文件夹）的权限";
+    return sqlite3_errmsg(db);
+}
+
 class SqliteConnection final : public Connection {
 public:
     explicit SqliteConnection(sqlite3* db) : Connection(db) {}
@@ -15,12 +23,8 @@ public:
 
     void Execute(const char* sql, const fs::path& path) override
     {
-        char* error = nullptr;
-        if (sqlite3_exec(Sqlite(), sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string message = error != nullptr ? error : sqlite3_errmsg(Sqlite());
-            sqlite3_free(error);
-            throw LedgerError(Described(path) + " 无法写入：" + message);
-        }
+        if (sqlite3_exec(Sqlite(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw LedgerError(Described(path) + " 无法写入：" + ErrorText(Sqlite()));
     }
     void BeginWrite(const fs::path& path) override
     {
@@ -28,7 +32,7 @@ public:
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             throw LedgerError(Described(path) + " 正被另一个程序使用（另一次导入正在进行），请稍后再试");
         if (rc != SQLITE_OK)
-            throw LedgerError(Described(path) + " 无法写入：" + sqlite3_errmsg(Sqlite()));
+            throw LedgerError(Described(path) + " 无法写入：" + ErrorText(Sqlite()));
     }
     void BeginRead(const fs::path& path) override { Execute("BEGIN", path); }
     void Commit(const fs::path& path) override { Execute("COMMIT", path); }
@@ -44,7 +48,7 @@ std::unique_ptr<Connection> OpenSqlite(const fs::path& path)
     // Never SQLITE_OPEN_CREATE: a file that went missing since is not silently made anew.
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
-        const std::string message = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        const std::string message = db != nullptr ? ErrorText(db) : "out of memory";
         sqlite3_close_v2(db);
         throw LedgerError("无法打开" + Described(path) + "：" + message);
     }
@@ -54,7 +58,7 @@ std::unique_ptr<Connection> OpenSqlite(const fs::path& path)
 
 void Statement::Fail(const std::string& what) const
 {
-    throw LedgerError(Described(path_) + " " + what + "：" + sqlite3_errmsg(db_));
+    throw LedgerError(Described(path_) + " " + what + "：" + ErrorText(db_));
 }
 
 ImportCache::ImportCache(Connection* db) : db_(db->Sqlite())

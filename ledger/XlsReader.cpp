@@ -105,6 +105,8 @@ Sheet ReadXls(const std::filesystem::path& path)
                 throw SheetError(CellTooLongMessage(r + 1, c));
             if (sheet.SetCell(c, text) != Sheet::SetResult::Set)
                 throw SheetError("单元格或文字超过上限");
+            if (cell.type == FREEXL_CELL_DOUBLE && NumberLostDigits(text))
+                sheet.MarkLostDigits(c);
         }
     }
     return sheet;

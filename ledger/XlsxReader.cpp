@@ -1,5 +1,5 @@
-// Reading the first sheet of an XLSX file: a zip archive (minizip) of XML parts (expat). The
-// workbook names its sheets in order, its relationships say which part holds each, and cells
+// Reading the first visible sheet of an XLSX file: a zip archive (minizip) of XML parts (expat).
+// The workbook names its sheets in order, its relationships say which part holds each, and cells
 // refer to the shared strings by index or hold inline strings or numbers.
 #include "ledger/Sheet.h"
 
@@ -122,13 +122,20 @@ struct PartHandler {
     std::string Where() const { return {}; } // the cell being read, for a worksheet
 };
 
-struct FirstSheetId : PartHandler {
+// The first sheet a spreadsheet shows: a hidden one is often a helper table or last year's.
+struct FirstVisibleSheetId : PartHandler {
     std::string id;
+    bool anySheet = false;
     void Start(std::string_view element, const XML_Char** attributes)
     {
-        if (element == "sheet" && id.empty())
-            if (const XML_Char* r = Attribute(attributes, "id"))
-                id = r;
+        if (element != "sheet" || !id.empty())
+            return;
+        anySheet = true;
+        if (const XML_Char* state = Attribute(attributes, "state"); state != nullptr &&
+            (std::string_view(state) == "hidden" || std::string_view(state) == "veryHidden"))
+            return;
+        if (const XML_Char* r = Attribute(attributes, "id"))
+            id = r;
     }
     void End(std::string_view) {}
     void Text(std::string_view) {}
@@ -245,6 +252,7 @@ struct Worksheet : PartHandler {
     std::size_t cellColumn = 0;
     std::string cellType, value;
     bool inValue = false, inInline = false, inCell = false;
+    bool formula = false, valueElement = false; // the cell has <f>, <v>
     int phonetic = 0;
 
     void Start(std::string_view element, const XML_Char** attributes)
@@ -260,6 +268,9 @@ struct Worksheet : PartHandler {
                 return Fail("行数超过上限（" + std::to_string(kMaxRows) + " 行）");
             inRow = true;
             nextColumn = 0;
+            if (const XML_Char* hidden = Attribute(attributes, "hidden");
+                hidden != nullptr && (std::string_view(hidden) == "1" || std::string_view(hidden) == "true"))
+                sheet.HideLastRow();
         } else if (element == "c" && inRow) {
             const XML_Char* r = Attribute(attributes, "r");
             const long column = r != nullptr ? ColumnOf(r) : -1;
@@ -282,8 +293,11 @@ struct Worksheet : PartHandler {
             cellType = t != nullptr ? t : "n";
             value.clear();
             inCell = true;
+            formula = valueElement = false;
+        } else if (inCell && element == "f") {
+            formula = true;
         } else if (inCell && element == "v") {
-            inValue = true;
+            inValue = valueElement = true;
         } else if (inCell && element == "is") {
             inInline = true;
         } else if (inInline && element == "rPh") {
@@ -305,6 +319,16 @@ struct Worksheet : PartHandler {
             nextColumn = cellColumn + 1;
             std::string_view text = value;
             std::string number;
+            // What the cell shows is not in the file: read as empty, it would be a 0 unseen. A
+            // formula giving "" keeps an empty value of type str.
+            if (formula && value.empty() && !(cellType == "str" && valueElement))
+                return Fail(
+                    CellName(lastRow, cellColumn) +
+                    "是公式，但文件中没有保存它的计算结果：请在表格程序中打开此文件，重新计算后保存，再导入");
+            // TRUE would read as 1 (an amount of 1.00, or 是).
+            if (cellType == "b" && !value.empty())
+                return Fail(CellName(lastRow, cellColumn) + "是逻辑值 " + (value == "0" ? "FALSE" : "TRUE") +
+                            "，不是数字或文字");
             if (cellType == "s") {
                 char* end = nullptr;
                 const unsigned long index = std::strtoul(value.c_str(), &end, 10);
@@ -315,13 +339,15 @@ struct Worksheet : PartHandler {
                 number = SpreadsheetNumberText(value);
                 if (!number.empty())
                     text = number;
-            } // else inlineStr, str (a formula's text), b, e: the text as it is
+            } // else inlineStr, str (a formula's text), e: the text as it is
             if (text.empty())
                 return;
             if (CellTooLong(text))
                 return Fail(CellTooLongMessage(lastRow, cellColumn));
             switch (sheet.SetCell(cellColumn, text)) {
             case Sheet::SetResult::Set:
+                if (!number.empty() && NumberLostDigits(number))
+                    sheet.MarkLostDigits(cellColumn);
                 return;
             case Sheet::SetResult::Taken:
                 return Fail(CellName(lastRow, cellColumn) + "出现了两次");
@@ -358,9 +384,11 @@ Sheet ReadXlsx(const std::filesystem::path& path)
     const Zip zip(unzOpen64(path.c_str()));
     if (!zip)
         throw SheetError("不是 XLSX 文件（压缩包无法打开）");
-    FirstSheetId first;
-    if (!ParsePart(zip.get(), "xl/workbook.xml", first) || first.id.empty())
+    FirstVisibleSheetId first;
+    if (!ParsePart(zip.get(), "xl/workbook.xml", first) || (first.id.empty() && !first.anySheet))
         throw SheetError("不是 XLSX 文件（没有含工作表的工作簿）");
+    if (first.id.empty())
+        throw SheetError("工作簿的工作表都是隐藏的：请在表格程序中取消隐藏要导入的工作表");
     Relationships rels;
     rels.wanted = first.id;
     if (!ParsePart(zip.get(), "xl/_rels/workbook.xml.rels", rels) || rels.target.empty())

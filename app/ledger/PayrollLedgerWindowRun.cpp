@@ -150,7 +150,7 @@ ReconcileDialog* PayrollLedgerWindow::reconcileWith(const QString& exportFile)
     try {
         const std::vector<ledger::LedgerIncome> ours = ledger::MonthIncomes(*book, month);
         const ledger::ClientReturn theirs =
-            ledger::ParseClientReturn(ledger::ReadSheet(LedgerFilePath(exportFile)));
+            ledger::ParseClientReturn(ledger::ReadSheet(LedgerFilePath(exportFile)), month);
         if (!theirs.bad.empty()) {
             setStatus(QStringLiteral("未能核对 %1。").arg(fileName));
             showProblems(QStringLiteral("%1 有 %2 处无法核对：").arg(fileName).arg(theirs.bad.size()),

@@ -133,6 +133,37 @@ TEST_F(RosterReturn, PlantedDifferencesInEveryFormat)
                   "match: 1  differs: 2  not_filed: 1  not_in_ledger: 1\n");
 }
 
+// The client's export of another month answers nothing for this one, however alike its figures;
+// the ledger is only read.
+TEST_F(RosterReturn, AnExportOfAnotherTaxPeriodIsRefused)
+{
+    const auto withPeriod = [](const std::string& period) {
+        TextRows rows = CleanExport();
+        rows[1].push_back("税款所属期");
+        for (std::size_t r = 2; r < rows.size(); ++r)
+            rows[r].push_back(period);
+        return rows;
+    };
+    const std::string before = ReadBytes(Path("ledger.sqlite"));
+    for (const SheetFormat format : {SheetFormat::kCsv, SheetFormat::kXlsx, SheetFormat::kXls}) {
+        const std::string march = Path(std::string("march") + Extension(format));
+        WriteSheetFile(march, format, withPeriod("2024-03"));
+        const Result r = Run({"reconcile", "--month", "2024-02", march});
+        EXPECT_EQ(r.status, 1) << Extension(format);
+        EXPECT_EQ(r.out, "") << Extension(format);
+        EXPECT_NE(r.err.find("row 3, 税款所属期: 是 2024-03，不是核对的 2024-02\n"), std::string::npos)
+            << Extension(format) << r.err;
+        EXPECT_NE(r.err.find("row 6, 税款所属期: 是 2024-03，不是核对的 2024-02\n"), std::string::npos)
+            << Extension(format) << r.err;
+
+        const std::string february = Path(std::string("february") + Extension(format));
+        WriteSheetFile(february, format, withPeriod("2024-02"));
+        const Result ok = Run({"reconcile", "--month", "2024-02", february});
+        EXPECT_EQ(ok.status, 0) << Extension(format) << ok.err << ok.out;
+    }
+    EXPECT_EQ(ReadBytes(Path("ledger.sqlite")), before);
+}
+
 TEST_F(RosterReturn, UnusableExportsAndMisuse)
 {
     WriteFile(Path("noid.csv"), "姓名,本期收入\n张三,30000\n");

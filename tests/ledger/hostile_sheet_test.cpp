@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <functional>
 #include <thread>
 
 #include "ledger/Ledger.h"
 #include "ledger/Sheet.h"
 #include "tests/ledger/ledger_fixtures.h"
+#include "tests/ledger/xls_writer.h"
+#include "tests/ledger/xlsx_parts.h"
 
 namespace {
 
@@ -100,6 +105,80 @@ TEST(HostileSheet, EachIsRefusedAndTheLedgerKeepsItsBytes)
     }
 }
 
+// Workbooks whose cells do not hold the figures they show, and a file of two encodings.
+TEST(HostileSheet, SheetsNotHoldingTheirFiguresAreRefusedAndTheLedgerKeepsItsBytes)
+{
+    ScratchDir dir;
+    const fs::path path = dir / "ledger.sqlite";
+    {
+        Ledger book = Ledger::Open(path);
+        WriteFile(dir / "1.csv", kHeader + "员工1,居民身份证," + PersonId(1) + ",9000,\n");
+        ASSERT_EQ(book.ImportMonth({2024, 1}, dir / "1.csv").status, ImportStatus::kImported);
+    }
+    const std::string header = InlineRow(1, {"姓名", "证件类型", "证件号码", "本期收入", "本期免税收入"});
+    const auto xlsx = [&](const std::string& income) {
+        return [=](const fs::path& file) {
+            WriteXlsxParts(file, {{"工资", "", header + InlineRow(2, {"李四", "外国护照", "E1"}, income)}});
+        };
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        std::function<void(const fs::path&)> write;
+        int row; // 0: refused as a whole, `reason` in the message
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"a formula without its result", "f.xlsx", xlsx("<c r=\"D2\"><f>E2*2</f></c>"), 0,
+         "f.xlsx：第 2 行第 4 列（D2）是公式，但文件中没有保存它的计算结果"},
+        {"TRUE as an income", "b.xlsx", xlsx("<c r=\"D2\" t=\"b\"><v>1</v></c>"), 0,
+         "b.xlsx：第 2 行第 4 列（D2）是逻辑值 TRUE"},
+        {"18 digits in a number cell", "n.xls",
+         [](const fs::path& file) {
+             WriteFile(
+                 file,
+                 XlsFile({{std::string("姓名"), std::string("证件类型"), std::string("证件号码"),
+                           std::string("本期收入")},
+                          {std::string("员工1"), std::string("居民身份证"), 110101199001011234.0, 100.0}}));
+         },
+         2, "以数字保存，15 位之后的数字已丢失：110101199001011000"},
+        {"a UTF-8 header over GB18030 rows", "m.csv",
+         [](const fs::path& file) { WriteFile(file, kHeader + "\xD5\xC5\xC8\xFD,外国护照,E1,100,\n"); }, 0,
+         "m.csv：找不到标题行：文件的文字编码不统一，前面的行是 UTF-8，第 2 行起有别的编码"},
+    };
+    const std::string before = ReadBytes(path);
+    for (const Case& c : cases) {
+        c.write(dir / c.file);
+        ImportResult r;
+        {
+            Ledger book = Ledger::Open(path);
+            r = book.ImportMonth({2024, 2}, dir / c.file);
+        }
+        EXPECT_EQ(r.status, ImportStatus::kRefused) << c.what;
+        if (c.row == 0) {
+            EXPECT_NE(r.message.find(c.reason), std::string::npos) << c.what << ": " << r.message;
+        } else {
+            ASSERT_EQ(r.badRows.size(), 1u) << c.what << ": " << r.message;
+            EXPECT_EQ(r.badRows[0].row, c.row) << c.what;
+            EXPECT_EQ(r.badRows[0].column, "证件号码") << c.what;
+            EXPECT_NE(r.badRows[0].reason.find(c.reason), std::string::npos)
+                << c.what << ": " << r.badRows[0].reason;
+        }
+        EXPECT_EQ(ReadBytes(path), before) << c.what;
+    }
+
+    // Hidden rows are imported, and the clerk is told which.
+    WriteXlsxParts(dir / "h.xlsx",
+                   {{"工资", "",
+                     header + InlineRow(2, {"李四", "外国护照", "E1", "8000"}) +
+                         InlineRow(3, {"王五", "外国护照", "E2", "8000"}, "", " hidden=\"1\"")}});
+    Ledger book = Ledger::Open(path);
+    const ImportResult r = book.ImportMonth({2024, 2}, dir / "h.xlsx");
+    EXPECT_EQ(r.status, ImportStatus::kImported) << r.message;
+    EXPECT_EQ(r.warnings, std::vector<std::string>{"第 3 行在文件中是隐藏的，已同其他行一样读入"});
+    EXPECT_EQ(book.Report({2024, 2}).people.size(), 2u);
+}
+
 TEST(HostileSheet, AnEmptyOpeningSheetNeverTakesTheYearsFiguresAway)
 {
     ScratchDir dir;
@@ -128,6 +207,56 @@ TEST(HostileSheet, TypesAreTheTaxClientsWithEitherParentheses)
     const MonthReport report = book.Report({2024, 1});
     ASSERT_EQ(report.people.size(), 2u);
     EXPECT_EQ(report.people[0].idType, "外国人工作许可证（A类）");
+}
+
+// A ledger its user may not write to says so in Chinese, and keeps its bytes.
+TEST(HostileFile, AReadOnlyLedgerSaysSoInChinese)
+{
+    ScratchDir dir;
+    const fs::path path = dir / "ledger.sqlite";
+    WriteFile(dir / "1.csv", kHeader + "李四,外国护照,E1,8000,\n");
+    {
+        Ledger book = Ledger::Open(path);
+        ASSERT_EQ(book.ImportMonth({2024, 1}, dir / "1.csv").status, ImportStatus::kImported);
+    }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = ReadBytes(path);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Root may write to any file: the import runs as nobody.
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        std::string message = "(imported)";
+        try {
+            Ledger book = Ledger::Open(path);
+            const ImportResult r = book.ImportMonth({2024, 2}, dir / "1.csv");
+            if (r.status != ImportStatus::kImported)
+                message = r.message;
+        } catch (const std::exception& e) {
+            message = e.what();
+        }
+        const bool written =
+            write(fds[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+        _exit(written ? 0 : 3);
+    }
+    close(fds[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(message.find("ledger.sqlite 无法使用：文件是只读的，没有写入它（或它所在文件夹）的权限"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("readonly"), std::string::npos) << message;
+    EXPECT_EQ(ReadBytes(path), before);
 }
 
 TEST(HostileFile, OnlyAnImportMakesALedgerAndForeignDatabasesAreNamed)

@@ -2,11 +2,14 @@
 // incomes of the month.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "ledger/Ledger.h"
 #include "ledger/MonthIncomes.h"
 #include "ledger/Reconcile.h"
 #include "tests/ledger/ledger_fixtures.h"
 #include "tests/ledger/sheet_files.h"
+#include "tests/ledger/xlsx_parts.h"
 
 namespace {
 
@@ -48,7 +51,7 @@ TEST(ClientExport, CheckedInXlsFixtureReads)
     // Made once by xls_writer.h and kept, so the reader is held to a file that does not change
     // with the writer.
     const Sheet sheet = ReadSheet(fs::path(TALVEX_LEDGER_TEST_DATA) / "client_return.xls");
-    const ClientReturn parsed = ParseClientReturn(sheet);
+    const ClientReturn parsed = ParseClientReturn(sheet, YearMonth{2025, 3});
     ASSERT_TRUE(parsed.bad.empty());
     ASSERT_EQ(parsed.rows.size(), 2u);
     EXPECT_EQ(parsed.rows[0].name, "张三");
@@ -73,7 +76,10 @@ TEST(ClientExport, DamagedXlsRefusedNamingTheFile)
     }
 }
 
-ClientReturn Parse(const std::string& csv) { return ParseClientReturn(ParseCsv(csv)); }
+ClientReturn Parse(const std::string& csv, YearMonth month = {2025, 3})
+{
+    return ParseClientReturn(ParseCsv(csv), month);
+}
 
 TEST(ClientExport, ColumnsFoundByHeadingTakingWhatTheFileHas)
 {
@@ -107,6 +113,8 @@ TEST(ClientExport, RefusedWithoutIdNumberOrMoneyAndBadCellsListed)
              {"姓名,本期收入\n张三,100\n", "没有哪一行有 证件号码"},
              {"姓名,证件号码,所得项目\n张三,1,正常工资薪金所得\n", "标题行（第1行）没有可核对的金额列"},
              {"姓名,证件号码,本期收入,本期收入\n", "有重复的列：本期收入"},
+             {"证件号码,姓名,本期收入\nE1,\xD5\xC5\xC8\xFD,1\n",
+              "找不到标题行：文件的文字编码不统一，前面的行是 UTF-8，第 2 行起"},
          }) {
         try {
             Parse(csv);
@@ -125,6 +133,112 @@ TEST(ClientExport, RefusedWithoutIdNumberOrMoneyAndBadCellsListed)
     EXPECT_EQ(r.bad[2].column, "证件号码");
     ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_EQ(r.rows[0].name, "王五");
+}
+
+// An export of another month would match a month of the same figures: its 税款所属期, written
+// any way an export or a spreadsheet writes it, must be the month's.
+TEST(ClientExport, RowsOfAnotherTaxPeriodAreRefused)
+{
+    const std::string other = "是 2025-04，不是核对的 2025-03";
+    const std::pair<const char*, std::string> cases[] = {
+        {"2025-03", ""},
+        {"2025-3", ""},
+        {"2025/03", ""},
+        {"202503", ""},
+        {"2025年03月", ""},
+        {"2025年3月", ""},
+        {"2025-03-01", ""}, // an .xls date cell
+        {"2025-03-31 00:00:00", ""},
+        {"2025年3月1日", ""},
+        {"2025-03-01至2025-03-31", ""},
+        {"2025-03-01 ~ 2025-03-31", ""},
+        {"45717", ""}, // an XLSX date cell: 2025-03-01
+        {"", ""}, // not given: nothing to check
+        {"2025-04", other},
+        {"202504", other},
+        {"2025年4月", other},
+        {"45748", other},
+        {"2024-03", "是 2024-03，不是核对的 2025-03"},
+        {"2025-03-01至2025-04-30", "不是年月：2025-03-01至2025-04-30"},
+        {"2025-13", "不是年月：2025-13"},
+        {"2025-03-32", "不是年月：2025-03-32"},
+        {"2025-0301", "不是年月：2025-0301"},
+        {"三月", "不是年月：三月"},
+    };
+    for (const auto& [period, reason] : cases) {
+        const ClientReturn r = Parse(
+            "姓名,证件号码,税款所属期,本期收入\n张三," + PersonId(1) + "," + period + ",100\n", {2025, 3});
+        if (reason.empty()) {
+            EXPECT_TRUE(r.bad.empty()) << period << ": " << r.bad[0].reason;
+            EXPECT_EQ(r.rows.size(), 1u) << period;
+        } else {
+            ASSERT_EQ(r.bad.size(), 1u) << period;
+            EXPECT_EQ(r.bad[0].row, 2) << period;
+            EXPECT_EQ(r.bad[0].column, "税款所属期") << period;
+            EXPECT_EQ(r.bad[0].reason, reason) << period;
+            EXPECT_TRUE(r.rows.empty()) << period;
+        }
+    }
+}
+
+// Thousands separators stand by threes, as a spreadsheet shows them; any other grouping is a
+// slip whose meaning cannot be told.
+TEST(ClientExport, MoneyWithBadDigitGroupingIsRefused)
+{
+    const std::pair<const char*, std::optional<Cents>> cases[] = {
+        {"5,000.00", 500000},     {"1,234,567.89", 123456789}, {"-1,234.50", -123450},
+        {"5000", 500000},         {"50,00.00", std::nullopt},  {"5,0000", std::nullopt},
+        {"1,23", std::nullopt},   {",100", std::nullopt},      {"100,", std::nullopt},
+        {"1,,000", std::nullopt}, {"1,000.5,0", std::nullopt},
+    };
+    for (const auto& [cell, cents] : cases) {
+        const ClientReturn r = Parse("证件号码,本期收入\nE1,\"" + std::string(cell) + "\"\n");
+        if (cents) {
+            ASSERT_EQ(r.rows.size(), 1u) << cell;
+            EXPECT_EQ(r.rows[0].amounts[kReturnIncome], *cents) << cell;
+        } else {
+            ASSERT_EQ(r.bad.size(), 1u) << cell;
+            EXPECT_EQ(r.bad[0].reason, "千位分隔符应每三位一个：" + std::string(cell));
+        }
+    }
+    EXPECT_EQ(Parse("证件号码,本期收入\nE1,\"1,000x\"\n").bad.at(0).reason,
+              "不是金额（两位小数以内）：1,000x");
+}
+
+// Three people's 18-digit numbers kept in number cells read as one 15-digit number and zeros:
+// each row is refused, naming it, rather than added into one person.
+TEST(ClientExport, IdNumbersThatLostDigitsInNumberCellsAreRefused)
+{
+    ScratchDir dir;
+    XlsRows xls = {{std::string("姓名"), std::string("证件号码"), std::string("本期收入")}};
+    std::string xlsx = InlineRow(1, {"姓名", "证件号码", "本期收入"});
+    // The last one's 15 digits are all kept.
+    const double ids[] = {110101199001011234.0, 110101199001011237.0, 110101199001011239.0,
+                          110105491231002.0};
+    for (int p = 0; p < 4; ++p) {
+        xls.push_back({"员工" + std::to_string(p), ids[p], 1000.0});
+        const std::string r = std::to_string(p + 2);
+        char stored[32];
+        std::snprintf(stored, sizeof stored, "%.17g", ids[p]); // as a spreadsheet keeps a number
+        xlsx += InlineRow(p + 2, {"员工"},
+                          "<c r=\"B" + r + "\"><v>" + stored + "</v></c><c r=\"C" + r + "\"><v>1000</v></c>");
+    }
+    WriteFile(dir / "ids.xls", XlsFile(xls));
+    WriteXlsxParts(dir / "ids.xlsx", {{"申报", "", xlsx}});
+    for (const char* file : {"ids.xls", "ids.xlsx"}) {
+        const ClientReturn r = ParseClientReturn(ReadSheet(dir / file), {2025, 3});
+        ASSERT_EQ(r.bad.size(), 3u) << file;
+        for (int p = 0; p < 3; ++p) {
+            EXPECT_EQ(r.bad[p].row, p + 2) << file;
+            EXPECT_EQ(r.bad[p].column, "证件号码") << file;
+            EXPECT_EQ(r.bad[p].reason,
+                      "以数字保存，15 位之后的数字已丢失：110101199001011000；请在扣缴客户端重新"
+                      "导出，或把这一列设为文本、填写完整的号码")
+                << file;
+        }
+        ASSERT_EQ(r.rows.size(), 1u) << file;
+        EXPECT_EQ(r.rows[0].idNumber, "110105491231002") << file;
+    }
 }
 
 LedgerIncome Income(std::string id, std::string name, std::string income, ReturnAmounts amounts)

@@ -10,6 +10,8 @@
 #include "ledger/PaySheet.h"
 #include "ledger/Sheet.h"
 #include "tests/ledger/ledger_fixtures.h"
+#include "tests/ledger/xls_writer.h"
+#include "tests/ledger/xlsx_parts.h"
 
 namespace {
 
@@ -175,6 +177,160 @@ TEST(Sheet, XlsxFirstSheetWithSharedAndInlineStrings)
         EXPECT_EQ(row.idNumber, "E12345678");
         EXPECT_EQ(row.amounts[kIncome], 800001);
         EXPECT_EQ(row.amounts[kHousingFund], 30);
+    }
+}
+
+// A cell whose figure the file does not hold is refused, naming it; one that holds its figure
+// (a formula's kept result, its empty text) reads as that.
+TEST(Sheet, XlsxCellsWithoutTheirFigureAreRefusedNamingThem)
+{
+    const std::string refusedFormula = "第 5 行第 3 列（C5）是公式，但文件中没有保存它的计算结果";
+    const std::pair<std::string, std::string> cases[] = {
+        {"<c r=\"C5\"><f>SUM(A5:B5)</f></c>", refusedFormula},
+        {"<c r=\"C5\"><f>SUM(A5:B5)</f><v></v></c>", refusedFormula}, // as some libraries write it
+        {"<c r=\"C5\" t=\"str\"><f>A1</f></c>", refusedFormula},
+        {"<c r=\"C5\" t=\"b\"><v>1</v></c>", "第 5 行第 3 列（C5）是逻辑值 TRUE，不是数字或文字"},
+        {"<c r=\"C5\" t=\"b\"><f>1=0</f><v>0</v></c>", "第 5 行第 3 列（C5）是逻辑值 FALSE，不是数字或文字"},
+        {"<c r=\"C5\"><f>SUM(A5:B5)</f><v>3000.5</v></c>", "3000.5"},
+        {"<c r=\"C5\" t=\"str\"><f>IF(A5=\"\",\"\",A5)</f><v></v></c>", ""},
+        {"<c r=\"C5\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>", "#DIV/0!"},
+        {"<c r=\"C5\" t=\"b\"/>", ""},
+    };
+    ScratchDir dir;
+    for (const auto& [cell, outcome] : cases) {
+        WriteXlsxParts(dir / "c.xlsx", {{"工资", "", InlineRow(5, {"x"}, cell)}});
+        fs::path file = dir / "c.xlsx";
+        if (outcome.starts_with("第 ")) {
+            EXPECT_EQ(
+                RefusalOf([&] { return ReadSheet(file); }),
+                file.string() + "：" + outcome +
+                    (outcome == refusedFormula ? "：请在表格程序中打开此文件，重新计算后保存，再导入" : ""))
+                << cell;
+        } else {
+            const Sheet sheet = ReadSheet(file);
+            ASSERT_EQ(sheet.size(), 1u) << cell;
+            EXPECT_EQ(sheet[0][2], outcome) << cell;
+        }
+        fs::remove(file);
+    }
+}
+
+TEST(Sheet, XlsxFirstVisibleSheetIsRead)
+{
+    ScratchDir dir;
+    const fs::path file = dir / "hidden.xlsx";
+    WriteXlsxParts(file,
+                   {{"去年", "hidden", InlineRow(1, {"去年"})},
+                    {"辅助", "veryHidden", InlineRow(1, {"辅助"})},
+                    {"工资", "", InlineRow(1, {"工资"})},
+                    {"其他", "", InlineRow(1, {"其他"})}});
+    EXPECT_EQ(Cells(ReadSheet(file)), (std::vector<std::vector<std::string>>{{"工资"}}));
+    WriteXlsxParts(file, {{"去年", "hidden", InlineRow(1, {"去年"})}});
+    EXPECT_EQ(RefusalOf([&] { return ReadSheet(file); }),
+              file.string() + "：工作簿的工作表都是隐藏的：请在表格程序中取消隐藏要导入的工作表");
+}
+
+// Rows a clerk hid are read like the others, and the warning names them; hidden rows above the
+// header or without anything in them are not named.
+TEST(PaySheet, HiddenRowsAreReadAndNamed)
+{
+    const std::vector<std::string> header = {"姓名", "证件类型", "证件号码", "本期收入"};
+    const auto person = [](int n) {
+        return std::vector<std::string>{"员工" + std::to_string(n), "外国护照", "E" + std::to_string(n),
+                                        "100"};
+    };
+    const std::string hidden = " hidden=\"1\"";
+    ScratchDir dir;
+    const fs::path file = dir / "hidden_rows.xlsx";
+    WriteXlsxParts(file,
+                   {{"工资", "",
+                     InlineRow(1, {"说明"}, "", hidden) + InlineRow(2, header) + InlineRow(3, person(3)) +
+                         InlineRow(4, person(4), "", hidden) + InlineRow(5, {}, "", hidden) +
+                         InlineRow(6, person(6), "", " hidden=\"true\"")}});
+    const ParsedSheet<PayRow> parsed = ParsePaySheet(ReadSheet(file));
+    ASSERT_TRUE(parsed.bad.empty()) << parsed.bad[0].reason;
+    EXPECT_EQ(parsed.rows.size(), 3u);
+    EXPECT_EQ(parsed.warnings, std::vector<std::string>{"第 4、6 行在文件中是隐藏的，已同其他行一样读入"});
+
+    std::string many;
+    for (int r = 3; r <= 30; ++r)
+        many += InlineRow(r, person(r), "", hidden);
+    WriteXlsxParts(file, {{"工资", "", InlineRow(2, header) + many}});
+    EXPECT_EQ(
+        ParsePaySheet(ReadSheet(file)).warnings,
+        std::vector<std::string>{"第 3、4、5、6、7、8、9、10、11、12、13、14、15、16、17、18、19、20、21、22 "
+                                 "行等 28 行在文件中是隐藏的，已同其他行一样读入"});
+
+    // The same rows shown: no word.
+    WriteXlsxParts(file, {{"工资", "", InlineRow(2, header) + InlineRow(3, person(3))}});
+    EXPECT_TRUE(ParsePaySheet(ReadSheet(file)).warnings.empty());
+}
+
+// A header saved as UTF-8 over rows pasted from a GB18030 file: the whole is read as GB18030,
+// which garbles the header; the refusal says why, naming the first row of the other encoding.
+TEST(PaySheet, AUtf8HeaderOverGb18030RowsIsNamedAsMixed)
+{
+    const std::string gbName = "\xD5\xC5\xC8\xFD"; // 张三
+    const std::pair<std::string, std::string> cases[] = {
+        {"姓名,证件类型,证件号码,本期收入\n" + gbName + ",外国护照,E1,100\n", "第 2 行起"},
+        {"工资表\n姓名,证件类型,证件号码,本期收入\n李四,外国护照,E2,100\n" + gbName + ",外国护照,E1,100\n",
+         "第 4 行起"},
+    };
+    for (const auto& [csv, row] : cases) {
+        try {
+            ParsePaySheet(ParseCsv(csv));
+            ADD_FAILURE() << row;
+        } catch (const SheetError& e) {
+            // Read as GB18030, UTF-8 text is often not even that.
+            EXPECT_THAT(
+                e.what(),
+                testing::EndsWith("文件的文字编码不统一，前面的行是 UTF-8，" + row +
+                                  "有别的编码（如 GB18030）的文字；请把整个文件另存为同一种编码后再导入"));
+        }
+    }
+    // ASCII rows before GB18030 ones are no mixture; a sheet without a header says just that.
+    const ParsedSheet<PayRow> gb =
+        ParsePaySheet(ParseCsv("note,,,\n\xD0\xD5\xC3\xFB,\xD6\xA4\xBC\xFE\xC0\xE0\xD0\xCD,"
+                               "\xD6\xA4\xBC\xFE\xBA\xC5\xC2\xEB,\xB1\xBE\xC6\xDA\xCA\xD5\xC8\xEB\n" +
+                               gbName + ",\xCD\xE2\xB9\xFA\xBB\xA4\xD5\xD5,E1,100\n"));
+    ASSERT_EQ(gb.rows.size(), 1u);
+    EXPECT_EQ(gb.rows[0].name, "张三");
+    EXPECT_THAT(RefusalOf([] { return ParsePaySheet(ParseCsv("甲,乙\n1,2\n")), Sheet(); }),
+                "找不到标题行：没有哪一行同时有 姓名 和 证件号码");
+}
+
+// An 18-digit number typed into a number cell keeps 15 digits: refused, naming what is left,
+// rather than checked as a number of its own or taken for another row's person.
+TEST(PaySheet, AnIdNumberThatLostDigitsInANumberCellIsRefused)
+{
+    ScratchDir dir;
+    const XlsRows xls = {
+        {std::string("姓名"), std::string("证件类型"), std::string("证件号码"), std::string("本期收入")},
+        {std::string("甲"), std::string("居民身份证"), 110101199001011234.0, 100.0},
+        {std::string("乙"), std::string("外国护照"), 110101199001011237.0, 100.0},
+        {std::string("丙"), std::string("居民身份证"), 110105491231002.0, 100.0}};
+    WriteFile(dir / "ids.xls", XlsFile(xls));
+    std::string xlsx = InlineRow(1, {"姓名", "证件类型", "证件号码", "本期收入"});
+    xlsx += InlineRow(2, {"甲", "居民身份证"},
+                      "<c r=\"C2\"><v>1.10101199001011E+17</v></c><c r=\"D2\"><v>100</v></c>");
+    xlsx += InlineRow(3, {"乙", "外国护照"},
+                      "<c r=\"C3\"><v>110101199001011237</v></c><c r=\"D3\"><v>100</v></c>");
+    xlsx += InlineRow(4, {"丙", "居民身份证"},
+                      "<c r=\"C4\"><v>110105491231002</v></c><c r=\"D4\"><v>100</v></c>");
+    WriteXlsxParts(dir / "ids.xlsx", {{"工资", "", xlsx}});
+    const std::string lost =
+        "以数字保存，15 位之后的数字已丢失：110101199001011000；请把这一列设为文本，重新填写完整的号码";
+    for (const char* file : {"ids.xls", "ids.xlsx"}) {
+        const ParsedSheet<PayRow> parsed = ParsePaySheet(ReadSheet(dir / file));
+        ASSERT_EQ(parsed.bad.size(), 3u) << file;
+        EXPECT_EQ(parsed.bad[0].row, 2) << file;
+        EXPECT_EQ(parsed.bad[0].column, "证件号码") << file;
+        EXPECT_EQ(parsed.bad[0].reason, lost) << file;
+        EXPECT_EQ(parsed.bad[1].row, 3) << file; // not "the same as row 2's"
+        EXPECT_EQ(parsed.bad[1].reason, lost) << file;
+        // 15 digits are all kept: the old number's own refusal.
+        EXPECT_EQ(parsed.bad[2].reason, "是15位的旧居民身份证号码，请填写18位号码：110105491231002") << file;
+        EXPECT_TRUE(parsed.rows.empty()) << file;
     }
 }
 
