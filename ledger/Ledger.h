@@ -97,8 +97,8 @@ struct LaterChange {
     };
     std::vector<Person> people; // in the month's sheet order
 };
-// "2025-04 月：张三（证件号码 …）个税 120.00 → 90.00、…；2025-05 月：…", at most a few people a month
-// named, then how many more.
+// "2025-04 月：张三（110105…）个税 120.00 → 90.00、…；2025-05 月：…", at most a few people a month
+// named, then how many there are.
 std::string LaterChangesText(const std::vector<LaterChange>& changes);
 
 struct ImportOptions {
