@@ -84,6 +84,7 @@ int ImportOutcome(const ledger::ImportResult& result, std::string_view where)
         Complain(where, result.message + "; --replace replaces it");
         return kExitFailed;
     case ledger::ImportStatus::kCancelled:
+    case ledger::ImportStatus::kChangesLater: // never asked for here: told after the import instead
         return kExitFailed;
     case ledger::ImportStatus::kRefused:
         break;

@@ -147,7 +147,7 @@ int Items(const Options& options)
             refused.badRows = file.bad;
             return ImportOutcome(refused, "payrun");
         }
-        book->SetPayItems(file.items);
+        payrun::SetPayItems(*book, file.items);
         return kExitOk;
     }
     std::string out;

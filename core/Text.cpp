@@ -67,6 +67,24 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp)
     return n;
 }
 
+bool IsFormatCharacter(char32_t cp)
+{
+    struct Range {
+        char32_t first, last;
+    };
+    static constexpr Range kFormat[] = {
+        {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},     {0x70F, 0x70F},
+        {0x890, 0x891},     {0x8E2, 0x8E2},     {0x180E, 0x180E},   {0x200B, 0x200F},   {0x202A, 0x202E},
+        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F},
+    };
+    for (const Range& r : kFormat)
+        if (cp >= r.first && cp <= r.last)
+            return true;
+    return false;
+}
+
 std::u16string ToUtf16(std::string_view text)
 {
     std::u16string out;

@@ -24,6 +24,10 @@ constexpr bool IsSurrogate(char32_t u) { return u >= kHighSurrogateFirst && u <=
 // are not UTF-8: a stray or cut-off byte, an overlong form, a surrogate or a value past U+10FFFF.
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp);
 
+// Unicode's format characters (general category Cf, as of Unicode 15.1): invisible, yet each
+// changes how the text around it shows (U+200B, U+FEFF, U+061C, the bidirectional controls ...).
+bool IsFormatCharacter(char32_t cp);
+
 // UTF-8 to UTF-16; every byte that does not start a UTF-8 sequence becomes one U+FFFD.
 std::u16string ToUtf16(std::string_view text);
 

@@ -80,7 +80,26 @@ enum class ImportStatus {
     kRefused, // badRows (or message, for the whole sheet) says why; the ledger is as it was
     kAlreadyThere, // the month (or the year's opening figures) is there and replace was not asked
     kCancelled, // the cancel flag was set; the ledger is as it was
+    // The month's wages would change the tax of later months of its year and
+    // ImportOptions::askBeforeChangingLater was set: laterChanges says whose; the ledger is as it was
+    kChangesLater,
 };
+
+// A later month of the year whose wage tax (and so a run's net pay) a month's wages imported or
+// replaced before it changed: whose, with the tax before and after.
+struct LaterChange {
+    YearMonth month;
+    struct Person {
+        std::string name;
+        std::string idNumber;
+        iit::Cents taxBefore = 0;
+        iit::Cents taxAfter = 0;
+    };
+    std::vector<Person> people; // in the month's sheet order
+};
+// "2025-04 月：张三（110105…）个税 120.00 → 90.00、…；2025-05 月：…", at most a few people a month
+// named, then how many there are.
+std::string LaterChangesText(const std::vector<LaterChange>& changes);
 
 struct ImportOptions {
     bool replace = false; // replace the month (or the year's opening figures) if already there
@@ -89,6 +108,9 @@ struct ImportOptions {
     std::function<void(std::size_t done, std::size_t total)> progress;
     // Set from any thread to stop the import; checked between rows.
     const std::atomic<bool>* cancel = nullptr;
+    // Month's wages that would change a later month's tax stop short of storing
+    // (ImportStatus::kChangesLater), so that the caller can ask first.
+    bool askBeforeChangingLater = false;
 };
 
 struct ImportResult {
@@ -97,6 +119,9 @@ struct ImportResult {
     std::string message; // why a sheet was refused as a whole, or is already there
     std::vector<std::string> warnings; // e.g. the columns that were ignored
     std::size_t people = 0; // rows imported
+    // Month's wages: the later months of the year whose tax they changed (kImported; a warning
+    // says so too) or would change (kChangesLater).
+    std::vector<LaterChange> laterChanges;
 };
 
 // The sheets a month of an employer may have: wages (the cumulative method), the year-end bonus
@@ -203,6 +228,7 @@ public:
 
     // Imports a month's pay sheet (CSV or XLSX, told apart by content), all or nothing in one
     // transaction. A sheet that cannot be read, or has bad rows, is refused (the result says why).
+    // The result's laterChanges say whose tax it changed in the year's later months.
     // Throws LedgerError when the ledger cannot be used (busy for more than a couple of seconds, a
     // failed write).
     ImportResult ImportMonth(YearMonth month, const std::filesystem::path& sheet,
@@ -248,14 +274,16 @@ public:
     // The employer the calls work on (an empty one while the ledger has none).
     Company ChosenCompany() const;
     // Replaces every pay item. Throws LedgerError for an empty or repeated name, one with control
-    // characters, or one a wage list already reads (WageListHeadings, 缴费基数, 公积金基数).
+    // or format characters, or one a wage list already reads (WageListHeadings, 缴费基数,
+    // 公积金基数); the run's own headings are the payroll run's to refuse (payrun::SetPayItems).
     void SetPayItems(const std::vector<PayItem>& items);
     std::optional<std::string> HousingFundRate() const;
     void SetHousingFundRate(const std::optional<std::string>& rate);
     // Stores a run's month: its tax rows as ImportMonth does (so Report works on it) and the
     // run's own figures, all or nothing in one transaction. `sheet` is the wage list, for the
     // record; `bad`, its rows refused already, to which the ledger's checks of the people add
-    // theirs. The same results as ImportMonth.
+    // theirs. The same results as ImportMonth; refused too, naming the row, the person and the
+    // figures, where a net pay (NetPayOf) would be negative.
     ImportResult StoreRun(StoredRun run, const std::filesystem::path& sheet,
                           const ImportOptions& options = {}, std::vector<BadRow> bad = {});
     // The month's run; nothing when the month is not there or came from a tax sheet.
@@ -271,7 +299,23 @@ private:
         std::filesystem::path sheet;
         std::string sha256;
         std::vector<std::string> warnings;
+        // Given each row's tax this month as the rows written give it, the rows that refuse the
+        // month; none when unset.
+        std::function<std::vector<BadRow>(std::span<const iit::Cents> taxes)> checkTaxes;
     };
+    // Each wage row's tax by the cumulative rule in `year`'s months from..to, with its key and
+    // person, in key order: read on this connection alone, so that inside a write it sees what
+    // the write wrote.
+    struct RowTax {
+        std::int64_t key = 0;
+        std::int64_t person = 0;
+        iit::Cents tax = 0;
+    };
+    std::vector<RowTax> RowTaxes(std::int64_t company, int year, int from, int to) const;
+    // The later months' rows whose tax differs between `before` and `after` (RowTaxes of the same
+    // months), by month.
+    std::vector<LaterChange> ChangedLater(const std::vector<RowTax>& before,
+                                          const std::vector<RowTax>& after) const;
     // A month's rows in one transaction, for ImportMonth and StoreRun; `alsoWrite` writes more
     // inside it, after the rows.
     ImportResult WriteMonth(MonthToWrite& write, const ImportOptions& options,

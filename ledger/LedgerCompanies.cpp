@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "ledger/Ledger.h"
+#include "ledger/PaySheet.h"
 #include "ledger/RowCodec.h"
 #include "ledger/Schema.h"
 #include "ledger/Sqlite.h"
@@ -43,12 +44,24 @@ std::string CheckedTaxId(std::string_view text)
     return taxId;
 }
 
-// A name or city is one line of text: the list shows them tab-separated, one employer a line.
+// A name or city is one line of text: the list shows them tab-separated, one employer a line; and
+// a format character would show the slips' heading other than it is stored (U+202E reverses it).
 void CheckText(const std::string& text, const char* what)
 {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            throw LedgerError(std::string("扣缴单位的") + what + "不能含有制表符、换行等控制字符");
+    if (HasControlCharacter(text))
+        throw LedgerError(std::string("扣缴单位的") + what +
+                          "不能含有制表符、换行等控制字符或不可见的格式字符（如零宽空格、方向控制符）");
+}
+
+// On a server, row-level security hides the employers not granted to the role: one of those is
+// told as not this role's, as every command tells it.
+void RefuseHidden(Connection* db, const fs::path& path, const std::string& taxId)
+{
+    if (!db->IsPostgres() || taxId.empty())
+        return;
+    Statement known(db, "SELECT talvex_company_known(?)", path);
+    if (known.Bind(1, taxId).Step() && known.Int(0) == 1)
+        throw LedgerError("无权访问该扣缴单位: " + taxId);
 }
 
 void CheckName(const std::string& name)
@@ -101,6 +114,9 @@ void Ledger::SetCompany(std::string_view taxIdText, const std::optional<std::str
     for (const Stored& s : all)
         if (s.company.taxId == taxId)
             target = &s;
+    // Else the employer without a tax id would be given another's.
+    if (target == nullptr)
+        RefuseHidden(db_, path_, taxId);
     // Only the employer made without a tax id is ever without one, so there is at most one.
     for (const Stored& s : all)
         if (target == nullptr && s.company.taxId.empty())
@@ -126,12 +142,8 @@ void Ledger::UseCompany(std::string_view taxIdText)
     if (!taxId.empty())
         find.Bind(1, taxId);
     const bool found = find.Step();
-    if (!found && db_->IsPostgres() && !taxId.empty()) {
-        // Row-level security hid it: there, but not this role's.
-        Statement known(db_, "SELECT talvex_company_known(?)", path_);
-        if (known.Bind(1, taxId).Step() && known.Int(0) == 1)
-            throw LedgerError("无权访问该扣缴单位: " + taxId);
-    }
+    if (!found)
+        RefuseHidden(db_, path_, taxId);
     if (!found)
         throw LedgerError(Described(path_) +
                           (taxId.empty() ? std::string(" 中没有未设纳税人识别号的扣缴单位")

@@ -33,8 +33,9 @@ ImportResult Ledger::ImportMonth(YearMonth month, const fs::path& sheetPath, con
         return std::move(*refused);
     if (parsed.dataRows >= static_cast<std::size_t>(kRowsPerMonth))
         return Refused(sheetPath.string() + "：行数过多，超出一个月的容量");
-    MonthToWrite write{month,  std::move(parsed.rows),    std::move(parsed.bad), sheetPath,
-                       sha256, std::move(parsed.warnings)};
+    MonthToWrite write{
+        month, std::move(parsed.rows), std::move(parsed.bad), sheetPath, sha256, std::move(parsed.warnings),
+        {}};
     return WriteMonth(write, options, nullptr);
 }
 
@@ -85,6 +86,16 @@ ImportResult Ledger::WriteMonth(MonthToWrite& write, const ImportOptions& option
     if (!bad.empty())
         return RefusedRows(std::move(result), std::move(bad));
 
+    // The later months' tax is computed from this one's: what they are now, to tell whose changes.
+    Statement later(db_, "SELECT 1 FROM months WHERE month BETWEEN ? AND ? LIMIT 1", path_);
+    const bool hasLater = month.month < 12 &&
+        later.Bind(1, MonthKey(company, {month.year, month.month + 1}))
+            .Bind(2, MonthKey(company, {month.year, 12}))
+            .Step();
+    later.Reset();
+    const std::vector<RowTax> laterBefore =
+        hasLater ? RowTaxes(company, month.year, month.month + 1, 12) : std::vector<RowTax>{};
+
     if (options.replace) {
         Statement drop(db_, "DELETE FROM pay_rows WHERE id BETWEEN ? AND ?", path_);
         drop.Bind(1, FirstRowKey(company, month)).Bind(2, LastRowKey(company, month)).Run();
@@ -117,6 +128,28 @@ ImportResult Ledger::WriteMonth(MonthToWrite& write, const ImportOptions& option
     record.Run();
     if (alsoWrite)
         alsoWrite(company);
+    if (write.checkTaxes || hasLater) {
+        const std::vector<RowTax> after =
+            RowTaxes(company, month.year, month.month, hasLater ? 12 : month.month);
+        if (write.checkTaxes) {
+            std::vector<Cents> taxes;
+            taxes.reserve(total);
+            for (const RowTax& row : after)
+                if (row.key <= LastRowKey(company, month))
+                    taxes.push_back(row.tax);
+            if (std::vector<BadRow> refused = write.checkTaxes(taxes); !refused.empty())
+                return RefusedRows(std::move(result), std::move(refused));
+        }
+        result.laterChanges = ChangedLater(laterBefore, after);
+        if (!result.laterChanges.empty()) {
+            if (options.askBeforeChangingLater) {
+                result.status = ImportStatus::kChangesLater;
+                return result;
+            }
+            result.warnings.push_back("此后各月的个税（和工资表计算的实发工资）已随之改变：" +
+                                      LaterChangesText(result.laterChanges));
+        }
+    }
     history::Record(
         db_, path_,
         SheetEntry(replacing ? "replace" : "import", company, month, write.sheet, write.sha256, total));

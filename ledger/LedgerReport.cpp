@@ -215,6 +215,86 @@ MonthReport Ledger::ReadReport(YearMonth month, std::int64_t company) const
     return report;
 }
 
+std::vector<Ledger::RowTax> Ledger::RowTaxes(std::int64_t company, int year, int from, int to) const
+{
+    std::unordered_map<std::int64_t, iit::CumulativeRule> rules;
+    for (const auto& [person, figures] : LoadOpenings(db_, path_, company, year))
+        rules[person].SetOpening(OpeningFiguresOf(figures));
+    std::vector<RowTax> out;
+    Statement rows(db_, RowsSql(false), path_);
+    rows.Bind(1, FirstRowKey(company, {year, 1})).Bind(2, LastRowKey(company, {year, to}));
+    const std::int64_t first = FirstRowKey(company, {year, from});
+    while (rows.Step()) {
+        const std::int64_t key = rows.Int(0), person = rows.Int(1);
+        const iit::MonthRow r = rules[person].Add(FiguresOf(rows, path_));
+        if (key >= first)
+            out.push_back({key, person, r.tax});
+    }
+    return out;
+}
+
+std::vector<LaterChange> Ledger::ChangedLater(const std::vector<RowTax>& before,
+                                              const std::vector<RowTax>& after) const
+{
+    // The later months' rows are the same before and after (only the earlier month was written),
+    // so a key names the same person's month in both; the earlier month's own rows are skipped.
+    std::unordered_map<std::int64_t, Cents> taxBefore;
+    for (const RowTax& row : before)
+        taxBefore.emplace(row.key, row.tax);
+    std::vector<LaterChange> changes;
+    struct Place {
+        std::size_t change, at;
+        std::int64_t person;
+    };
+    std::vector<Place> places; // the people's names come after: the lists move as they grow
+    for (const RowTax& row : after) {
+        const auto was = taxBefore.find(row.key);
+        if (was == taxBefore.end() || was->second == row.tax)
+            continue;
+        const YearMonth month = MonthOfKey(row.key / kRowsPerMonth);
+        if (changes.empty() || changes.back().month != month)
+            changes.push_back({month, {}});
+        changes.back().people.push_back({"", "", was->second, row.tax});
+        places.push_back({changes.size() - 1, changes.back().people.size() - 1, row.person});
+    }
+    if (changes.empty())
+        return changes;
+    std::unordered_map<std::int64_t, std::vector<LaterChange::Person*>> whose;
+    for (const Place& p : places)
+        whose[p.person].push_back(&changes[p.change].people[p.at]);
+    // One reading of the people, not a round trip to a server for each.
+    Statement people(db_, "SELECT id, name, id_number FROM people", path_);
+    while (people.Step()) {
+        const auto found = whose.find(people.Int(0));
+        if (found == whose.end())
+            continue;
+        for (LaterChange::Person* person : found->second) {
+            person->name = people.Text(1);
+            person->idNumber = people.Text(2);
+        }
+    }
+    return changes;
+}
+
+std::string LaterChangesText(const std::vector<LaterChange>& changes)
+{
+    constexpr std::size_t kNamed = 5; // a month of many people would bury the rest
+    std::string text;
+    for (const LaterChange& change : changes) {
+        if (!text.empty())
+            text += "；";
+        text += YearMonthText(change.month) + " 月：";
+        for (std::size_t i = 0; i < change.people.size() && i < kNamed; ++i) {
+            const LaterChange::Person& p = change.people[i];
+            text += (i == 0 ? "" : "、") + p.name + "（" + p.idNumber + "）个税 " +
+                money::FormatMoney(p.taxBefore) + " → " + money::FormatMoney(p.taxAfter);
+        }
+        if (change.people.size() > kNamed)
+            text += " 等 " + std::to_string(change.people.size()) + " 人";
+    }
+    return text;
+}
+
 std::optional<iit::WithholdingYear> Ledger::PersonYear(int year, std::string_view idNumber) const
 {
     Statement find(db_, "SELECT id FROM people WHERE id_number = ?", path_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -89,12 +90,27 @@ std::optional<PayItemKind> PayItemKindFromText(std::string_view text)
     return std::nullopt;
 }
 
+NetPay NetPayOf(const std::vector<PayItem>& items, const PayRow& pay, const RunFigures& figures, Cents tax)
+{
+    NetPay n;
+    n.gross = pay.amounts[kIncome];
+    for (const Cents c : figures.employee)
+        n.contributions += c;
+    n.annuity = pay.amounts[kAnnuity];
+    n.tax = tax;
+    for (std::size_t k = 0; k < items.size() && k < figures.items.size(); ++k)
+        if (items[k].kind == PayItemKind::kAfterTax)
+            n.afterTax += figures.items[k];
+    n.net = n.gross - n.contributions - n.annuity - n.tax - n.afterTax;
+    return n;
+}
+
 std::optional<std::string> PayItemNameProblem(std::string_view name)
 {
     if (name.empty())
         return "项目名称为空";
     if (HasControlCharacter(name))
-        return "项目名称含有控制字符（如制表符、换行）";
+        return "项目名称含有控制字符或不可见的格式字符（如制表符、换行、零宽空格）";
     if (name != Heading(name))
         return "项目名称前后不能有空格或 *，括号用半角：" + Heading(name);
     const std::vector<std::string_view> taken = WageListHeadings();
@@ -205,7 +221,25 @@ ImportResult Ledger::StoreRun(StoredRun run, const fs::path& sheet, const Import
         items += item.name + "\t" + std::string(PayItemKindText(item.kind)) + "\n";
     for (const std::string& fund : run.funds)
         funds += (funds.empty() ? "" : "\t") + fund;
-    MonthToWrite write{run.month, std::move(run.pay), std::move(bad), sheet, *sha256, {}};
+    MonthToWrite write{run.month, std::move(run.pay), std::move(bad), sheet, *sha256, {}, {}};
+    // A net pay below nothing would be paid out as a debt: the clerk is told whose and why.
+    write.checkTaxes = [&](std::span<const Cents> taxes) {
+        std::vector<BadRow> negative;
+        for (std::size_t i = 0; i < taxes.size() && i < write.rows.size(); ++i) {
+            const NetPay n = NetPayOf(run.items, write.rows[i], run.figures[i], taxes[i]);
+            if (n.net >= 0)
+                continue;
+            const PayRow& who = write.rows[i];
+            using money::FormatMoney;
+            negative.push_back({who.row, "实发工资",
+                                who.name + "（" + who.idNumber + "）的实发工资为负：应发合计 " +
+                                    FormatMoney(n.gross) + " − 个人社保和公积金 " +
+                                    FormatMoney(n.contributions) + " − 企业(职业)年金 " +
+                                    FormatMoney(n.annuity) + " − 个人所得税 " + FormatMoney(n.tax) +
+                                    " − 税后扣款 " + FormatMoney(n.afterTax) + " = " + FormatMoney(n.net)});
+        }
+        return negative;
+    };
     return WriteMonth(write, options, [&](std::int64_t company) {
         Statement month(db_,
                         "INSERT INTO run_months(month, company, city, housing_fund_rate, items, funds) "

@@ -45,6 +45,18 @@ struct RunFigures {
     std::vector<Cents> employee, employer; // in the order of the month's funds
 };
 
+// 实发工资 and what it comes from: 应发合计 (本期收入) less the employee's contributions, 企业(职业)年金,
+// the tax and the 税后扣款 items.
+struct NetPay {
+    Cents gross = 0;
+    Cents contributions = 0;
+    Cents annuity = 0;
+    Cents tax = 0;
+    Cents afterTax = 0;
+    Cents net = 0;
+};
+NetPay NetPayOf(const std::vector<PayItem>& items, const PayRow& pay, const RunFigures& figures, Cents tax);
+
 struct StoredRun {
     YearMonth month;
     std::string city;

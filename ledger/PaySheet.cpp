@@ -208,6 +208,9 @@ std::vector<std::string_view> WageListHeadings()
                                               kNote,           kLowIncome, kFirstWages};
     for (const AmountColumn& column : kPayAmountColumns)
         headings.push_back(column.heading);
+    // Read as the 其他 deduction (or refused): an item of the name would count twice.
+    for (const FoldedColumn& column : kFoldedPayColumns)
+        headings.push_back(column.heading);
     return headings;
 }
 

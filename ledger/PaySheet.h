@@ -122,8 +122,9 @@ std::vector<std::string_view> WageListHeadings();
 // A cell's heading as the readers compare it: no spaces or required-marks (*) around it, ASCII
 // parentheses.
 std::string Heading(std::string_view cell);
-// C0 and C1 controls, the Unicode line separators and the bidirectional overrides, which break a
-// report's rows or show another name than the one stored.
+// C0 and C1 controls, the Unicode line separators and the format characters (Unicode's Cf: the
+// bidirectional controls, zero-width spaces ...), which break a report's rows or show another name
+// than the one stored. Every name the ledger stores is refused with one.
 bool HasControlCharacter(std::string_view text);
 
 // A 居民身份证 number (GB 11643): 17 digits and a check character (ISO 7064 MOD 11-2) that

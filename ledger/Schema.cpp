@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Text.h"
 #include "ledger/History.h"
+#include "ledger/PaySheet.h"
 #include "ledger/Postgres.h"
 #include "ledger/Sqlite.h"
 
@@ -241,7 +244,17 @@ void Upgrade(Connection* db, const fs::path& path, std::span<const Migration> mi
 
 std::string FirstCompanyName(Connection* db, const fs::path& path)
 {
-    return db->IsPostgres() ? DatabaseName(path.string()) : path.stem().string();
+    const std::string named = db->IsPostgres() ? DatabaseName(path.string()) : path.stem().string();
+    // A file's name may hold what an employer's may not (a line end, U+202E): those are left out.
+    std::string name;
+    for (std::size_t i = 0; i < named.size();) {
+        char32_t cp = 0;
+        const std::size_t n = std::max<std::size_t>(DecodeUtf8(named, i, cp), 1);
+        if (!HasControlCharacter(std::string_view(named).substr(i, n)))
+            name.append(named, i, n);
+        i += n;
+    }
+    return name.empty() ? "扣缴单位" : name;
 }
 
 void SetVersion(Connection* db, int version, const fs::path& path)

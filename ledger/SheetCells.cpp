@@ -5,28 +5,27 @@
 
 #include "core/NumberText.h"
 #include "core/TableText.h"
+#include "core/Text.h"
 #include "ledger/HeadingText.h"
 
 namespace ledger::cells {
 
-// C0 and C1 controls and DEL, the Unicode line and paragraph separators, and the bidirectional
-// embeddings, overrides and isolates: each breaks a report's rows or shows a name other than
-// the one stored. The text is UTF-8 already, so the bytes say it.
+// C0 and C1 controls and DEL, the Unicode line and paragraph separators, and the format
+// characters (the bidirectional controls, zero-width spaces, the byte-order mark ...): each breaks
+// a report's rows or shows a name other than the one stored. Bytes that are not UTF-8 are the
+// sheet reader's to refuse.
 bool HasControlCharacter(std::string_view text)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7F)
-            return true;
-        if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0)
-            return true; // U+0080..U+009F
-        if (byte == 0xE2 && i + 2 < text.size()) {
-            const auto second = static_cast<unsigned char>(text[i + 1]);
-            const auto third = static_cast<unsigned char>(text[i + 2]);
-            if ((second == 0x80 && third >= 0xA8 && third <= 0xAE) || // U+2028..U+202E
-                (second == 0x81 && third >= 0xA6 && third <= 0xA9)) // U+2066..U+2069
-                return true;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        const std::size_t n = DecodeUtf8(text, i, cp);
+        if (n == 0) {
+            ++i;
+            continue;
         }
+        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || IsFormatCharacter(cp))
+            return true;
+        i += n;
     }
     return false;
 }
@@ -183,7 +182,7 @@ void ReadPerson(const Sheet::Row& line, const PersonColumns& at, Person& row, co
          {std::pair{kEmployeeNumber, &row.employeeNumber}, std::pair{kName, &row.name},
           std::pair{kIdType, &row.idType}, std::pair{kIdNumber, &row.idNumber}})
         if (HasControlCharacter(*value))
-            bad(heading, "含有控制字符（如制表符、换行）");
+            bad(heading, "含有控制字符或不可见的格式字符（如制表符、换行、零宽空格）");
     if (!row.idType.empty()) {
         if (const std::optional<std::string_view> type = KnownIdType(row.idType))
             row.idType = *type;

@@ -36,7 +36,7 @@ template <class Texts> std::string Joined(const Texts& texts)
 std::string_view Trim(std::string_view s);
 // Input echoed in a reason, cut so one bad cell cannot flood the list.
 std::string Shown(std::string_view text);
-// C0 and C1 controls, the line separators and the bidirectional controls.
+// C0 and C1 controls, the line separators and the format characters (Unicode's Cf).
 bool HasControlCharacter(std::string_view text);
 // An amount in exact cents, or the reason it is not one.
 std::optional<Cents> ReadAmount(std::string_view cell, std::string& reason);

@@ -215,9 +215,13 @@ public:
                 if (!fund)
                     Fail("不认识的险种（应为 pension、medical、unemployment、injury、maternity 或 "
                          "housing_fund）");
-                if (!periods.is_array() || periods.empty())
-                    Fail("应为至少一段的列表（[…]）");
                 auto& list = cityFunds[*fund];
+                // The employer pays no such fund (the list stays empty: Applies).
+                if (periods.is_string() && periods.get<std::string>() == kNotApplicable)
+                    continue;
+                if (!periods.is_array() || periods.empty())
+                    Fail(std::string("应为至少一段的列表（[…]），或 \"") + kNotApplicable +
+                         "\"（本单位不缴纳此险种）");
                 for (std::size_t i = 0; i < periods.size(); ++i) {
                     period_ = static_cast<int>(i) + 1;
                     auto period = ReadPeriod(periods[i], *fund);
@@ -363,6 +367,8 @@ void ContributionRules::Merge(const ContributionRules& other)
     for (const auto& [city, funds] : other.cities_)
         for (const auto& [fund, periods] : funds) {
             auto& mine = cities_[city][fund];
+            if (periods.empty()) // marked as not applying: the other file's word is the last
+                mine.clear();
             for (const auto& period : periods) {
                 const auto at =
                     std::lower_bound(mine.begin(), mine.end(), period.from,
@@ -381,6 +387,15 @@ std::vector<std::string> ContributionRules::Cities() const
     for (const auto& [city, unused] : cities_)
         names.push_back(city);
     return names;
+}
+
+bool ContributionRules::Applies(std::string_view city, Fund fund) const
+{
+    const auto found = cities_.find(city);
+    if (found == cities_.end())
+        return true;
+    const auto periods = found->second.find(fund);
+    return periods == found->second.end() || !periods->second.empty();
 }
 
 const std::vector<Period>& ContributionRules::Periods(std::string_view city, Fund fund) const
@@ -434,7 +449,8 @@ Contribution ContributionRules::Compute(std::string_view city, Fund fund, Month 
     // A year past the newest notice of any of the city's funds, the next one has likely come out.
     Month newest = periods.back().from;
     for (const auto& [unused, list] : found->second)
-        newest = std::max(newest, list.back().from);
+        if (!list.empty())
+            newest = std::max(newest, list.back().from);
     if (MonthsBetween(newest, month) > 12)
         result.warning = std::string(city) + "的缴费规则最新一段从 " + MonthText(newest) + " 起，" +
             MonthText(month) + " 已在其后一年以上，数字可能已过时";

@@ -106,18 +106,24 @@ struct Contribution {
     std::string warning; // the city's figures may be out of date; empty when they are not
 };
 
+// A city's fund given as this text in place of its periods: the employer pays no such fund there
+// (a run then goes without it rather than being refused for want of its rules).
+inline constexpr const char* kNotApplicable = "not-applicable";
+
 class ContributionRules {
 public:
     // Throws RulesError; `file` names the file in its messages.
     static ContributionRules Parse(std::string_view json, std::string_view file);
 
     // The other file's periods replace this one's with the same city, fund and start, and the
-    // rest are added.
+    // rest are added; a fund the other marks kNotApplicable loses this one's periods.
     void Merge(const ContributionRules& other);
 
     std::vector<std::string> Cities() const;
     // A fund's periods in order of their start; empty when the city has none.
     const std::vector<Period>& Periods(std::string_view city, Fund fund) const;
+    // False when a file marks the city's fund kNotApplicable (and no later file gives it periods).
+    bool Applies(std::string_view city, Fund fund) const;
 
     // The month's amounts for one person's base. housingFundRate: the employer's chosen rate,
     // the period's minimum when absent; ignored for the other funds.
@@ -125,6 +131,7 @@ public:
                          std::optional<Rate> housingFundRate = std::nullopt) const;
 
 private:
+    // A fund marked kNotApplicable has an empty list.
     std::map<std::string, std::map<Fund, std::vector<Period>>, std::less<>> cities_;
 };
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ledger/Sheet.h"
+#include "payrun/RunReport.h"
 
 namespace payrun {
 
@@ -36,12 +37,51 @@ template <class Texts> std::string Joined(const Texts& texts)
     return list;
 }
 
+// The employee's shares the tax sheet has a column for (专项扣除): a run needs the city's rules of
+// each, unless the rules say the employer pays no such fund.
+constexpr std::pair<Fund, ledger::PayAmount> kTaxColumns[] = {
+    {Fund::Pension, ledger::kPension},
+    {Fund::Medical, ledger::kMedical},
+    {Fund::Unemployment, ledger::kUnemployment},
+    {Fund::HousingFund, ledger::kHousingFund},
+};
+
 // The figures of one person, summed in 128 bits so that no wage list can overflow them unseen.
 struct Sums {
     std::array<__int128, 4> byKind{}; // by PayItemKind
 };
 
+// Every heading of the run's own figures: its report's columns with every fund and the annuity.
+std::vector<std::string> RunHeadings()
+{
+    RunMonth every;
+    every.funds.assign(std::begin(kFunds), std::end(kFunds));
+    every.total.annuity = 1;
+    std::vector<std::string> headings;
+    for (RunColumn& column : RunColumns(every))
+        headings.push_back(std::move(column.heading));
+    return headings;
+}
+
 } // namespace
+
+std::optional<std::string> PayItemProblem(std::string_view name)
+{
+    if (std::optional<std::string> problem = ledger::PayItemNameProblem(name))
+        return problem;
+    static const std::vector<std::string> taken = RunHeadings();
+    if (std::find(taken.begin(), taken.end(), name) != taken.end())
+        return "是工资计算结果的列名，不能用作工资项目：" + std::string(name);
+    return std::nullopt;
+}
+
+void SetPayItems(ledger::Ledger& book, const std::vector<ledger::PayItem>& items)
+{
+    for (const ledger::PayItem& item : items)
+        if (const std::optional<std::string> problem = PayItemProblem(item.name))
+            throw ledger::LedgerError(*problem);
+    book.SetPayItems(items);
+}
 
 PayItemsFile ReadPayItems(const fs::path& path)
 {
@@ -73,7 +113,7 @@ PayItemsFile ReadPayItems(const fs::path& path)
         if (name.empty() && kindText.empty())
             continue;
         const std::size_t before = file.bad.size();
-        if (const std::optional<std::string> problem = ledger::PayItemNameProblem(name))
+        if (const std::optional<std::string> problem = PayItemProblem(name))
             file.bad.push_back({line.number, "项目", *problem});
         for (const ledger::PayItem& earlier : file.items)
             if (earlier.name == name)
@@ -124,10 +164,27 @@ ImportResult RunPayroll(ledger::Ledger& book, ledger::YearMonth month, const Con
     for (const Fund fund : kFunds)
         if (!rules.Periods(company.city, fund).empty())
             funds.push_back(fund);
-    if (funds.empty())
+    const std::vector<std::string> cities = rules.Cities();
+    if (std::find(cities.begin(), cities.end(), company.city) == cities.end())
         return Refused("缴费规则中没有" + company.city + "的数据");
+    std::vector<std::string> lacking, keys;
+    for (const auto& [fund, column] : kTaxColumns)
+        if (rules.Periods(company.city, fund).empty() && rules.Applies(company.city, fund)) {
+            lacking.emplace_back(FundName(fund));
+            keys.push_back("\"" + std::string(FundKey(fund)) + "\": \"" + kNotApplicable + "\"");
+        }
+    if (!lacking.empty())
+        return Refused("缴费规则中没有" + company.city + "的" + Joined(lacking) +
+                       "，无法计算：请在缴费规则文件 contribution-rules.json 的 " + company.city +
+                       " 下加上；如本单位不缴纳，在其中写明 " + Joined(keys));
 
     const std::vector<ledger::PayItem> items = book.PayItems();
+    // Items stored before a name was refused would count twice, or be shown as another figure.
+    for (const ledger::PayItem& item : items)
+        if (const std::optional<std::string> problem = PayItemProblem(item.name))
+            return Refused(
+                "扣缴单位 " + who + " 的工资项目“" + item.name + "”不能用于计算：" + *problem +
+                "。请先修改本单位的工资项目：talvex-calc payrun items --company ID --set 项目表.csv");
     std::vector<std::string> extra;
     for (const ledger::PayItem& item : items)
         extra.push_back(item.name);
@@ -206,12 +263,6 @@ ImportResult RunPayroll(ledger::Ledger& book, ledger::YearMonth month, const Con
                     warnings.push_back(c.warning);
                 if (fund == Fund::HousingFund)
                     run.housingFundRate = RateText(c.employeeRate);
-                static constexpr std::pair<Fund, ledger::PayAmount> kTaxColumns[] = {
-                    {Fund::Pension, ledger::kPension},
-                    {Fund::Medical, ledger::kMedical},
-                    {Fund::Unemployment, ledger::kUnemployment},
-                    {Fund::HousingFund, ledger::kHousingFund},
-                };
                 for (const auto& [taxFund, column] : kTaxColumns)
                     if (taxFund == fund)
                         pay.amounts[column] = c.employee;

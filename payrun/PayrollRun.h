@@ -19,6 +19,14 @@
 
 namespace payrun {
 
+// Why `name` cannot be a pay item's, or nothing: what the ledger refuses (PayItemNameProblem),
+// or a heading of the run's own figures (应发合计, 个人所得税, 实发工资, 养老保险(个人) ...), which
+// the report, the slips and the window would show twice, one of them not the item.
+std::optional<std::string> PayItemProblem(std::string_view name);
+// Replaces the employer's pay items (Ledger::SetPayItems); throws ledger::LedgerError, the items
+// as they were, for a name PayItemProblem refuses.
+void SetPayItems(ledger::Ledger& book, const std::vector<ledger::PayItem>& items);
+
 // A pay items file (columns 项目 and 类型, CSV or XLSX as the ledger reads sheets): the items in
 // its order, or every bad row. Throws ledger::SheetError for a file that cannot be read as a
 // sheet, has no heading row, or nothing below it.
@@ -36,9 +44,9 @@ std::optional<std::string> HousingFundRateProblem(const ContributionRules& rules
 
 // Runs the month for the chosen employer of `book`: reads the wage list with the employer's pay
 // items, works out each person's figures with its city and housing-fund rate, and stores them
-// (Ledger::StoreRun). Refused, the ledger as it was, for a list that cannot be read, a heading
-// that is neither a known column nor a pay item, bad rows, or a month the city's rules cannot
-// compute. The results' warnings say when the city's figures may be out of date.
+// (Ledger::StoreRun). Refused, the ledger as it was, for a pay item PayItemProblem refuses, a
+// list that cannot be read, a heading that is neither a known column nor a pay item, bad rows,
+// or a month the city's rules cannot compute. The results' warnings say when the city's figures may be out of date.
 ledger::ImportResult RunPayroll(ledger::Ledger& book, ledger::YearMonth month, const ContributionRules& rules,
                                 const std::filesystem::path& sheet,
                                 const ledger::ImportOptions& options = {});

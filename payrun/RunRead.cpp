@@ -66,6 +66,7 @@ RunMonth ReadRun(const ledger::Ledger& book, ledger::StoredRun stored, const led
             throw ledger::LedgerError("账本 " + book.Path().string() +
                                       " 已损坏（工资表与个税数据的人员不符）");
         ledger::RunFigures& f = stored.figures[i];
+        const ledger::NetPay net = ledger::NetPayOf(stored.items, pay, f, report.people[i].tax);
         RunPerson& p = run.people.emplace_back();
         p.employeeNumber = std::move(pay.employeeNumber);
         p.name = std::move(pay.name);
@@ -81,13 +82,10 @@ RunMonth ReadRun(const ledger::Ledger& book, ledger::StoredRun stored, const led
         p.specialDeduction = pay.amounts[ledger::kPension] + pay.amounts[ledger::kMedical] +
             pay.amounts[ledger::kUnemployment] + pay.amounts[ledger::kHousingFund];
         p.annuity = pay.amounts[ledger::kAnnuity];
-        p.tax = report.people[i].tax;
-        for (std::size_t k = 0; k < run.items.size(); ++k)
-            if (run.items[k].kind == ledger::PayItemKind::kAfterTax)
-                p.afterTaxDeductions += p.items[k];
-        const Cents employeeTotal = std::accumulate(p.employee.begin(), p.employee.end(), Cents{0});
+        p.tax = net.tax;
+        p.afterTaxDeductions = net.afterTax;
         const Cents employerTotal = std::accumulate(p.employer.begin(), p.employer.end(), Cents{0});
-        p.net = p.gross - employeeTotal - p.annuity - p.tax - p.afterTaxDeductions;
+        p.net = net.net;
         p.employerCost = p.gross + employerTotal;
         p.taxSheet = pay.amounts;
         p.lowIncome = pay.lowIncome;

@@ -43,42 +43,43 @@ LedgerImport::LedgerImport(Request request, QObject* parent)
     : QObject(parent), asked(std::move(request)), state(std::make_shared<State>())
 {
     // The worker holds the state and copies of what it was asked, never this object.
-    workerThread =
-        QThread::create([state = state, kind = asked.kind, month = asked.month, ledgerPlace = asked.ledger,
-                         sheet = LedgerFilePath(asked.sheet), replace = asked.replace,
-                         company = asked.company, rules = asked.rules, password = asked.password] {
-            try {
-                ledger::Ledger worker = OpenLedgerPlace(ledgerPlace, password);
-                if (company)
-                    worker.UseCompany(*company);
-                ledger::ImportOptions options;
-                options.replace = replace;
-                options.cancel = &state->cancel;
-                options.progress = [&state](std::size_t done, std::size_t total) {
-                    state->total = total;
-                    state->done = done;
-                };
-                switch (kind) {
-                case Kind::kMonth:
-                    state->result = worker.ImportMonth(month, sheet, options);
-                    break;
-                case Kind::kOpening:
-                    state->result = worker.ImportOpening(month, sheet, options);
-                    break;
-                case Kind::kBonus:
-                    state->result = worker.ImportSheet(ledger::SheetKind::kBonus, month, sheet, options);
-                    break;
-                case Kind::kLabour:
-                    state->result = worker.ImportSheet(ledger::SheetKind::kLabour, month, sheet, options);
-                    break;
-                case Kind::kRun:
-                    state->result = payrun::RunPayroll(worker, month, *rules, sheet, options);
-                    break;
-                }
-            } catch (const std::exception& e) {
-                state->error = e.what();
+    workerThread = QThread::create([state = state, kind = asked.kind, month = asked.month,
+                                    ledgerPlace = asked.ledger, sheet = LedgerFilePath(asked.sheet),
+                                    replace = asked.replace, changeLater = asked.changeLater,
+                                    company = asked.company, rules = asked.rules, password = asked.password] {
+        try {
+            ledger::Ledger worker = OpenLedgerPlace(ledgerPlace, password);
+            if (company)
+                worker.UseCompany(*company);
+            ledger::ImportOptions options;
+            options.replace = replace;
+            options.askBeforeChangingLater = !changeLater;
+            options.cancel = &state->cancel;
+            options.progress = [&state](std::size_t done, std::size_t total) {
+                state->total = total;
+                state->done = done;
+            };
+            switch (kind) {
+            case Kind::kMonth:
+                state->result = worker.ImportMonth(month, sheet, options);
+                break;
+            case Kind::kOpening:
+                state->result = worker.ImportOpening(month, sheet, options);
+                break;
+            case Kind::kBonus:
+                state->result = worker.ImportSheet(ledger::SheetKind::kBonus, month, sheet, options);
+                break;
+            case Kind::kLabour:
+                state->result = worker.ImportSheet(ledger::SheetKind::kLabour, month, sheet, options);
+                break;
+            case Kind::kRun:
+                state->result = payrun::RunPayroll(worker, month, *rules, sheet, options);
+                break;
             }
-        });
+        } catch (const std::exception& e) {
+            state->error = e.what();
+        }
+    });
     workerThread->setObjectName(QStringLiteral("ledgerImport"));
     workerThread->setParent(this);
     connect(workerThread, &QThread::finished, this, &LedgerImport::finished);

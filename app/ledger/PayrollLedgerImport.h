@@ -42,6 +42,9 @@ public:
         QString ledger;
         QString sheet;
         bool replace = false;
+        // The clerk has been told whose tax in later months the month's wages change, and agreed;
+        // until then the import stops short of changing any (ImportStatus::kChangesLater).
+        bool changeLater = false;
         // The employer's tax id ("" for the one without), when the ledger holds several.
         std::optional<std::string> company;
         // kRun: the contribution rules the employer's city is computed with.

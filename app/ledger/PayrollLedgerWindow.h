@@ -54,7 +54,8 @@ public:
     using ImportKind = LedgerImport::Kind;
     // Imports a month's pay sheet, or the opening figures before `month`, on a worker thread;
     // importFinished() follows. Refused (false) while another import runs.
-    bool startImport(ImportKind kind, ledger::YearMonth month, const QString& sheet, bool replace = false);
+    bool startImport(ImportKind kind, ledger::YearMonth month, const QString& sheet, bool replace = false,
+                     bool changeLater = false);
 
     // Writes the shown month in that format; false with the reason.
     bool exportReport(const QString& fileName, ledger::ReportFormat format, QString& error) const;

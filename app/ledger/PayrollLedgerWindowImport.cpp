@@ -83,12 +83,12 @@ void PayrollLedgerWindow::chooseImport(ImportKind kind)
 }
 
 bool PayrollLedgerWindow::startImport(ImportKind kind, ledger::YearMonth month, const QString& sheet,
-                                      bool replace)
+                                      bool replace, bool changeLater)
 {
     if (import)
         return false;
-    LedgerImport::Request request{kind,    month,   ledgerPath, sheet,
-                                  replace, company, nullptr,    databasePassword};
+    LedgerImport::Request request{kind,        month,   ledgerPath, sheet,           replace,
+                                  changeLater, company, nullptr,    databasePassword};
     if (kind == ImportKind::kRun) {
         // Read here, so that a bad rules file is told as such and not as a ledger that cannot be used.
         try {
@@ -174,6 +174,21 @@ void PayrollLedgerWindow::importDone()
     case ledger::ImportStatus::kCancelled:
         setStatus(QStringLiteral("已取消导入 %1，账本未改变。").arg(what));
         break;
+    case ledger::ImportStatus::kChangesLater: {
+        setStatus({});
+        enableControls();
+        const QString question =
+            QStringLiteral("%1 会改变其后月份已算出的个税（工资表计算的月份，实发工资也随之改变），"
+                           "已发的工资条和已报的税款将与账本不符：\n%2\n\n要继续导入吗？")
+                .arg(what, pagekit::Text(ledger::LaterChangesText(r.laterChanges)));
+        if (platform::MessageBox(this, question, windowTitle(), platform::MsgIcon::Question,
+                                 platform::MsgButtons::YesNo) == platform::MsgResult::Yes) {
+            startImport(asked.kind, asked.month, asked.sheet, asked.replace, true);
+            return; // importFinished() follows the import that goes on
+        }
+        setStatus(QStringLiteral("未导入 %1，账本未改变。").arg(what));
+        break;
+    }
     case ledger::ImportStatus::kAlreadyThere: {
         setStatus({});
         QString question;

@@ -115,7 +115,7 @@ void PayrollLedgerWindow::editPayItems()
             return;
         }
         try {
-            book->SetPayItems(dialog.items());
+            payrun::SetPayItems(*book, dialog.items());
             book->SetHousingFundRate(asked);
         } catch (const std::exception& e) {
             dialog.showRefusal(pagekit::Text(e.what()));

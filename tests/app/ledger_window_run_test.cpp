@@ -57,6 +57,7 @@ std::string Labour()
 constexpr const char* kRules = R"({"cities": {"测试市": {
   "pension": [{"from": "2024-07", "floor": "5000.00", "ceiling": "30000.00", "employee": "8", "employer": "16",
                "rounding": "cent", "source": "测试市人社发〔2024〕1号"}],
+  "medical": "not-applicable", "unemployment": "not-applicable",
   "housing_fund": [{"from": "2024-07", "floor": "2500.00", "ceiling": "31000.00", "employee_min": "5",
                     "employee_max": "12", "rounding": "cent", "source": "测试市公积金通知"}]}}})";
 

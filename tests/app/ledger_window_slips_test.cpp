@@ -38,6 +38,7 @@ payrun::ContributionRules Rules()
                "rounding": "cent", "source": "t"}],
   "medical": [{"from": "2025-01", "floor": "7460", "ceiling": "37302", "employee": "2", "employer": "10",
                "rounding": "cent", "source": "t"}],
+  "unemployment": "not-applicable",
   "housing_fund": [{"from": "2025-01", "floor": "2690", "ceiling": "37302", "employee_min": "5",
                     "employee_max": "7", "rounding": "yuan", "source": "t"}]}}})",
                                             "rules.json");

@@ -84,6 +84,13 @@ protected:
         return path;
     }
 
+    static QByteArray ReadAll(const QString& path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
     // Imports through the window and waits for the worker to finish.
     void Import(ledger::YearMonth month, const std::string& sheet,
                 PayrollLedgerWindow::ImportKind kind = PayrollLedgerWindow::ImportKind::kMonth)
@@ -316,13 +323,26 @@ TEST_F(LedgerWindowTest, AMonthAlreadyThereIsReplacedOnlyWhenTheClerkSaysSo)
     EXPECT_TRUE(Boxes.back().text.contains(QStringLiteral("2024-01")));
     EXPECT_TRUE(Status().contains(S("未导入 2024-01")));
 
-    Answers = {platform::MsgResult::Yes};
+    // Replacing January changes 李四's February tax: asked too, before anything is written.
+    const QByteArray before = ReadAll(LedgerPath());
+    Answers = {platform::MsgResult::Yes, platform::MsgResult::No};
+    Import({2024, 1}, StaffSheet("9000"));
+    ASSERT_EQ(Questions(), 3);
+    const QString later = Boxes.back().text;
+    EXPECT_TRUE(
+        later.contains(S("2024-02 月：李四（") + QString::fromStdString(kLi) + S("）个税 1730.00 → 750.00")))
+        << later.toStdString();
+    EXPECT_FALSE(later.contains(S("张三")));
+    EXPECT_TRUE(Status().contains(S("未导入 2024-01")));
+    EXPECT_EQ(ReadAll(LedgerPath()), before);
+
+    Answers = {platform::MsgResult::Yes, platform::MsgResult::Yes};
     QSignalSpy finished(window, &PayrollLedgerWindow::importFinished);
     ASSERT_TRUE(window->startImport(PayrollLedgerWindow::ImportKind::kMonth, {2024, 1},
                                     WriteSheet(QStringLiteral("fixed.csv"), StaffSheet("9000"))));
-    // Asked, then the replacing import runs; importFinished comes once, at its end.
+    // Asked twice, then the replacing import runs; importFinished comes once, at its end.
     ASSERT_TRUE(finished.wait(20000));
-    EXPECT_EQ(Questions(), 2);
+    EXPECT_EQ(Questions(), 5);
     EXPECT_EQ(Status(), S("已导入 2024-01：3 人。"));
     EXPECT_EQ(Cell(table, 1, "本期应预扣预缴税额"), QStringLiteral("120.00"));
     // February follows the replaced January: 李四 has 120.00 withheld before it.

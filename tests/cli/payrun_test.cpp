@@ -21,6 +21,7 @@ protected:
         File("rules.json", R"({"cities": {"上海": {
   "pension": [{"from": "2025-01", "floor": "7460", "ceiling": "37302", "employee": "8", "employer": "16",
                "rounding": "cent", "source": "t"}],
+  "medical": "not-applicable", "unemployment": "not-applicable",
   "housing_fund": [{"from": "2025-01", "floor": "2690", "ceiling": "37302", "employee_min": "5",
                     "employee_max": "7", "rounding": "yuan", "source": "t"}]}}})");
     }
@@ -113,6 +114,33 @@ TEST_F(Payrun, AMonthFromSettingsToReport)
     r = Run("payrun", {"report", "--month", "2025-01", "--format", "xlsx", "--output", xlsx});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(ReadFile(xlsx).starts_with("PK"));
+}
+
+// Running March after April changes April's tax and net: said on standard error, the run done.
+TEST_F(Payrun, AnEarlierMonthRunAfterALaterOneWarnsWhoseLaterFiguresChanged)
+{
+    ASSERT_EQ(
+        Run("roster", {"company", "add", "--tax-id", kTaxId, "--name", "甲公司", "--city", "上海"}).status,
+        0);
+    ASSERT_EQ(Run("payrun", {"items", "--set", File("items.csv", "项目,类型\n基本工资,应发\n")}).status, 0);
+    const std::string list =
+        File("list.csv", "姓名,证件类型,证件号码,基本工资\n张三,居民身份证," + PersonId(1) + ",40000\n");
+    Result r = Run("payrun", {"run", "--month", "2025-04", "--rules", Rules(), list});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+    r = Run("payrun", {"run", "--month", "2025-03", "--rules", Rules(), list});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // April alone, the housing fund at the city's 5 % (1865.00): (40000 − 5000 − 4849.16) × 3 % = 904.53;
+    // after March, (2 × 30150.84) × 10 % − 2520 − 904.53 = 2605.64.
+    EXPECT_NE(
+        r.err.find("talvex-calc payrun: warning: 此后各月的个税（和工资表计算的实发工资）已随之改变：2025-04 "
+                   "月：张三（" +
+                   PersonId(1) + "）个税 904.53 → 2605.64\n"),
+        std::string::npos)
+        << r.err;
+    EXPECT_NE(
+        Run("payrun", {"report", "--month", "2025-04", "--format", "json"}).out.find("\"tax\": \"2605.64\""),
+        std::string::npos);
 }
 
 TEST_F(Payrun, UsageErrors)

@@ -47,6 +47,17 @@ TEST(Text, DecodeUtf8GivesTheLengthAndCodePoint)
     EXPECT_EQ(cp, U'?'); // left alone
 }
 
+TEST(Text, FormatCharactersAreUnicodesCategoryCf)
+{
+    for (const char32_t cp : {0xADu, 0x600u, 0x61Cu, 0x200Bu, 0x200Fu, 0x202Au, 0x202Eu, 0x2060u, 0x2066u,
+                              0x206Fu, 0xFEFFu, 0xFFFBu, 0x110BDu, 0x1343Fu, 0x1D173u, 0xE0001u, 0xE007Fu})
+        EXPECT_TRUE(IsFormatCharacter(cp)) << std::hex << static_cast<unsigned>(cp);
+    // Their neighbours, spaces and the line separators are not (the latter are controls of their own).
+    for (const char32_t cp : {0x20u, 0x41u, 0xACu, 0xAEu, 0x61Bu, 0x200Au, 0x2010u, 0x2028u, 0x2029u, 0x2065u,
+                              0x3000u, 0x4E2Du, 0xFEFEu, 0xFFFCu, 0x20000u, 0xE0000u, 0xE0080u})
+        EXPECT_FALSE(IsFormatCharacter(cp)) << std::hex << static_cast<unsigned>(cp);
+}
+
 TEST(Text, SurrogateRanges)
 {
     EXPECT_FALSE(IsSurrogate(0xD7FF));

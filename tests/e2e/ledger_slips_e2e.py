@@ -26,6 +26,7 @@ RULES = {"cities": {"上海": {
                  "rounding": "cent", "source": "e2e"}],
     "medical": [{"from": "2025-01", "floor": "7460", "ceiling": "37302", "employee": "2", "employer": "10",
                  "rounding": "cent", "source": "e2e"}],
+    "unemployment": "not-applicable",
     "housing_fund": [{"from": "2025-01", "floor": "2690", "ceiling": "37302", "employee_min": "5",
                       "employee_max": "7", "rounding": "yuan", "source": "e2e"}]}}}
 

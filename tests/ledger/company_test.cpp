@@ -71,6 +71,35 @@ TEST(LedgerCompanies, AddedCheckedListedAndChanged)
     EXPECT_EQ(all[1].city, "北京");
 }
 
+// An employer's name heads its slips: a format character in it would show another name (U+202E
+// reverses the heading), so every one is refused as people's and items' names refuse them.
+TEST(LedgerCompanies, NamesWithFormatCharactersAreRefusedAndTheLedgerKeepsItsBytes)
+{
+    ScratchDir dir;
+    const fs::path path = dir / "office.sqlite";
+    Ledger book = Ledger::Open(path);
+    book.AddCompany({kCodeA, "甲公司", "福州"});
+    const std::string before = ReadBytes(path);
+    for (const std::string name : {"甲\u202E司公", "甲\u200B公司", "\uFEFF甲公司", "甲\u061C公司",
+                                   "甲\u2066公司", "甲\u00AD公司", "甲公司\U000E007F"}) {
+        EXPECT_THROW(book.AddCompany({kCodeB, name, ""}), LedgerError) << name;
+        EXPECT_THROW(book.SetCompany(kCodeA, name, std::nullopt), LedgerError) << name;
+        EXPECT_THROW(book.SetCompany(kCodeA, std::nullopt, name), LedgerError) << name;
+        EXPECT_EQ(ReadBytes(path), before) << name;
+    }
+    try {
+        book.AddCompany({kCodeB, "乙\u200B公司", ""});
+    } catch (const LedgerError& e) {
+        EXPECT_NE(std::string(e.what()).find("不可见的格式字符"), std::string::npos) << e.what();
+    }
+    // A ledger file's name may hold one: the employer a first import names after it does not.
+    const fs::path odd = dir / "华\u202E丰.sqlite";
+    Ledger named = Ledger::Open(odd);
+    WriteFile(dir / "1.csv", kSheetHeader + StaffRow(1, "9000"));
+    ASSERT_EQ(named.ImportMonth({2024, 1}, dir / "1.csv").status, ImportStatus::kImported);
+    EXPECT_EQ(named.Companies().at(0).name, "华丰");
+}
+
 ImportResult Import(Ledger& book, YearMonth month, const fs::path& sheet, const std::string& income)
 {
     WriteFile(sheet, kSheetHeader + StaffRow(1, income));

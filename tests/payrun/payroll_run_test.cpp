@@ -257,6 +257,169 @@ TEST_F(PayrollRun, ABadListIsRefusedAndTheLedgerKeepsItsMonth)
     EXPECT_EQ(book_.History().size(), 1u);
 }
 
+// A name the wage list reads already (通讯费用 would count as income and again as 其他), one of the
+// run's own figures (a slip would show two 实发工资), or one with an invisible character is never an
+// item's: refused in the items file, by SetPayItems, and by a run whose items were stored before.
+TEST_F(PayrollRun, PayItemsNamedAsTheListsOrTheRunsOwnColumnsOrWithFormatCharactersAreRefused)
+{
+    const std::vector<PayItem> kept = book_.PayItems();
+    const std::string before = ledger_test::ReadBytes(dir_ / "ledger.sqlite");
+    struct Case {
+        std::string name;
+        bool ledgerRefuses; // else the run's to refuse (the ledger does not know its figures)
+    };
+    const std::vector<Case> cases = {
+        {"通讯费用", true},          {"公务交通费用", true},   {"西藏附加减除费用", true},
+        {"协定减免", true},          {"本期收入", true},       {"个人所得税", false},
+        {"应发合计", false},         {"实发工资", false},      {"养老保险(个人)", false},
+        {"住房公积金(单位)", false}, {"企业(职业)年金", true}, {"专项扣除", false},
+        {"税后扣款", false},         {"单位成本", false},      {"奖\u200B金", true},
+        {"\uFEFF奖金", true},        {"奖金\u061C", true},     {"奖\u2067金", true},
+        {"奖\u00AD金", true},        {"奖\U000E0001金", true},
+    };
+    for (const Case& c : cases) {
+        WriteFile(dir_ / "items.csv", "项目,类型\n基本工资,应发\n" + c.name + ",应发\n");
+        const payrun::PayItemsFile file = payrun::ReadPayItems(dir_ / "items.csv");
+        ASSERT_EQ(file.bad.size(), 1u) << c.name;
+        EXPECT_EQ(file.bad[0].row, 3) << c.name;
+        EXPECT_EQ(file.bad[0].column, "项目") << c.name;
+        const std::vector<PayItem> items = {{"基本工资", PayItemKind::kEarning},
+                                            {c.name, PayItemKind::kEarning}};
+        EXPECT_THROW(payrun::SetPayItems(book_, items), LedgerError) << c.name;
+        if (c.ledgerRefuses) {
+            EXPECT_THROW(book_.SetPayItems(items), LedgerError) << c.name;
+        }
+        EXPECT_EQ(book_.PayItems(), kept) << c.name;
+        EXPECT_EQ(ledger_test::ReadBytes(dir_ / "ledger.sqlite"), before) << c.name;
+    }
+    // Items a ledger kept from before are refused by the run, naming them.
+    book_.SetPayItems({{"基本工资", PayItemKind::kEarning}, {"实发工资", PayItemKind::kEarning}});
+    const std::string stored = ledger_test::ReadBytes(dir_ / "ledger.sqlite");
+    const ImportResult r =
+        Run({2025, 1},
+            "姓名,证件类型,证件号码,基本工资,实发工资\n张三,居民身份证," + PersonId(1) + ",9000,9000\n");
+    EXPECT_EQ(r.status, ImportStatus::kRefused);
+    EXPECT_NE(r.message.find("“实发工资”"), std::string::npos) << r.message;
+    EXPECT_EQ(ledger_test::ReadBytes(dir_ / "ledger.sqlite"), stored);
+}
+
+// 深圳 and 杭州 ship without pension and medical: such a run would pay no pension at all.
+TEST_F(PayrollRun, ACityWithoutAFundTheRunNeedsIsRefusedUnlessTheRulesSayItDoesNotApply)
+{
+    const std::string housing = R"("housing_fund": [{"from": "2025-01", "floor": "2690", "ceiling": "37302",
+        "employee_min": "5", "employee_max": "7", "rounding": "yuan", "source": "t"}])";
+    const std::string unemployment =
+        R"("unemployment": [{"from": "2025-01", "floor": "7460", "ceiling": "37302",
+        "employee": "0.5", "employer": "0.5", "rounding": "cent", "source": "t"}])";
+    payrun::ContributionRules shipped = payrun::ContributionRules::Parse(
+        R"({"cities": {"深圳": {)" + unemployment + ", " + housing + "}}}", "shipped.json");
+    book_.SetCompany(kTaxId, std::nullopt, std::string("深圳"));
+    const std::string before = ledger_test::ReadBytes(dir_ / "ledger.sqlite");
+    const auto run = [&](const payrun::ContributionRules& rules) {
+        WriteFile(dir_ / "list.csv", HandWorkedList());
+        return payrun::RunPayroll(book_, {2025, 1}, rules, dir_ / "list.csv");
+    };
+    const ImportResult refused = run(shipped);
+    EXPECT_EQ(refused.status, ImportStatus::kRefused);
+    EXPECT_NE(refused.message.find("深圳的养老保险、医疗保险"), std::string::npos) << refused.message;
+    EXPECT_NE(refused.message.find(R"("pension": "not-applicable")"), std::string::npos) << refused.message;
+    EXPECT_EQ(ledger_test::ReadBytes(dir_ / "ledger.sqlite"), before);
+
+    // The user's file says the employer pays only one of them: still refused, naming the other.
+    shipped.Merge(payrun::ContributionRules::Parse(R"({"cities": {"深圳": {"medical": "not-applicable"}}})",
+                                                   "user.json"));
+    const ImportResult pension = run(shipped);
+    EXPECT_EQ(pension.status, ImportStatus::kRefused);
+    EXPECT_EQ(pension.message.find("医疗保险"), std::string::npos) << pension.message;
+    EXPECT_NE(pension.message.find("养老保险"), std::string::npos) << pension.message;
+    EXPECT_EQ(ledger_test::ReadBytes(dir_ / "ledger.sqlite"), before);
+
+    // Both marked: the month runs without them.
+    shipped.Merge(payrun::ContributionRules::Parse(R"({"cities": {"深圳": {"pension": "not-applicable"}}})",
+                                                   "user.json"));
+    EXPECT_FALSE(shipped.Applies("深圳", payrun::Fund::Pension));
+    ASSERT_EQ(run(shipped).status, ImportStatus::kImported);
+    EXPECT_EQ(payrun::ReadRun(book_, {2025, 1}).funds,
+              (std::vector<payrun::Fund>{payrun::Fund::Unemployment, payrun::Fund::HousingFund}));
+
+    // A later file's periods make the fund apply again; anything but the mark is refused.
+    shipped.Merge(payrun::ContributionRules::Parse(
+        R"({"cities": {"深圳": {"pension": [{"from": "2025-01", "floor": "1", "ceiling": "2", "employee": "8",
+            "employer": "16", "rounding": "cent", "source": "t"}]}}})",
+        "later.json"));
+    EXPECT_TRUE(shipped.Applies("深圳", payrun::Fund::Pension));
+    EXPECT_THROW(payrun::ContributionRules::Parse(R"({"cities": {"深圳": {"pension": "none"}}})", "bad.json"),
+                 payrun::RulesError);
+}
+
+// 税后扣款 beyond what is left after tax would pay out a negative 实发工资.
+TEST_F(PayrollRun, ANegativeNetPayIsRefusedNamingTheRowThePersonAndTheFigures)
+{
+    const std::string before = ledger_test::ReadBytes(dir_ / "ledger.sqlite");
+    // 李四 at the floors: 5000 − 974.30 contributions − 0 tax = 4025.70; 工会费 4025.71 is a cent too much.
+    const std::string list = kListHeader + "1,张三,居民身份证," + PersonId(1) + ",40000,300,200,50,,\n" +
+        "2,李四,居民身份证," + PersonId(2) + ",5000,,,4025.71,5000,2000\n";
+    const ImportResult r = Run({2025, 1}, list);
+    ASSERT_EQ(r.status, ImportStatus::kRefused);
+    ASSERT_EQ(r.badRows.size(), 1u);
+    EXPECT_EQ(r.badRows[0].row, 3);
+    EXPECT_EQ(r.badRows[0].column, "实发工资");
+    EXPECT_EQ(r.badRows[0].reason,
+              "李四（" + PersonId(2) +
+                  "）的实发工资为负：应发合计 5000.00 − 个人社保和公积金 974.30 − "
+                  "企业(职业)年金 0.00 − 个人所得税 0.00 − 税后扣款 4025.71 = -0.01");
+    EXPECT_EQ(ledger_test::ReadBytes(dir_ / "ledger.sqlite"), before);
+    EXPECT_FALSE(book_.HasMonth({2025, 1}));
+    // Exactly what is left pays out 0.00.
+    const std::string nothingLeft =
+        kListHeader + "2,李四,居民身份证," + PersonId(2) + ",5000,,,4025.70,5000,2000\n";
+    ASSERT_EQ(Run({2025, 1}, nothingLeft).status, ImportStatus::kImported);
+    EXPECT_EQ(payrun::ReadRun(book_, {2025, 1}).people[0].net, 0);
+}
+
+// The tax of a month follows the earlier ones: running March after April changes April's tax,
+// and so the net its slips said. The result says whose, or with askBeforeChangingLater stops first.
+TEST_F(PayrollRun, AnEarlierMonthRunAfterALaterOneSaysWhoseLaterTaxChanges)
+{
+    ASSERT_EQ(Run({2025, 4}, HandWorkedList()).status, ImportStatus::kImported);
+    const payrun::RunPerson april = payrun::ReadRun(book_, {2025, 4}).people[0];
+    EXPECT_EQ(april.tax, 84808);
+
+    const std::string before = ledger_test::ReadBytes(dir_ / "ledger.sqlite");
+    WriteFile(dir_ / "march.csv", HandWorkedList());
+    ImportOptions ask;
+    ask.askBeforeChangingLater = true;
+    const ImportResult asked = payrun::RunPayroll(book_, {2025, 3}, Rules(), dir_ / "march.csv", ask);
+    ASSERT_EQ(asked.status, ImportStatus::kChangesLater);
+    EXPECT_EQ(ledger_test::ReadBytes(dir_ / "ledger.sqlite"), before);
+    EXPECT_FALSE(book_.HasMonth({2025, 3}));
+
+    const ImportResult r = Run({2025, 3}, HandWorkedList());
+    ASSERT_EQ(r.status, ImportStatus::kImported);
+    const Cents after = payrun::ReadRun(book_, {2025, 4}).people[0].tax;
+    EXPECT_NE(after, april.tax);
+    // 李四 owes no tax either way: only 张三's April changed.
+    for (const ImportResult* result : {&asked, &r}) {
+        ASSERT_EQ(result->laterChanges.size(), 1u);
+        EXPECT_EQ(result->laterChanges[0].month, (YearMonth{2025, 4}));
+        ASSERT_EQ(result->laterChanges[0].people.size(), 1u);
+        const LaterChange::Person& zhang = result->laterChanges[0].people[0];
+        EXPECT_EQ(zhang.name, "张三");
+        EXPECT_EQ(zhang.idNumber, PersonId(1));
+        EXPECT_EQ(zhang.taxBefore, 84808);
+        EXPECT_EQ(zhang.taxAfter, after);
+    }
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_NE(r.warnings[0].find("2025-04 月：张三（" + PersonId(1) + "）个税 848.08 → "), std::string::npos)
+        << r.warnings[0];
+
+    // Run again as it was, March changes nothing later: no word.
+    const ImportResult same = Run({2025, 3}, HandWorkedList(), true);
+    EXPECT_EQ(same.status, ImportStatus::kImported);
+    EXPECT_TRUE(same.laterChanges.empty());
+    EXPECT_TRUE(same.warnings.empty());
+}
+
 TEST_F(PayrollRun, TheHousingFundRateIsTheEmployersWithinTheCitysRange)
 {
     book_.SetHousingFundRate(std::nullopt); // the city's minimum, 5 %: 37302 × 5 % = 1865.10

@@ -113,6 +113,21 @@ TEST_F(RulesFiles, AMissingFileIsRefused)
     }
 }
 
+// The user's file says the employer pays no pension there: the shipped periods go, the rest stay.
+TEST_F(RulesFiles, TheUsersFileMarksAFundAsNotApplying)
+{
+    Write(UserFile(), R"({"cities": {"测试市": {"pension": "not-applicable"}}})");
+    const auto rules = LoadRules(Options());
+    EXPECT_FALSE(rules.Applies(payrun_test::kTestCity, Fund::Pension));
+    EXPECT_TRUE(rules.Periods(payrun_test::kTestCity, Fund::Pension).empty());
+    EXPECT_TRUE(rules.Applies(payrun_test::kTestCity, Fund::Medical));
+    EXPECT_FALSE(rules.Periods(payrun_test::kTestCity, Fund::Medical).empty());
+    EXPECT_THROW(rules.Compute(payrun_test::kTestCity, Fund::Pension, M("2025-07"), C("10000")),
+                 ComputeError);
+    // The medical fund's warning of stale figures does not stumble on the fund without periods.
+    EXPECT_NO_THROW(rules.Compute(payrun_test::kTestCity, Fund::Medical, M("2025-07"), C("10000")));
+}
+
 TEST_F(RulesFiles, TheShippedFileIsFoundInstalledUnderShare)
 {
     fs::remove(programDir_ / kRulesFileName);
@@ -142,6 +157,21 @@ TEST(ShippedRules, ShanghaiHousingFundFrom2025JulyMatchesItsNotice)
     EXPECT_EQ(money::FormatMoney(floor.base), "2690.00");
     EXPECT_EQ(money::FormatMoney(floor.employee), "188.00");
     EXPECT_EQ(money::FormatMoney(floor.employer), "188.00");
+}
+
+// A run needs the four funds with an employee's share; these cities ship without some, so their
+// runs are refused until the user's file gives them (or marks them not applying).
+TEST(ShippedRules, TheCitiesLackingAFundARunNeeds)
+{
+    const auto rules = Shipped();
+    std::vector<std::string> lacking;
+    for (const auto& city : rules.Cities())
+        for (const Fund fund : {Fund::Pension, Fund::Medical, Fund::Unemployment, Fund::HousingFund})
+            if (rules.Periods(city, fund).empty() && rules.Applies(city, fund))
+                lacking.push_back(city + " " + std::string(FundKey(fund)));
+    EXPECT_EQ(lacking,
+              (std::vector<std::string>{"杭州 pension", "杭州 medical", "杭州 unemployment", "深圳 pension",
+                                        "深圳 medical"}));
 }
 
 TEST(ShippedRules, EveryPeriodCarriesASourceAndStartsFrom2024July)

@@ -126,6 +126,13 @@ TEST_F(Clerks, TalvexCalcWorksForAClerksEmployerAndRefusesAnothers)
         {"roster", "--ledger", db_.Uri("clerk1"), "report", "--company", kB, "--month", "2024-02"}, &status);
     EXPECT_EQ(status, 1);
     EXPECT_NE(refused.find(std::string("无权访问该扣缴单位: ") + kB), std::string::npos) << refused;
+    // Changing it is told the same way, not as an employer the ledger lacks.
+    const std::string set =
+        Calc({"roster", "--ledger", db_.Uri("clerk1"), "company", "set", "--tax-id", kB, "--name", "丙公司"},
+             &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(set.find(std::string("无权访问该扣缴单位: ") + kB), std::string::npos) << set;
+    EXPECT_EQ(Rows("office", "SELECT name FROM companies ORDER BY id"), "甲公司\n乙公司\n");
     WriteFile(dir_ / "a2.csv", kSheetHeader + StaffRow(1, "10000"));
     Calc({"roster", "--ledger", db_.Uri("clerk1"), "import", "--company", kB, "--month", "2024-03",
           (dir_ / "a2.csv").string()},
