@@ -127,9 +127,9 @@ void Ledger::UseCompany(std::string_view taxIdText)
         find.Bind(1, taxId);
     const bool found = find.Step();
     if (!found && db_->IsPostgres() && !taxId.empty()) {
-        // Row-level security hid it: there, but not this role's.
-        Statement known(db_, "SELECT talvex_company_known(?)", path_);
-        if (known.Bind(1, taxId).Step() && known.Int(0) == 1)
+        // A clerk sees only its employers: one it cannot see is not its to know of, there or not.
+        Statement clerk(db_, "SELECT row_security_active('companies')", path_);
+        if (clerk.Step() && clerk.Int(0) == 1)
             throw LedgerError("无权访问该扣缴单位: " + taxId);
     }
     if (!found)
