@@ -1,7 +1,6 @@
 // A ledger's schema in a PostgreSQL database: the version table, making and upgrading it under a
 // lock, and the employers' row-level security. Only statements of the ledger's own layer: no
 // libpq here, so this builds everywhere.
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -323,12 +322,10 @@ void SecureTables(Connection* db, const fs::path& shown)
     }
     Execute(db, sql.c_str(), shown);
     // Every role's privileges are made again from the grants: one without any keeps none (an
-    // older ledger's revoked clerks included).
-    const std::vector<std::string> roles = GrantedRoles(db, shown);
+    // older ledger's revoked clerks included), and none keeps what an older version gave.
     for (const std::string& role : PrivilegedRoles(db, shown))
-        if (std::find(roles.begin(), roles.end(), role) == roles.end())
-            RevokePrivileges(db, shown, role);
-    for (const std::string& role : roles)
+        RevokePrivileges(db, shown, role);
+    for (const std::string& role : GrantedRoles(db, shown))
         GrantPrivileges(db, shown, employers, role);
 }
 
