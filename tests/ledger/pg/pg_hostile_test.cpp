@@ -154,15 +154,20 @@ TEST_P(Hostile, NoClerkReachesAnotherEmployersRowsThroughAnyTable)
             for (const std::string& insert : Lines(aimed))
                 Try(clerk, insert);
         }
-        // A row of its own pointing at any person: only its own employer's people are found.
+        // A row of its own pointing at another employer's person, new or changed: refused.
         const std::string key = std::to_string(clerk.company * 10000000000000LL + 209912 * 10000000LL);
-        for (int person = 1; person <= 12; ++person)
-            Try(clerk,
+        for (const std::string& person :
+             Lines(Rows("office", "SELECT id FROM people WHERE company = " + other))) {
+            ExpectRefused(
+                clerk,
                 "INSERT INTO pay_rows(id, company, person, employee_number, flags, amounts) VALUES(" + key +
-                    ", " + own + ", " + std::to_string(person) +
-                    ", '', 0, '\\x00'); SELECT p.name, p.id_number FROM "
-                    "pay_rows r JOIN people p ON p.id = r.person WHERE r.id = " +
-                    key);
+                    ", " + own + ", " + person + ", '', 0, '\\x00')");
+            ExpectRefused(clerk, "UPDATE pay_rows SET person = " + person + " WHERE company = " + own);
+            ExpectRefused(clerk,
+                          "INSERT INTO openings(company, year, person, month, income, tax_free, allowance, "
+                          "special, other, relief, withheld) VALUES(" +
+                              own + ", 2099, " + person + ", 1, 0, 0, 0, 0, 0, 0, 0)");
+        }
         // No sequence gives a clerk its numbers (how many of anything the ledger holds).
         for (const std::string& sequence :
              Lines(Rows("office",
@@ -192,7 +197,8 @@ std::vector<std::string> HostileCalls(const std::string& name, const Clerk& cler
     if (name == "talvex_record")
         return {"SELECT talvex_record('import', " + other + ", '2024-01', 'x.csv', NULL, 1)",
                 "SELECT talvex_record('upgrade', NULL, NULL, NULL, NULL, NULL)"};
-    if (name == "talvex_history_kept" || name == "talvex_history_who")
+    if (name == "talvex_history_kept" || name == "talvex_history_who" || name == "talvex_rows_people" ||
+        name == "talvex_rows_employer")
         return {"SELECT " + name + "()"};
     return {};
 }
