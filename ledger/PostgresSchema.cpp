@@ -273,7 +273,7 @@ std::vector<std::string> PrivilegedRoles(Connection* db, const fs::path& shown)
 {
     std::vector<std::string> out;
     Statement each(db,
-                   "SELECT DISTINCT a.grantee::regrole::text FROM ("
+                   "SELECT DISTINCT pg_get_userbyid(a.grantee) FROM ("
                    "SELECT c.relacl AS acl, c.relowner AS owner FROM pg_class c WHERE c.relnamespace = "
                    "current_schema()::regnamespace UNION ALL SELECT p.proacl, p.proowner FROM pg_proc p "
                    "WHERE p.pronamespace = current_schema()::regnamespace) o, aclexplode(o.acl) a "
