@@ -51,10 +51,21 @@ protected:
             pg_test::Calc({"roster", "--ledger", db_.Uri(), "company", "list"}, &status); // upgrades
             EXPECT_EQ(status, 0);
         } else {
+            // The same employers, people and run made by this Talvex, with rules for every fund.
+            std::string rules = R"({"cities": {"上海": {)";
+            for (const char* fund : {"pension", "medical", "unemployment"})
+                rules += std::string("\"") + fund +
+                    R"(": [{"from": "2025-01", "floor": "7460", "ceiling": "37302", )"
+                    R"("employee": "1", "employer": "1", "rounding": "cent", "source": "t"}], )";
+            rules +=
+                R"("housing_fund": [{"from": "2025-01", "floor": "2690", "ceiling": "37302", "employee_min": "5", )"
+                R"("employee_max": "7", "rounding": "yuan", "source": "t"}]}}})";
+            ledger_test::WriteFile(dir_ / "rules.json", rules);
             int status = -1;
-            const std::string out = pg_test::Shell("bash '" + (kDir / "make-v4.sh").string() +
-                                                       "' '" TALVEX_CALC_PATH "' '" + db_.Uri() + "' 2>&1",
-                                                   &status);
+            const std::string out =
+                pg_test::Shell("bash '" + (kDir / "make-v4.sh").string() + "' '" TALVEX_CALC_PATH "' '" +
+                                   db_.Uri() + "' '" + (dir_ / "rules.json").string() + "' 2>&1",
+                               &status);
             EXPECT_EQ(status, 0) << out;
         }
     }
@@ -99,6 +110,7 @@ protected:
     static constexpr const char* kTables =
         "SELECT relname FROM pg_class WHERE relkind IN ('r', 'p') AND relnamespace = "
         "'public'::regnamespace ORDER BY relname";
+    const ledger_test::ScratchDir dir_;
     const pg_test::Database db_;
 };
 
@@ -275,13 +287,18 @@ TEST_P(Hostile, AKeyOfAnotherEmployersIsRefusedAlikeWhetherItIsUsedOrNot)
         refusals[i++] = run.out.substr(0, run.out.find('\n'));
     }
     EXPECT_EQ(refusals[0], refusals[1]);
-    // 甲's own run of 2025-02 is not in the way of anything 乙's clerk did.
-    int status = -1;
-    const std::string run =
-        pg_test::Calc({"payrun", "--ledger", db_.Uri("clerk1"), "run", "--month", "2025-02", "--rules",
-                       (kDir / "rules.json").string(), (kDir / "a-list-2025-01.csv").string()},
-                      &status);
-    EXPECT_EQ(status, 0) << run;
+    // Nothing of it is in 甲's way: its run stands, and its clerk may add the month 乙's aimed at.
+    EXPECT_EQ(Try(kClerk1,
+                  "INSERT INTO run_months(month, company, city, housing_fund_rate, items, funds) "
+                  "VALUES(202502, 0, '', '7', '', '')")
+                  .status,
+              0);
+    if (std::string(GetParam()) == "upgraded") {
+        const Output run = Outputs().back();
+        int status = -1;
+        EXPECT_EQ(pg_test::Calc(WithLedger(run.args, db_.Uri("clerk1")), &status),
+                  ledger_test::ReadBytes(kDir / run.file));
+    }
 }
 
 TEST_P(Hostile, AClerksOwnWorkGoesThroughAndRevokeTakesEverything)
