@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -92,25 +93,45 @@ std::optional<std::string> FileSha256(const fs::path& path, const std::atomic<bo
     return hex;
 }
 
+namespace {
+
+// A control character would print as a line of its own in the record's text: each becomes '?'.
+std::string OneLine(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return out;
+}
+
+} // namespace
+
 void Record(Connection* db, const fs::path& path, const Entry& entry)
 {
+    // On a server the record is the server's to write (who and when too): clerks cannot add to it
+    // but through its function, for their own employers.
     Statement add(db,
-                  "INSERT INTO history(at, who, action, company, month, file, sha256, rows) "
-                  "VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
+                  db->IsPostgres()
+                      ? "SELECT talvex_record(?::text, ?::bigint, ?::text, ?::text, ?::text, ?::bigint)"
+                      : "INSERT INTO history(action, company, month, file, sha256, rows, at, who) "
+                        "VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
                   path);
-    add.Bind(1, UtcNow()).Bind(2, db->Who()).Bind(3, entry.action);
+    add.Bind(1, OneLine(entry.action));
     // What an upgrade has not (employer, month, sheet) stays NULL.
     if (entry.company)
-        add.Bind(4, *entry.company);
+        add.Bind(2, *entry.company);
     if (!entry.month.empty())
-        add.Bind(5, entry.month);
+        add.Bind(3, OneLine(entry.month));
     if (!entry.file.empty())
-        add.Bind(6, entry.file);
+        add.Bind(4, OneLine(entry.file));
     if (!entry.sha256.empty())
-        add.Bind(7, entry.sha256);
+        add.Bind(5, OneLine(entry.sha256));
     if (entry.rows)
-        add.Bind(8, *entry.rows);
-    add.Run();
+        add.Bind(6, *entry.rows);
+    if (!db->IsPostgres())
+        add.Bind(7, UtcNow()).Bind(8, db->Who());
+    add.Step();
 }
 
 } // namespace ledger::history

@@ -17,19 +17,20 @@ namespace fs = std::filesystem;
 using sql::Connection;
 using sql::Statement;
 
-// Gives each row the ledger's person of its 证件号码, checking the name and type the ledger has
+// Gives each row the employer's person of its 证件号码, checking the name and type the ledger has
 // for them; rows of new people keep 0. `bad` gets the rows that differ; nothing is written while
 // anything is bad. The sheet's numbers are one to a row (the sheet's checks see to it), so the
 // ledger's people are read once and looked up among them, without a copy of any.
 template <class Row>
-std::vector<std::int64_t> MatchPeople(Connection* db, const fs::path& path, const std::vector<Row>& rows,
-                                      std::vector<BadRow>& bad)
+std::vector<std::int64_t> MatchPeople(Connection* db, const fs::path& path, std::int64_t company,
+                                      const std::vector<Row>& rows, std::vector<BadRow>& bad)
 {
     std::vector<std::int64_t> ids(rows.size(), 0);
     TextIndex rowOf(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         rowOf.Emplace(rows[i].idNumber, static_cast<std::uint32_t>(i));
-    Statement all(db, "SELECT id, id_number, name, id_type FROM people", path);
+    Statement all(db, "SELECT id, id_number, name, id_type FROM people WHERE company = ?", path);
+    all.Bind(1, company);
     while (all.Step()) {
         const std::uint32_t* at = rowOf.Find(all.Text(1));
         if (at == nullptr)
@@ -51,12 +52,12 @@ std::vector<std::int64_t> MatchPeople(Connection* db, const fs::path& path, cons
 }
 
 // The same for a ledger on a server, where clerks import at once: the server's function finds
-// each of the sheet's people, adding those it has not (in the order of their numbers, so two
-// imports adding the same people never wait for each other crosswise), and gives their ids with
-// the name and type it has for them. It sees every employer's people, which a clerk may not.
+// each of the sheet's people among the employer's, adding those it has not (in the order of their
+// numbers), and gives their ids with the name and type it has for them. A person's record is one
+// employer's: another employer's people are neither found nor told.
 template <class Row>
-std::vector<std::int64_t> ServerPeople(Connection* db, const fs::path& path, const std::vector<Row>& rows,
-                                       std::vector<BadRow>& bad)
+std::vector<std::int64_t> ServerPeople(Connection* db, const fs::path& path, std::int64_t company,
+                                       const std::vector<Row>& rows, std::vector<BadRow>& bad)
 {
     std::string numbers = "{", types = "{", names = "{";
     const auto add = [](std::string& list, std::string_view text) {
@@ -74,8 +75,9 @@ std::vector<std::int64_t> ServerPeople(Connection* db, const fs::path& path, con
         add(names, row.name);
     }
     std::vector<std::int64_t> ids(rows.size(), 0);
-    Statement people(db, "SELECT ord, person, person_type, person_name FROM talvex_people(?, ?, ?)", path);
-    people.Bind(1, numbers + "}").Bind(2, types + "}").Bind(3, names + "}");
+    Statement people(
+        db, "SELECT ord, person, person_type, person_name FROM talvex_people(?::bigint, ?, ?, ?)", path);
+    people.Bind(1, company).Bind(2, numbers + "}").Bind(3, types + "}").Bind(4, names + "}");
     while (people.Step()) {
         const std::int64_t at = people.Int(0) - 1;
         if (at < 0 || at >= static_cast<std::int64_t>(rows.size()))
@@ -95,10 +97,11 @@ std::vector<std::int64_t> ServerPeople(Connection* db, const fs::path& path, con
 }
 
 template <class Row>
-std::vector<std::int64_t> PeopleOf(Connection* db, const fs::path& path, const std::vector<Row>& rows,
-                                   std::vector<BadRow>& bad)
+std::vector<std::int64_t> PeopleOf(Connection* db, const fs::path& path, std::int64_t company,
+                                   const std::vector<Row>& rows, std::vector<BadRow>& bad)
 {
-    return db->IsPostgres() ? ServerPeople(db, path, rows, bad) : MatchPeople(db, path, rows, bad);
+    return db->IsPostgres() ? ServerPeople(db, path, company, rows, bad)
+                            : MatchPeople(db, path, company, rows, bad);
 }
 
 } // namespace ledger::import

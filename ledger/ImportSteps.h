@@ -95,7 +95,7 @@ bool InsertRows(Connection* db, const fs::path& path, std::string_view head, int
 // New people are given the next ids in the order of their numbers, so the index of numbers grows
 // at its end rather than splitting pages all over.
 template <class Row>
-void AddNewPeople(Connection* db, const fs::path& path, const std::vector<Row>& rows,
+void AddNewPeople(Connection* db, const fs::path& path, std::int64_t company, const std::vector<Row>& rows,
                   std::vector<std::int64_t>& ids)
 {
     struct Fresh {
@@ -116,12 +116,12 @@ void AddNewPeople(Connection* db, const fs::path& path, const std::vector<Row>& 
     most.Step();
     const std::int64_t next = most.Int(0) + 1;
     InsertRows(
-        db, path, "INSERT INTO people(id, id_number, id_type, name)", 4, fresh.size(),
+        db, path, "INSERT INTO people(id, company, id_number, id_type, name)", 5, fresh.size(),
         [&](Statement& insert, int p, std::size_t i) {
             const Row& r = rows[fresh[i].row];
             ids[fresh[i].row] = next + static_cast<std::int64_t>(i);
-            insert.Bind(p, ids[fresh[i].row]).BindStatic(p + 1, r.idNumber).BindStatic(p + 2, r.idType);
-            insert.BindStatic(p + 3, r.name);
+            insert.Bind(p, ids[fresh[i].row]).Bind(p + 1, company).BindStatic(p + 2, r.idNumber);
+            insert.BindStatic(p + 3, r.idType).BindStatic(p + 4, r.name);
         },
         [](std::size_t) { return true; });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The payroll ledger: one SQLite file (or an office's PostgreSQL database, shared by its clerks,
 // each seeing the employers granted to their role) holding any number of employers (扣缴单位), the people
-// they pay and each employer's months of pay-sheet rows as imported. The tax year is kept per
+// they pay (each employer's own records of them) and each employer's months of pay-sheet rows as imported. The tax year is kept per
 // employer and person: the cumulative method counts only what this employer paid. A month's withholding is computed from those rows by the cumulative
 // method, never stored, so a replaced month changes every later month's results.
 //
@@ -199,12 +199,14 @@ public:
     // The employer every call below works on. Until this is called: the ledger's only employer;
     // with none yet, a first import makes one named after the file, without a tax id; with
     // several, the calls below throw CompanyNeeded. An empty `taxId` names the employer without
-    // one. Throws LedgerError when no employer has `taxId`.
+    // one. Throws LedgerError when no employer has `taxId` (for a clerk on a server, also when it
+    // is there but not granted: "无权访问该扣缴单位", whether it is there or not).
     void UseCompany(std::string_view taxId);
 
     // PostgreSQL: lets the database role see and work on the chosen employer (every table's rows
-    // of it, by row-level security), or no longer; the owner's to do. Throws LedgerError, and for
-    // a file ledger (whose mode 0600 is its access control).
+    // of it, by row-level security), or no longer; the owner's to do. Revoking a role's last grant
+    // takes every privilege it had on the ledger. Throws LedgerError, and for a file ledger (whose
+    // mode 0600 is its access control).
     void Grant(std::string_view role);
     void Revoke(std::string_view role);
     struct RoleGrant {

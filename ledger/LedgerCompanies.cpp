@@ -59,8 +59,9 @@ void RefuseHidden(Connection* db, const fs::path& path, const std::string& taxId
 {
     if (!db->IsPostgres() || taxId.empty())
         return;
-    Statement known(db, "SELECT talvex_company_known(?)", path);
-    if (known.Bind(1, taxId).Step() && known.Int(0) == 1)
+    // A clerk sees only its employers: one it cannot see is not its to know of, there or not.
+    Statement clerk(db, "SELECT row_security_active('companies')", path);
+    if (clerk.Step() && clerk.Int(0) == 1)
         throw LedgerError("无权访问该扣缴单位: " + taxId);
 }
 

@@ -64,6 +64,11 @@ void Ledger::Revoke(std::string_view role)
         throw LedgerError("角色 " + std::string(role) + " 没有该扣缴单位的授权");
     Statement drop(db_, "DELETE FROM grants WHERE company = ? AND role = ?", path_);
     drop.Bind(1, company).Bind(2, role).Run();
+    // With its last grant goes every privilege: the role can no longer call the ledger's
+    // functions or read even its empty tables.
+    Statement left(db_, "SELECT 1 FROM grants WHERE role = ?", path_);
+    if (!left.Bind(1, role).Step())
+        schema::RevokeTables(db_, path_, role);
     history::Entry entry;
     entry.action = "revoke";
     entry.company = company;

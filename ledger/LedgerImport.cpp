@@ -60,7 +60,7 @@ ImportResult Ledger::WriteMonth(MonthToWrite& write, const ImportOptions& option
                        YearMonthText(*opening) + " 月之前的期初数起算，不能再添加更早的月份");
 
     std::vector<BadRow> bad = std::move(write.bad);
-    std::vector<std::int64_t> ids = PeopleOf(db_, path_, rows, bad);
+    std::vector<std::int64_t> ids = PeopleOf(db_, path_, company, rows, bad);
 
     // The 60,000 rule is for a year that starts in January: a January row in the ledger, or
     // opening figures with the basic deduction of every month since January.
@@ -103,28 +103,29 @@ ImportResult Ledger::WriteMonth(MonthToWrite& write, const ImportOptions& option
         forget.Bind(1, MonthKey(company, month)).Run();
         ForgetRun(company, month); // a tax sheet in place of a run leaves no run behind
     }
-    AddNewPeople(db_, path_, rows, ids);
+    AddNewPeople(db_, path_, company, rows, ids);
 
     const std::size_t total = rows.size();
     const std::int64_t first = FirstRowKey(company, month);
     std::vector<std::string> packed(kBatch);
     const bool written = InsertRows(
-        db_, path_, "INSERT INTO pay_rows(id, person, employee_number, flags, amounts)", 5, total,
+        db_, path_, "INSERT INTO pay_rows(id, company, person, employee_number, flags, amounts)", 6, total,
         [&](Statement& insert, int p, std::size_t i) {
             const PayRow& r = rows[i];
-            insert.Bind(p, first + static_cast<std::int64_t>(i)).Bind(p + 1, ids[i]);
-            insert.BindStatic(p + 2, r.employeeNumber).Bind(p + 3, PackFlags(r.lowIncome, r.firstWages));
+            insert.Bind(p, first + static_cast<std::int64_t>(i)).Bind(p + 1, company).Bind(p + 2, ids[i]);
+            insert.BindStatic(p + 3, r.employeeNumber).Bind(p + 4, PackFlags(r.lowIncome, r.firstWages));
             std::string& blob = packed[i % kBatch];
             PackAmounts(r.amounts, blob);
-            insert.BindBlob(p + 4, blob);
+            insert.BindBlob(p + 5, blob);
         },
         [&](std::size_t i) { return GoOn(options, i, total); });
     if (!written) {
         result.status = ImportStatus::kCancelled;
         return result;
     }
-    Statement record(db_, "INSERT INTO months(month, rows, imported) VALUES(?, ?, ?)", path_);
-    record.Bind(1, MonthKey(company, month)).Bind(2, static_cast<std::int64_t>(total)).Bind(3, ImportedAt());
+    Statement record(db_, "INSERT INTO months(month, company, rows, imported) VALUES(?, ?, ?, ?)", path_);
+    record.Bind(1, MonthKey(company, month)).Bind(2, company).Bind(3, static_cast<std::int64_t>(total));
+    record.Bind(4, ImportedAt());
     record.Run();
     if (alsoWrite)
         alsoWrite(company);
@@ -187,12 +188,12 @@ ImportResult Ledger::ImportOpening(YearMonth month, const fs::path& sheetPath, c
         return result;
     }
     std::vector<BadRow> bad = std::move(parsed.bad);
-    std::vector<std::int64_t> ids = PeopleOf(db_, path_, parsed.rows, bad);
+    std::vector<std::int64_t> ids = PeopleOf(db_, path_, company, parsed.rows, bad);
     if (!bad.empty())
         return RefusedRows(std::move(result), std::move(bad));
     Statement drop(db_, "DELETE FROM openings WHERE company = ? AND year = ?", path_);
     drop.Bind(1, company).Bind(2, month.year).Run();
-    AddNewPeople(db_, path_, parsed.rows, ids);
+    AddNewPeople(db_, path_, company, parsed.rows, ids);
     const std::string head = "INSERT INTO openings(company, year, person, month" + OpeningColumnList() + ")";
     const std::size_t total = parsed.rows.size();
     // A server's round trip a row would cost seconds for a large staff: many rows a statement.

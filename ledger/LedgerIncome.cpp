@@ -156,8 +156,8 @@ void Ledger::AddYearBonus(int year, std::int64_t person, iit::WithholdingYear& w
 
 std::optional<PersonIncomeYear> Ledger::PersonIncomes(int year, std::string_view idNumber) const
 {
-    Statement find(db_, "SELECT id FROM people WHERE id_number = ?", path_);
-    if (!find.Bind(1, idNumber).Step())
+    Statement find(db_, "SELECT id FROM people WHERE company = ? AND id_number = ?", path_);
+    if (!find.Bind(1, CompanyId()).Bind(2, idNumber).Step())
         return std::nullopt;
     const RowFilter filter{CompanyId(), {year, 1}, {year, 12}, find.Int(0)};
     PersonIncomeYear out;

@@ -132,7 +132,7 @@ ImportResult Ledger::ImportIncome(SheetKind kind, YearMonth month, const fs::pat
     std::vector<std::size_t> personOf;
     std::vector<Person> people =
         bonus ? PeopleOf(bonusRows.rows, personOf, bad) : PeopleOf(labourRows.rows, personOf, bad);
-    std::vector<std::int64_t> ids = import::PeopleOf(db_, path_, people, bad);
+    std::vector<std::int64_t> ids = import::PeopleOf(db_, path_, company, people, bad);
     if (bonus)
         RefuseSecondBonus(db_, path_, company, month, bonusRows.rows, personOf, ids, bad);
     if (!bad.empty())
@@ -145,7 +145,7 @@ ImportResult Ledger::ImportIncome(SheetKind kind, YearMonth month, const fs::pat
     dropRows.Bind(1, company).Bind(2, IncomeMonthKey(month)).Run();
     Statement dropSheet(db_, "DELETE FROM income_sheets WHERE company = ? AND month = ? AND kind = ?", path_);
     dropSheet.Bind(1, company).Bind(2, IncomeMonthKey(month)).Bind(3, stored).Run();
-    AddNewPeople(db_, path_, people, ids);
+    AddNewPeople(db_, path_, company, people, ids);
     Statement insert(db_,
                      bonus ? InsertRowSql(rowsTable, "", kBonusColumns)
                            : InsertRowSql(rowsTable, "kind", kLabourColumns),

@@ -297,8 +297,8 @@ std::string LaterChangesText(const std::vector<LaterChange>& changes)
 
 std::optional<iit::WithholdingYear> Ledger::PersonYear(int year, std::string_view idNumber) const
 {
-    Statement find(db_, "SELECT id FROM people WHERE id_number = ?", path_);
-    if (!find.Bind(1, idNumber).Step())
+    Statement find(db_, "SELECT id FROM people WHERE company = ? AND id_number = ?", path_);
+    if (!find.Bind(1, CompanyId()).Bind(2, idNumber).Step())
         return std::nullopt;
     const std::int64_t person = find.Int(0);
     const std::int64_t company = CompanyId();

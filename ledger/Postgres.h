@@ -45,6 +45,8 @@ namespace ledger::schema {
 
 // The record's triggers for PostgreSQL (the version-2 upgrade's; SQLite has its own).
 extern const char* const kPostgresHistoryTriggers;
+// The version-5 upgrade's constraints, which only a server enforces.
+extern const char* const kPostgresVersion5;
 
 // Brings a PostgreSQL database to Version(migrations), as Prepare does for a file: kCreate
 // (roster init) makes the schema in an empty database and refuses one with other tables; an
@@ -53,11 +55,15 @@ extern const char* const kPostgresHistoryTriggers;
 void PreparePostgres(sql::Connection* db, const std::filesystem::path& shown, Ledger::OpenMode mode,
                      std::span<const Migration> migrations);
 
-// Puts row-level security on every table holding an employer's rows and gives every role with a
-// grant its privileges again (after an upgrade added tables). Run by the ledger's owner.
+// Puts row-level security on every table holding an employer's rows, keyed on the row's employer
+// column, and gives every role with a grant its privileges again (after an upgrade added tables),
+// taking them from every other role. Run by the ledger's owner.
 void SecureTables(sql::Connection* db, const std::filesystem::path& shown);
 
 // Gives `role` what a clerk needs on every table (its rows are then those of its grants).
 void GrantTables(sql::Connection* db, const std::filesystem::path& shown, std::string_view role);
+
+// Takes from `role` every privilege on the ledger (its last grant revoked).
+void RevokeTables(sql::Connection* db, const std::filesystem::path& shown, std::string_view role);
 
 } // namespace ledger::schema

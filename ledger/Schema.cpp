@@ -113,11 +113,71 @@ void ToVersion3(Connection* db, const fs::path& path) { Execute(db, kVersion3, p
 
 void ToVersion4(Connection* db, const fs::path& path) { Execute(db, kVersion4, path); }
 
+// Version 5: a person's record is an employer's. Until now one record served every employer that
+// paid the person, and on a server that let one employer's clerk find, check or plant another's
+// people; now the same person paid by two employers is two records, as their tax years already
+// were, and the pay rows and months say their employer in a column of their own rather than only
+// in their keys. Each person keeps their id with the first employer paying them; with every other
+// one they get a new id, after the last, and that employer's rows follow them. A person with no
+// row left anywhere goes: nobody's figures name them.
+constexpr const char* kVersion5 =
+    "CREATE TEMP TABLE person_uses AS "
+    "SELECT id / 10000000000000 AS company, person FROM pay_rows "
+    "UNION SELECT company, person FROM openings UNION SELECT company, person FROM bonus_rows "
+    "UNION SELECT company, person FROM labour_rows;\n"
+    "CREATE TEMP TABLE person_first AS SELECT person, min(company) AS company FROM person_uses GROUP BY "
+    "person;\n"
+    "CREATE TEMP TABLE person_records AS SELECT u.company, u.person, u.person AS id FROM person_uses u "
+    "JOIN person_first f ON f.person = u.person AND f.company = u.company;\n"
+    "INSERT INTO person_records SELECT u.company, u.person, "
+    "(SELECT coalesce(max(id), 0) FROM people) + row_number() OVER (ORDER BY u.company, u.person) "
+    "FROM person_uses u JOIN person_first f ON f.person = u.person AND f.company <> u.company;\n"
+    "CREATE UNIQUE INDEX person_records_key ON person_records(company, person);\n"
+    "CREATE TEMP TABLE person_moves AS SELECT company, person, id FROM person_records WHERE id <> person;\n"
+    "CREATE UNIQUE INDEX person_moves_key ON person_moves(company, person);\n"
+    "CREATE TABLE people_v5(id INTEGER PRIMARY KEY, company INTEGER NOT NULL, id_number TEXT NOT NULL, "
+    "id_type TEXT NOT NULL, name TEXT NOT NULL, UNIQUE(company, id_number));\n"
+    "INSERT INTO people_v5(id, company, id_number, id_type, name) "
+    "SELECT r.id, r.company, p.id_number, p.id_type, p.name FROM person_records r "
+    "JOIN people p ON p.id = r.person ORDER BY r.id;\n"
+    "DROP TABLE people;\n"
+    "ALTER TABLE people_v5 RENAME TO people;\n"
+    "ALTER TABLE pay_rows ADD COLUMN company INTEGER NOT NULL DEFAULT 0;\n"
+    "UPDATE pay_rows SET company = id / 10000000000000;\n"
+    "ALTER TABLE months ADD COLUMN company INTEGER NOT NULL DEFAULT 0;\n"
+    "UPDATE months SET company = month / 1000000;\n"
+    "UPDATE pay_rows SET person = (SELECT m.id FROM person_moves m WHERE m.company = pay_rows.company "
+    "AND m.person = pay_rows.person) WHERE EXISTS (SELECT 1 FROM person_moves m "
+    "WHERE m.company = pay_rows.company AND m.person = pay_rows.person);\n"
+    "UPDATE openings SET person = (SELECT m.id FROM person_moves m WHERE m.company = openings.company "
+    "AND m.person = openings.person) WHERE EXISTS (SELECT 1 FROM person_moves m "
+    "WHERE m.company = openings.company AND m.person = openings.person);\n"
+    "UPDATE bonus_rows SET person = (SELECT m.id FROM person_moves m WHERE m.company = bonus_rows.company "
+    "AND m.person = bonus_rows.person) WHERE EXISTS (SELECT 1 FROM person_moves m "
+    "WHERE m.company = bonus_rows.company AND m.person = bonus_rows.person);\n"
+    "UPDATE labour_rows SET person = (SELECT m.id FROM person_moves m WHERE m.company = labour_rows.company "
+    "AND m.person = labour_rows.person) WHERE EXISTS (SELECT 1 FROM person_moves m "
+    "WHERE m.company = labour_rows.company AND m.person = labour_rows.person);\n"
+    "DROP TABLE person_moves;\n"
+    "DROP TABLE person_records;\n"
+    "DROP TABLE person_first;\n"
+    "DROP TABLE person_uses;\n";
+
+void ToVersion5(Connection* db, const fs::path& path)
+{
+    Execute(db, kVersion5, path);
+    // On a server each row is tied to its employer and person by the server's own constraints,
+    // so that no clerk's row can point at, or take the key of, another employer's.
+    if (db->IsPostgres())
+        Execute(db, kPostgresVersion5, path);
+}
+
 // Upgrades are added here, each a function from its version to the next, and never changed once
 // released: ledgers of every older version run them in turn.
 const std::vector<Migration>& OwnMigrations()
 {
-    static const std::vector<Migration> migrations = {{1, &ToVersion2}, {2, &ToVersion3}, {3, &ToVersion4}};
+    static const std::vector<Migration> migrations = {
+        {1, &ToVersion2}, {2, &ToVersion3}, {3, &ToVersion4}, {4, &ToVersion5}};
     return migrations;
 }
 

@@ -350,13 +350,13 @@ TEST(IncomeSheets, AnOlderLedgerIsUpgradedToTakeThem)
     ScratchDir dir;
     const fs::path path = dir / "l.sqlite";
     const std::span<const Migration> own = schema::Migrations();
-    {
-        Ledger book = Ledger::Open(path, Ledger::OpenMode::kCreate, own.first(own.size() - 1));
-        WriteFile(dir / "w.csv", kSheetHeader + StaffRow(1, "10000"));
-        ASSERT_EQ(book.ImportMonth({2024, 1}, dir / "w.csv").status, ImportStatus::kImported);
-    }
+    // Made at the version before this one (whose rows this Talvex no longer writes: a ledger of
+    // that version with rows is data/v4's).
+    Ledger::Open(path, Ledger::OpenMode::kCreate, own.first(own.size() - 1));
     Ledger book = Ledger::Open(path, Ledger::OpenMode::kExisting);
     EXPECT_EQ(book.History().back().action, "upgrade");
+    WriteFile(dir / "w.csv", kSheetHeader + StaffRow(1, "10000"));
+    ASSERT_EQ(book.ImportMonth({2024, 1}, dir / "w.csv").status, ImportStatus::kImported);
     ASSERT_EQ(
         Import(book, SheetKind::kBonus, {2024, 1}, dir / "b.csv", kBonusHeader + Row(1, "36000")).status,
         ImportStatus::kImported);

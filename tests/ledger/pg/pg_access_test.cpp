@@ -109,14 +109,15 @@ TEST_F(Clerks, AClerkCannotWriteAnotherEmployersRowsNorChangeTheRecord)
         EXPECT_NE(run.status, 0) << sql;
         EXPECT_NE(run.out.find("never changed"), std::string::npos) << run.out;
     }
-    Rows("clerk1",
-         "INSERT INTO history(at, who, action, company) VALUES('2024-01-01T00:00:00Z', 'office', 'import', "
-         "0)");
+    // A clerk adds to the record only through the server, which says who and when.
+    EXPECT_NE(db_.Psql("clerk1",
+                       "INSERT INTO history(at, who, action, company) VALUES('2024-01-01T00:00:00Z', "
+                       "'office', 'import', 0)")
+                  .status,
+              0);
+    Rows("clerk1", "SELECT talvex_record('import', 0, NULL, NULL, NULL, NULL)");
     EXPECT_EQ(Rows("office", "SELECT who FROM history ORDER BY id DESC LIMIT 1"), "clerk1\n");
-    EXPECT_NE(
-        db_.Psql("clerk1", "INSERT INTO history(at, who, action, company) VALUES('x', 'x', 'import', 1)")
-            .status,
-        0);
+    EXPECT_NE(db_.Psql("clerk1", "SELECT talvex_record('import', 1, NULL, NULL, NULL, NULL)").status, 0);
 }
 
 TEST_F(Clerks, TalvexCalcWorksForAClerksEmployerAndRefusesAnothers)
@@ -139,14 +140,14 @@ TEST_F(Clerks, TalvexCalcWorksForAClerksEmployerAndRefusesAnothers)
          &status);
     EXPECT_EQ(status, 1);
 
-    // Its own employer: no --company needed, as it sees one; a person 乙 pays too is found, not
-    // added again.
+    // Its own employer: no --company needed, as it sees one; a person 乙 pays too is 甲's own
+    // record, as 乙's is 乙's.
     WriteFile(dir_ / "a2.csv", kSheetHeader + StaffRow(1, "10000") + StaffRow(3, "7000"));
     const std::string imported = Calc(
         {"roster", "--ledger", db_.Uri("clerk1"), "import", "--month", "2024-02", (dir_ / "a2.csv").string()},
         &status);
     EXPECT_EQ(status, 0) << imported;
-    EXPECT_EQ(Rows("office", "SELECT count(*) FROM people"), "3\n");
+    EXPECT_EQ(Rows("office", "SELECT count(*) FROM people"), "5\n");
     const std::string report =
         Calc({"roster", "--ledger", db_.Uri("clerk1"), "report", "--month", "2024-02", "--format", "csv"},
              &status);
@@ -167,7 +168,7 @@ TEST_F(Clerks, TalvexCalcWorksForAClerksEmployerAndRefusesAnothers)
         "{\"role\": \"clerk2\", \"tax_id\": \"91110108MA01000010\", \"name\": \"乙公司\"}]}\n");
     Calc({"roster", "--ledger", db_.Uri(), "revoke", "--company", kA, "clerk1"}, &status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(Rows("clerk1", "SELECT count(*) FROM pay_rows"), "0\n");
+    EXPECT_NE(db_.Psql("clerk1", "SELECT count(*) FROM pay_rows").status, 0);
     EXPECT_EQ(Rows("office", "SELECT action || ' ' || file FROM history ORDER BY id DESC LIMIT 1"),
               "revoke clerk1\n");
     // A file ledger has no grants: its mode is its access control.

@@ -107,24 +107,22 @@ TEST_F(Concurrent, DifferentEmployersImportAtOnce)
     EXPECT_EQ(Clerk(kB).Report({2024, 1}).people.size(), 2000u);
 }
 
-// A thousand people paid by both, new to the ledger in both sheets: the second import waits for
-// the first's people, then takes them rather than adding them again.
-TEST_F(Concurrent, TwoEmployersAddingTheSamePeopleAtOnceShareThem)
+// A thousand people paid by both, new to the ledger in both sheets: each employer adds its own
+// records of them, neither waiting for the other's people.
+TEST_F(Concurrent, TwoEmployersAddingTheSamePeopleAtOnceKeepTheirOwn)
 {
     Ledger a = Clerk(kA), b = Clerk(kB);
     const fs::path sheetA = Write("a.csv", Sheet(1, 2000, "9000")),
                    sheetB = Write("b.csv", Sheet(1001, 2000, "8000"));
     ImportResult second;
-    std::thread waiting;
     const ImportResult first = ImportHolding(a, {2024, 1}, sheetA, [&] {
-        waiting = std::thread([&] { second = b.ImportMonth({2024, 1}, sheetB); });
-        EXPECT_TRUE(Eventually([&] { return SomeoneWaits(db_); }));
+        second = b.ImportMonth({2024, 1}, sheetB);
     });
-    waiting.join();
     EXPECT_EQ(first.status, ImportStatus::kImported) << first.message;
     ASSERT_EQ(second.status, ImportStatus::kImported) << second.message;
-    EXPECT_EQ(db_.Psql("office", "SELECT count(*), count(DISTINCT id_number) FROM people").out,
-              "3000|3000\n");
+    EXPECT_EQ(
+        db_.Psql("office", "SELECT count(*), count(DISTINCT id_number), count(DISTINCT id) FROM people").out,
+        "4000|3000|4000\n");
     const MonthReport report = Clerk(kB).Report({2024, 1});
     ASSERT_EQ(report.people.size(), 2000u);
     EXPECT_EQ(report.people[0].idNumber, PersonId(1001));

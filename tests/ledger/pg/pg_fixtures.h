@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pg_test {
 
@@ -143,6 +144,17 @@ public:
         return run;
     }
 
+    // Runs a file of SQL (a dump) as `role`; throws with psql's words when it fails.
+    void PsqlFile(const std::string& role, const std::string& file) const
+    {
+        int status = -1;
+        const std::string out = Shell("psql -X -q -v ON_ERROR_STOP=1 -d '" + Conninfo(host_, role, name_) +
+                                          "' -f '" + file + "' 2>&1",
+                                      &status);
+        if (status != 0)
+            throw std::runtime_error("psql -f " + file + ": " + out);
+    }
+
 private:
     static int& Count()
     {
@@ -152,5 +164,20 @@ private:
     std::string host_;
     std::string name_;
 };
+
+#ifdef TALVEX_CALC_PATH
+// talvex-calc with `args`, its standard output and errors together.
+inline std::string Calc(const std::vector<std::string>& args, int* status)
+{
+    std::string command = "'" TALVEX_CALC_PATH "'";
+    for (const std::string& a : args) {
+        command += " '";
+        for (const char c : a)
+            command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        command += "'";
+    }
+    return Shell(command + " 2>&1", status);
+}
+#endif
 
 } // namespace pg_test

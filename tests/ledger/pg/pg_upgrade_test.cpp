@@ -1,0 +1,69 @@
+// A PostgreSQL ledger of schema version 4 (tests/ledger/data/v4's dump of one, written by the
+// previous Talvex): loaded into a fresh database and opened by its owner, it upgrades to one
+// person's record per employer, gives every report, person and run as it gave them, and keeps
+// its clerks to their employers with no more than they need.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/ledger/ledger_fixtures.h"
+#include "tests/ledger/pg/pg_fixtures.h"
+#include "tests/ledger/v4_fixture.h"
+
+namespace {
+
+using namespace v4_fixture;
+
+class Version4 : public testing::Test {
+protected:
+    Version4() { db_.PsqlFile("office", (kDir / "ledger-v4.pg.sql").string()); }
+    std::string Rows(const std::string& role, const std::string& sql) const
+    {
+        const pg_test::PsqlRun run = db_.Psql(role, sql);
+        EXPECT_EQ(run.status, 0) << sql << ": " << run.out;
+        return run.out;
+    }
+    const pg_test::Database db_;
+};
+
+TEST_F(Version4, EveryFigureComesBackAfterTheUpgrade)
+{
+    EXPECT_EQ(Rows("office", "SELECT version FROM talvex_version"), "4\n");
+    for (const Output& o : Outputs()) {
+        int status = -1;
+        const std::string out = pg_test::Calc(WithLedger(o.args, db_.Uri()), &status);
+        EXPECT_EQ(status, 0) << o.file << ": " << out;
+        EXPECT_EQ(out, ledger_test::ReadBytes(kDir / o.file)) << o.file;
+    }
+    EXPECT_EQ(Rows("office", "SELECT version FROM talvex_version"), "5\n");
+    int status = -1;
+    const std::string history = pg_test::Calc({"roster", "--ledger", db_.Uri(), "history"}, &status);
+    const std::string before = ledger_test::ReadBytes(kDir / "history-pg.txt");
+    ASSERT_EQ(history.substr(0, before.size()), before);
+    EXPECT_NE(history.find("\toffice\tupgrade\t", before.size()), std::string::npos) << history;
+
+    // Person 2 is a record of each employer's now, and each clerk sees its own.
+    EXPECT_EQ(Rows("office", "SELECT count(*) FROM people WHERE id_number = '" + std::string(kShared) + "'"),
+              "2\n");
+    EXPECT_EQ(Rows("clerk1", "SELECT name FROM people ORDER BY name"), "员工1\n员工2\n");
+    EXPECT_EQ(Rows("clerk2", "SELECT name FROM people ORDER BY name"), "员工2\n员工3\n员工4\n");
+    // A clerk's report of its employer is the owner's, to the byte.
+    const Output a = Outputs()[2];
+    EXPECT_EQ(pg_test::Calc(WithLedger(a.args, db_.Uri("clerk1")), &status),
+              ledger_test::ReadBytes(kDir / a.file));
+    EXPECT_EQ(status, 0);
+
+    // What version 4 gave clerks beyond their rows is taken back: the record's table, the
+    // sequences' numbers, the function telling whether an employer is there.
+    EXPECT_NE(
+        db_.Psql("clerk1", "INSERT INTO history(at, who, action, company) VALUES('x', 'x', 'x', 0)").status,
+        0);
+    EXPECT_EQ(Rows("office",
+                   "SELECT count(*) FROM pg_class c WHERE c.relkind = 'S' AND c.relnamespace = "
+                   "'public'::regnamespace AND (has_sequence_privilege('clerk1', c.oid, 'USAGE') OR "
+                   "has_sequence_privilege('clerk1', c.oid, 'SELECT'))"),
+              "0\n");
+    EXPECT_EQ(Rows("office", "SELECT count(*) FROM pg_proc WHERE proname = 'talvex_company_known'"), "0\n");
+}
+
+} // namespace
