@@ -42,9 +42,11 @@ TEST(LedgerVersion4, EveryFigureComesBackAfterTheUpgrade)
     const Result imported = RunCalc({"roster", "--ledger", ledger.string(), "import", "--company", kA,
                                      "--month", "2024-03", (dir / "a.csv").string()});
     EXPECT_EQ(imported.status, 0) << imported.err;
-    for (const Output& o : Outputs())
-        if (o.file.starts_with("report-B"))
+    for (const Output& o : Outputs()) {
+        if (o.file.starts_with("report-B")) {
             EXPECT_EQ(RunCalc(WithLedger(o.args, ledger.string())).out, ReadFile((kDir / o.file).string()));
+        }
+    }
 }
 
 } // namespace
