@@ -403,7 +403,21 @@ def choose_file(app, title, path):
     app.xdo("windowfocus", "--sync", wid)
     time.sleep(0.3)
     app.xdo("key", "ctrl+a")
-    app.xdo("type", "--delay", "10", path)
+    type_path(app, path)
     time.sleep(0.2)
     app.xdo("key", "Return")
     wait_for(lambda: not app.window(f"^{title}$"), 10, what=f"the file chooser {title} to close")
+
+
+def type_path(app, path):
+    """Types `path` into the focused field. xdotool types a character no key has by remapping a
+    spare key code for a moment, and a busy program may read the key after the mapping is gone:
+    under load a Chinese name lost characters (2025-08-年终奖.csv came out as 2025-08-年.csv). Such
+    a path is pasted from the clipboard instead, which carries the text whole."""
+    if path.isascii():
+        app.xdo("type", "--delay", "10", "--", path)
+        return
+    # xclip stays to serve the selection until another owner takes it or the display ends.
+    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=path.encode(), env=app.env,
+                   check=True, timeout=10)
+    app.xdo("key", "ctrl+v")

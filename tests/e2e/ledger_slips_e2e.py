@@ -15,7 +15,7 @@ import time
 import zipfile
 from decimal import Decimal
 
-from e2e_util import App, check, resident_id, wait_for, xvfb
+from e2e_util import App, check, resident_id, type_path, wait_for, xvfb
 
 WINDOW = "工资薪金台账"
 TAX_ID = "91310115MA1K4A2B3A"
@@ -48,7 +48,7 @@ def save_through(app, button, title, path):
     app.xdo("windowfocus", "--sync", wid)
     time.sleep(0.3)
     app.xdo("key", "ctrl+a")
-    app.xdo("type", "--delay", "10", path)
+    type_path(app, path)
     time.sleep(0.2)
     app.xdo("key", "Return")
     wait_for(lambda: not app.window(f"^{title}$"), 10, what=f"the chooser {title} to close")
