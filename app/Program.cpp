@@ -71,7 +71,9 @@ int RunTalvex(int argc, char** argv, const std::function<void(TfrmMain&)>& onMai
     gdiplus::TvqImagingUnits imaging;
     TalvexApplication app(argc, argv);
     if (!openGLChosen) {
+#if QT_CONFIG(opengl) // the Windows build has no OpenGL at all
         QOpenGLContext::supportsThreadedOpenGL();
+#endif
         qunsetenv("QT_XCB_GL_INTEGRATION");
     }
     InitResources();

@@ -22,6 +22,11 @@ using namespace sql;
 
 fs::path Ledger::DefaultPath()
 {
+#ifdef _WIN32
+    // The user's own local application data, as Windows programs keep theirs.
+    if (const wchar_t* local = _wgetenv(L"LOCALAPPDATA"); local != nullptr && *local != L'\0')
+        return fs::path(local) / "Talvex" / "ledger.sqlite";
+#endif
     const char* data = std::getenv("XDG_DATA_HOME");
     fs::path base;
     if (data != nullptr && *data == '/') {
@@ -82,7 +87,8 @@ Ledger Ledger::Connect(const std::string& uri)
                           "：找不到 PostgreSQL 模块 " TALVEX_PG_MODULE "，它应在程序旁边");
     Connection* db = nullptr;
     std::string error;
-    if (!open(kPostgresAbi, uri.c_str(), shown.c_str(), &db, &error))
+    if (!open(kPostgresAbi, uri.c_str(), reinterpret_cast<const char*>(shown.u8string().c_str()), &db,
+              &error))
         throw LedgerError(error.empty() ? "无法打开" + Described(shown) + "：PostgreSQL 模块不属于本程序"
                                         : error);
     return Ledger(shown, db);

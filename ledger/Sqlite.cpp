@@ -46,8 +46,8 @@ std::unique_ptr<Connection> OpenSqlite(const fs::path& path)
 {
     sqlite3* db = nullptr;
     // Never SQLITE_OPEN_CREATE: a file that went missing since is not silently made anew.
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(reinterpret_cast<const char*>(path.u8string().c_str()), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         const std::string message = db != nullptr ? ErrorText(db) : "out of memory";
         sqlite3_close_v2(db);
         throw LedgerError("无法打开" + Described(path) + "：" + message);

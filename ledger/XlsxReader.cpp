@@ -5,6 +5,9 @@
 
 #include <expat.h>
 #include <minizip/unzip.h>
+#ifdef _WIN32
+#include <minizip/iowin32.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -381,7 +384,14 @@ std::string PartPath(const std::string& target)
 
 Sheet ReadXlsx(const std::filesystem::path& path)
 {
+#ifdef _WIN32
+    // The path is wide there: Windows' own file calls open it, whatever its characters.
+    zlib_filefunc64_def files;
+    fill_win32_filefunc64W(&files);
+    const Zip zip(unzOpen2_64(path.c_str(), &files));
+#else
     const Zip zip(unzOpen64(path.c_str()));
+#endif
     if (!zip)
         throw SheetError("不是 XLSX 文件（压缩包无法打开）");
     FirstVisibleSheetId first;

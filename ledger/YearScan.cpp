@@ -86,8 +86,8 @@ public:
 private:
     void Open(const std::filesystem::path& path, int busyMilliseconds)
     {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_open_v2(reinterpret_cast<const char*>(path.u8string().c_str()), &db_,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             Fail(db_, path);
         // The SHARED lock first, without waiting (no busy timeout yet): while the caller holds
         // its own, only a writer about to commit can refuse it. Reading the schema takes it.

@@ -30,6 +30,11 @@ std::optional<std::filesystem::path> FindShippedRules(const std::filesystem::pat
 std::optional<std::filesystem::path> UserRulesPath()
 {
     std::filesystem::path config;
+#ifdef _WIN32
+    // The user's roaming application data, where Windows programs keep their settings.
+    if (const wchar_t* appdata = _wgetenv(L"APPDATA"); appdata && *appdata)
+        return std::filesystem::path(appdata) / "Talvex" / kRulesFileName;
+#endif
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
         config = xdg;
     else if (const char* home = std::getenv("HOME"); home && *home)

@@ -27,8 +27,14 @@ std::unique_ptr<QGuiApplication> GuiForFonts(std::string& error)
             error = "写出 PDF 工资条需要图形程序环境（QGuiApplication）";
         return nullptr;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+#ifdef _WIN32
+        // Windows' own platform needs no display there and has the system's fonts.
+        qputenv("QT_QPA_PLATFORM", "windows");
+#else
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    }
     static int argc = 1;
     static char name[] = "talvex";
     static char* argv[] = {name, nullptr};
