@@ -9,7 +9,13 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#undef ReplaceFile // the system's macro for ReplaceFileW, not ours
+#endif
 
 #include "ledger/Ledger.h"
 
@@ -23,7 +29,11 @@ namespace {
 // log. Only a regular file is looked into (a FIFO would hang the read).
 bool IsSqliteFile(const fs::path& path)
 {
+#ifdef _WIN32
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#else
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+#endif
     if (fd < 0)
         return false;
     std::array<unsigned char, 16> head{};
@@ -57,9 +67,16 @@ fs::path FinalTarget(fs::path file)
     return file;
 }
 
+// A path as UTF-8, as messages are (on Windows string() would take the ANSI code page).
+std::string Utf8(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
 std::runtime_error CannotWrite(const fs::path& path, int error)
 {
-    return std::runtime_error("无法写入 " + path.string() + "：" + std::strerror(error));
+    return std::runtime_error("无法写入 " + Utf8(path) + "：" + std::strerror(error));
 }
 
 void Replace(std::string& text, const std::string& from, const std::string& to)
@@ -84,6 +101,79 @@ std::optional<std::string> OutputRefusal(const Ledger* book, const fs::path& pat
         return std::nullopt;
     return std::string(shown) + " " + why + "，" + std::string(what) + "不能写在那里";
 }
+
+#ifdef _WIN32
+
+// Windows has no mkstemp for a wide name: a random suffix, made with O_EXCL so that nothing
+// already there is taken, and the mode 0600 becomes a DACL for the user alone.
+int CreateTemp(const fs::path& folder, const fs::path& name, fs::path& temp)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device seed;
+    std::mt19937 pick(seed());
+    std::uniform_int_distribution<int> letter(0, sizeof kLetters - 2);
+    for (int tries = 0; tries < 100; ++tries) {
+        std::wstring suffix = L".";
+        for (int i = 0; i < 6; ++i)
+            suffix += static_cast<wchar_t>(kLetters[letter(pick)]);
+        temp = folder / (L"." + name.wstring() + suffix);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void ReplaceFile(const fs::path& path, const std::function<void(const fs::path& temp)>& write)
+{
+    const fs::path target = FinalTarget(path);
+    std::error_code ec;
+    const fs::file_status old = fs::status(target, ec);
+    const bool exists = fs::exists(old);
+    // A device (NUL, CON) is written as it is: there is no file to replace.
+    if (exists && !fs::is_regular_file(old))
+        return write(target);
+    // A read-only file keeps protecting itself, as it would from a write in place.
+    if (exists && (old.permissions() & fs::perms::owner_write) == fs::perms::none)
+        throw CannotWrite(path, EACCES);
+    const fs::path folder = target.parent_path();
+    fs::path temp;
+    int fd = CreateTemp(folder.empty() ? fs::path(L".") : folder, target.filename(), temp);
+    if (fd < 0)
+        throw CannotWrite(path, errno);
+    ::close(fd);
+    const auto fail = [&](int error) {
+        fs::remove(temp, ec);
+        return CannotWrite(path, error);
+    };
+    try {
+        write(temp);
+    } catch (const std::exception& e) {
+        fs::remove(temp, ec);
+        std::string message = e.what();
+        Replace(message, Utf8(temp), Utf8(path));
+        throw std::runtime_error(message);
+    }
+    fd = ::open(temp.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        throw fail(errno);
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw fail(error);
+    }
+    ::close(fd);
+    // ReplaceFileW keeps the replaced file's security and attributes, as the rights of a file
+    // replaced are kept elsewhere; a new file is moved into place with the user's DACL it has.
+    const bool moved = exists ? ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
+                                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                              : MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    if (!moved)
+        throw fail(GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO);
+}
+
+#else
 
 void ReplaceFile(const fs::path& path, const std::function<void(const fs::path& temp)>& write)
 {
@@ -112,7 +202,7 @@ void ReplaceFile(const fs::path& path, const std::function<void(const fs::path& 
     } catch (const std::exception& e) {
         ::unlink(temp.c_str());
         std::string message = e.what();
-        Replace(message, temp.string(), path.string());
+        Replace(message, Utf8(temp), Utf8(path));
         throw std::runtime_error(message);
     }
     fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
@@ -137,6 +227,8 @@ void ReplaceFile(const fs::path& path, const std::function<void(const fs::path& 
         ::close(dir);
     }
 }
+
+#endif
 
 void WriteTextFile(std::string_view text, const fs::path& path)
 {
