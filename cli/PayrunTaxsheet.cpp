@@ -41,7 +41,7 @@ int PayrunTaxsheet(const Options& options)
         return kExitFailed;
     RefuseOutputOver(*book, output, "申报表");
     const std::vector<ledger::PayRow> rows = book->MonthRows(month);
-    ledger::WriteTaxSheet(rows, *output);
+    ledger::WriteTaxSheet(rows, *output, book->MonthNotes(month));
     // The template has no column for these: the tax client keeps them with the person.
     const auto flagged = std::count_if(rows.begin(), rows.end(),
                                        [](const ledger::PayRow& r) { return r.lowIncome || r.firstWages; });

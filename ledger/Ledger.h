@@ -292,6 +292,8 @@ public:
     std::optional<StoredRun> ReadStoredRun(YearMonth month) const;
     // Whether the month came from a run (ReadStoredRun would give it), without reading it.
     bool HasRun(YearMonth month) const;
+    // Each row's 备注 in MonthRows' order: its wage list's for a run, "" for a month imported.
+    std::vector<std::string> MonthNotes(YearMonth month) const;
 
 private:
     struct MonthToWrite {

@@ -250,7 +250,8 @@ ImportResult Ledger::StoreRun(StoredRun run, const fs::path& sheet, const Import
         const std::int64_t first = FirstRowKey(company, run.month);
         std::vector<std::string> blobs(steps::kBatch);
         steps::InsertRows(
-            db_, path_, "INSERT INTO run_rows(id, company, contribution_base, housing_fund_base, amounts)", 5,
+            db_, path_,
+            "INSERT INTO run_rows(id, company, contribution_base, housing_fund_base, amounts, note)", 6,
             run.figures.size(),
             [&](Statement& insert, int p, std::size_t i) {
                 const RunFigures& f = run.figures[i];
@@ -258,6 +259,7 @@ ImportResult Ledger::StoreRun(StoredRun run, const fs::path& sheet, const Import
                 PackFigures(f, blob);
                 insert.Bind(p, first + static_cast<std::int64_t>(i)).Bind(p + 1, company);
                 insert.Bind(p + 2, f.contributionBase).Bind(p + 3, f.housingFundBase).BindBlob(p + 4, blob);
+                insert.Bind(p + 5, f.note);
             },
             [](std::size_t) { return true; });
     });
@@ -298,7 +300,7 @@ std::optional<StoredRun> Ledger::ReadStoredRun(YearMonth month) const
                   path_);
     pay.Bind(1, FirstRowKey(company, month)).Bind(2, LastRowKey(company, month));
     Statement figures(db_,
-                      "SELECT id, contribution_base, housing_fund_base, amounts FROM run_rows "
+                      "SELECT id, contribution_base, housing_fund_base, amounts, note FROM run_rows "
                       "WHERE id BETWEEN ? AND ? ORDER BY id",
                       path_);
     figures.Bind(1, FirstRowKey(company, month)).Bind(2, LastRowKey(company, month));
@@ -320,12 +322,29 @@ std::optional<StoredRun> Ledger::ReadStoredRun(YearMonth month) const
         f.employer.resize(run.funds.size());
         f.contributionBase = figures.Int(1);
         f.housingFundBase = figures.Int(2);
+        f.note = figures.Text(4);
         if (!UnpackFigures(figures.Blob(3), f))
             Damaged(path_, "有一行的工资项目金额无法读取");
     }
     if (figures.Step())
         Damaged(path_, "工资表的计算结果与个税数据不符");
     return run;
+}
+
+std::vector<std::string> Ledger::MonthNotes(YearMonth month) const
+{
+    CheckMonth(month);
+    const std::int64_t company = CompanyId();
+    // A run's row has the key of the pay row it goes with; a month imported has none.
+    Statement notes(db_,
+                    "SELECT coalesce(n.note, '') FROM pay_rows r LEFT JOIN run_rows n ON n.id = r.id "
+                    "WHERE r.id BETWEEN ? AND ? ORDER BY r.id",
+                    path_);
+    notes.Bind(1, FirstRowKey(company, month)).Bind(2, LastRowKey(company, month));
+    std::vector<std::string> out;
+    while (notes.Step())
+        out.emplace_back(notes.Text(0));
+    return out;
 }
 
 } // namespace ledger

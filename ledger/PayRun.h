@@ -43,6 +43,7 @@ struct RunFigures {
     Cents contributionBase = 0; // 缴费基数, as given or the gross
     Cents housingFundBase = 0; // 公积金基数
     std::vector<Cents> employee, employer; // in the order of the month's funds
+    std::string note; // the wage list's 备注, checked as it reads it
 };
 
 // 实发工资 and what it comes from: 应发合计 (本期收入) less the employee's contributions, 企业(职业)年金,

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "core/TableText.h"
 #include "ledger/SheetCells.h"
 
 namespace ledger {
@@ -62,6 +63,12 @@ using namespace cells;
 constexpr std::string_view kLowIncome = "适用6万元减除";
 constexpr std::string_view kFirstWages = "本年首次取得工资";
 
+std::size_t CodePoints(std::string_view utf8)
+{
+    return static_cast<std::size_t>(std::count_if(
+        utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 std::optional<bool> ReadFlag(std::string_view cell)
 {
     if (cell.empty() || cell == "否" || cell == "0")
@@ -107,6 +114,7 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
     std::array<std::optional<std::size_t>, N> amountAt = AmountsAt(columns, amounts);
     for (std::size_t a = 0; a < first; ++a)
         amountAt[a].reset();
+    const std::optional<std::size_t> noteAt = wageList ? columns.Find(kNote) : std::nullopt;
     std::vector<std::optional<std::size_t>> extraAt;
     for (const std::string& heading : extra)
         extraAt.push_back(columns.Find(heading));
@@ -139,6 +147,14 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
                 bad(amounts[kTaxFree].heading, "大于本期收入：" + Shown(cell(*amountAt[kTaxFree])));
         }
         if constexpr (wageList) {
+            if (noteAt) {
+                // Read back as written, as the person's texts are; it goes out to the tax sheet.
+                row.note = FromSpreadsheetText(cell(*noteAt));
+                if (cells::HasControlCharacter(row.note))
+                    bad(kNote, "含有控制字符或不可见的格式字符（如制表符、换行、零宽空格）");
+                else if (CodePoints(row.note) > kMaxNoteChars)
+                    bad(kNote, "超过 " + std::to_string(kMaxNoteChars) + " 个字");
+            }
             row.extra.resize(extra.size());
             for (std::size_t e = 0; e < extra.size(); ++e) {
                 const std::string_view text = extraAt[e] ? cell(*extraAt[e]) : std::string_view();

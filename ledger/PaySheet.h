@@ -99,7 +99,10 @@ struct OpeningRow : Person {
 // and the bases, nothing where the cell is empty.
 struct WageRow : PayRow {
     std::vector<std::optional<Cents>> extra;
+    std::string note; // 备注, for the tax sheet
 };
+// The longest 备注 a wage list may give, in characters (code points).
+inline constexpr std::size_t kMaxNoteChars = 100;
 
 template <class Row> struct ParsedSheet {
     std::vector<Row> rows; // the good rows, in the file's order

@@ -119,7 +119,8 @@ void ToVersion4(Connection* db, const fs::path& path) { Execute(db, kVersion4, p
 // were, and the pay rows and months say their employer in a column of their own rather than only
 // in their keys. Each person keeps their id with the first employer paying them; with every other
 // one they get a new id, after the last, and that employer's rows follow them. A person with no
-// row left anywhere goes: nobody's figures name them.
+// row left anywhere goes: nobody's figures name them. A run's row keeps its wage list's 备注 for the
+// tax sheet; the runs before have none.
 constexpr const char* kVersion5 =
     "CREATE TEMP TABLE person_uses AS "
     "SELECT id / 10000000000000 AS company, person FROM pay_rows "
@@ -161,7 +162,8 @@ constexpr const char* kVersion5 =
     "DROP TABLE person_moves;\n"
     "DROP TABLE person_records;\n"
     "DROP TABLE person_first;\n"
-    "DROP TABLE person_uses;\n";
+    "DROP TABLE person_uses;\n"
+    "ALTER TABLE run_rows ADD COLUMN note TEXT NOT NULL DEFAULT '';\n";
 
 void ToVersion5(Connection* db, const fs::path& path)
 {

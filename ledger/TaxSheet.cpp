@@ -1,5 +1,5 @@
 // The tax client's wage sheet out: each heading of its template is a person's text, one of the
-// amounts the ledger keeps, or a column it keeps nothing for (written 0; 备注 empty).
+// amounts the ledger keeps, a column it keeps nothing for (written 0), or 备注 (a run's wage list's).
 #include "ledger/TaxSheet.h"
 
 #include <algorithm>
@@ -52,6 +52,7 @@ struct SheetColumn {
     std::string Person::*text = nullptr; // a person's text
     std::optional<PayAmount> amount; // else a stored amount
     bool money = false; // else, without either, an amount the ledger keeps none of: 0
+    bool note = false; // else, without any, 备注
 };
 
 // Each heading's column, looked up once in the ledger's own tables; a heading none of them knows
@@ -77,7 +78,8 @@ const std::array<SheetColumn, kTaxSheetHeadings.size()>& Columns()
             out[c].money = out[c].amount ||
                 std::any_of(kFoldedPayColumns.begin(), kFoldedPayColumns.end(),
                             [&](const FoldedColumn& f) { return f.heading == heading; });
-            if (out[c].text == nullptr && !out[c].money && heading != "备注")
+            out[c].note = heading == "备注";
+            if (out[c].text == nullptr && !out[c].money && !out[c].note)
                 throw std::logic_error("the tax sheet's heading " + std::string(heading) + " has no column");
         }
         return out;
@@ -94,23 +96,26 @@ std::string Lowered(std::string text)
 
 } // namespace
 
-TableCells TaxSheetCells(const std::vector<PayRow>& rows)
+TableCells TaxSheetCells(const std::vector<PayRow>& rows, const std::vector<std::string>& notes)
 {
     TableCells cells;
     cells.reserve(rows.size() + 1);
     cells.emplace_back(kTaxSheetHeadings.begin(), kTaxSheetHeadings.end());
-    for (const PayRow& row : rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const PayRow& row = rows[r];
         std::vector<std::string>& line = cells.emplace_back();
         for (const SheetColumn& column : Columns())
-            line.push_back(column.text         ? row.*column.text
-                               : column.amount ? iit::FormatMoney(row.amounts[*column.amount])
-                               : column.money  ? iit::FormatMoney(0)
-                                               : std::string());
+            line.push_back(column.text            ? row.*column.text
+                               : column.amount    ? iit::FormatMoney(row.amounts[*column.amount])
+                               : column.money     ? iit::FormatMoney(0)
+                               : r < notes.size() ? notes[r]
+                                                  : std::string());
     }
     return cells;
 }
 
-void WriteTaxSheet(const std::vector<PayRow>& rows, const std::filesystem::path& path)
+void WriteTaxSheet(const std::vector<PayRow>& rows, const std::filesystem::path& path,
+                   const std::vector<std::string>& notes)
 {
     const std::string extension = Lowered(path.extension().string());
     if (extension == ".xlsx") {
@@ -121,24 +126,27 @@ void WriteTaxSheet(const std::vector<PayRow>& rows, const std::filesystem::path&
         std::vector<XlsxCell>& head = table.rows.emplace_back();
         for (const std::string_view heading : kTaxSheetHeadings)
             head.push_back(XlsxCell::Text(std::string(heading), true));
-        for (const PayRow& row : rows) {
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const PayRow& row = rows[r];
             std::vector<XlsxCell>& line = table.rows.emplace_back();
+            // A string cell: a spreadsheet never runs it, whatever it starts with.
             for (const SheetColumn& column : Columns())
                 line.push_back(column.text         ? XlsxCell::Text(row.*column.text)
                                    : column.amount ? XlsxCell::Money(row.amounts[*column.amount])
                                    : column.money  ? XlsxCell::Money(0)
-                                                   : XlsxCell{});
+                                   : r < notes.size() && !notes[r].empty() ? XlsxCell::Text(notes[r])
+                                                                           : XlsxCell{});
         }
         WriteXlsxSheet(table, path);
         return;
     }
     if (extension != ".csv")
         throw std::runtime_error("申报表只能写成 .xlsx 或 .csv 文件：" + path.string());
-    TableCells cells = TaxSheetCells(rows);
+    TableCells cells = TaxSheetCells(rows, notes);
     // Text a spreadsheet would take for a formula is kept as text, as the reports do.
     for (std::size_t r = 1; r < cells.size(); ++r)
         for (std::size_t c = 0; c < cells[r].size(); ++c)
-            if (Columns()[c].text != nullptr)
+            if (Columns()[c].text != nullptr || Columns()[c].note)
                 cells[r][c] = SpreadsheetText(std::move(cells[r][c]));
     WriteTextFile(TableCsv(cells), path);
 }

@@ -4,6 +4,7 @@
 // the ledger's own import reads it back to the same month.
 #include <array>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,11 +15,13 @@ namespace ledger {
 
 extern const std::array<std::string_view, 30> kTaxSheetHeadings;
 
-// The heading row and a row per person: money with two decimals, text as it is stored.
-TableCells TaxSheetCells(const std::vector<PayRow>& rows);
+// The heading row and a row per person: money with two decimals, text as it is stored. `notes`
+// are the rows' 备注 in their order (Ledger::MonthNotes); a row past its end has none.
+TableCells TaxSheetCells(const std::vector<PayRow>& rows, const std::vector<std::string>& notes = {});
 
 // ".csv" (UTF-8 with a byte-order mark) or ".xlsx" (case ignored), by the file's extension.
 // Throws std::runtime_error, in Chinese, for another extension or a failed write.
-void WriteTaxSheet(const std::vector<PayRow>& rows, const std::filesystem::path& path);
+void WriteTaxSheet(const std::vector<PayRow>& rows, const std::filesystem::path& path,
+                   const std::vector<std::string>& notes = {});
 
 } // namespace ledger

@@ -250,6 +250,7 @@ ImportResult RunPayroll(ledger::Ledger& book, ledger::YearMonth month, const Con
             }
             f.contributionBase = row.extra[baseAt].value_or(static_cast<Cents>(gross));
             f.housingFundBase = row.extra[baseAt + 1].value_or(f.contributionBase);
+            f.note = std::move(row.note);
             ledger::PayRow& pay = row; // its person, the tax sheet's columns the list had and its flags
             pay.amounts[ledger::kIncome] = static_cast<Cents>(gross);
             pay.amounts[ledger::kTaxFree] = static_cast<Cents>(taxFree);

@@ -209,7 +209,7 @@ bool LedgerPayslips::writeTaxSheet(const QString& fileName, QString& error, QStr
     }
     try {
         const std::vector<ledger::PayRow> rows = book->MonthRows(*month);
-        ledger::WriteTaxSheet(rows, LedgerFilePath(fileName));
+        ledger::WriteTaxSheet(rows, LedgerFilePath(fileName), book->MonthNotes(*month));
         // The template has no column for these: the tax client keeps them with the person.
         const auto flagged = std::count_if(
             rows.begin(), rows.end(), [](const ledger::PayRow& r) { return r.lowIncome || r.firstWages; });

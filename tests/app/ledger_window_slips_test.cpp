@@ -78,10 +78,11 @@ protected:
         book.SetPayItems({{"基本工资", ledger::PayItemKind::kEarning},
                           {"午餐补助", ledger::PayItemKind::kTaxFree},
                           {"工会费", ledger::PayItemKind::kAfterTax}});
-        std::string list = "工号,姓名,证件类型,证件号码,基本工资,午餐补助,工会费\n";
+        std::string list = "工号,姓名,证件类型,证件号码,基本工资,午餐补助,工会费,备注\n";
         for (int n = 0; n < 8; ++n)
             list += "E0" + std::to_string(n + 1) + "," + kNames[n] + ",居民身份证," +
-                ledger_test::PersonId(n + 1) + "," + std::to_string(6000 + 1500 * n) + ",300,10\n";
+                ledger_test::PersonId(n + 1) + "," + std::to_string(6000 + 1500 * n) + ",300,10," +
+                (n == 0 ? "试用期满" : "") + "\n";
         Write("list.csv", list);
         ASSERT_EQ(payrun::RunPayroll(book, kRunMonth, Rules(), Path("list.csv")).status,
                   ledger::ImportStatus::kImported);
@@ -227,6 +228,9 @@ TEST_F(LedgerWindowSlipsTest, TheTaxSheetIsSavedWithTheTemplatesHeadingsAndReads
         ASSERT_EQ(sheet[0].size(), ledger::kTaxSheetHeadings.size());
         for (std::size_t c = 0; c < ledger::kTaxSheetHeadings.size(); ++c)
             EXPECT_EQ(sheet[0][c], ledger::kTaxSheetHeadings[c]);
+        // The run's 备注, where its list gave one.
+        EXPECT_EQ(sheet[1][ledger::kTaxSheetHeadings.size() - 1], "试用期满");
+        EXPECT_EQ(sheet[2][ledger::kTaxSheetHeadings.size() - 1], "");
         // A second ledger importing the sheet withholds what the run's month did.
         const std::string copy = std::string("copy-") + name + ".sqlite";
         ledger::Ledger other = ledger::Ledger::Open(Path(copy.c_str()));

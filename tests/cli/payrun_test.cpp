@@ -36,6 +36,7 @@ protected:
         return RunCalc(args);
     }
     std::string Rules() const { return (dir_ / "rules.json").string(); }
+    std::string Ledger() const { return (dir_ / "ledger.sqlite").string(); }
 
 private:
     ledger_test::ScratchDir dir_;
@@ -172,8 +173,8 @@ TEST_F(Payrun, ARunsSlipsAndTaxSheet)
         0);
     const std::string list =
         File("list.csv",
-             "工号,姓名,证件类型,证件号码,基本工资,房租\n1,张三,居民身份证," + PersonId(1) +
-                 ",40000,1000\n2,李四,居民身份证," + PersonId(2) + ",8000,\n");
+             "工号,姓名,证件类型,证件号码,基本工资,房租,备注\n1,张三,居民身份证," + PersonId(1) +
+                 ",40000,1000,试用期满\n2,李四,居民身份证," + PersonId(2) + ",8000,,\n");
     ASSERT_EQ(Run("payrun", {"run", "--month", "2025-01", "--rules", Rules(), list}).status, 0);
 
     const std::string pdf = File("slips.pdf", "");
@@ -200,6 +201,30 @@ TEST_F(Payrun, ARunsSlipsAndTaxSheet)
     r = RunCalc({"roster", "--ledger", other, "import", "--month", "2025-01", sheet});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(RunCalc({"roster", "--ledger", other, "report", "--month", "2025-01"}).out, report);
+
+    // The list's 备注 ends each person's line; the sheet imported has none to give again.
+    const std::string csv = File("taxsheet.csv", "");
+    ASSERT_EQ(Run("payrun", {"taxsheet", "--month", "2025-01", "--output", csv}).status, 0);
+    const std::string text = ReadFile(csv);
+    EXPECT_NE(text.find(",0.00,试用期满\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(",0.00,\r\n"), std::string::npos) << text;
+    r = RunCalc({"payrun", "--ledger", other, "taxsheet", "--month", "2025-01", "--output", csv});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(csv).find("试用期满"), std::string::npos);
+}
+
+TEST_F(Payrun, ABadRemarkRefusesTheListNamingItsRow)
+{
+    ASSERT_EQ(
+        Run("roster", {"company", "add", "--tax-id", kTaxId, "--name", "甲公司", "--city", "上海"}).status,
+        0);
+    const std::string before = ReadFile(Ledger());
+    const std::string list =
+        File("list.csv", "姓名,证件类型,证件号码,备注\n张三,居民身份证," + PersonId(1) + ",\u202E薪调\n");
+    const Result r = Run("payrun", {"run", "--month", "2025-01", "--rules", Rules(), list});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("row 2, 备注: 含有控制字符"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(Ledger()), before);
 }
 
 } // namespace

@@ -27,6 +27,12 @@ TEST(LedgerVersion4, EveryFigureComesBackAfterTheUpgrade)
         EXPECT_EQ(r.out, ReadFile((kDir / o.file).string())) << o.file;
     }
     EXPECT_EQ(ReadFile(ledger.string() + ".v4.bak"), ReadFile((kDir / "ledger-v4.sqlite").string()));
+    // Its run had no 备注: the tax sheet is as the program wrote it before it kept one.
+    const fs::path taxsheet = dir / "taxsheet.csv";
+    const Result written = RunCalc({"payrun", "--ledger", ledger.string(), "taxsheet", "--company", kA,
+                                    "--month", "2025-01", "--output", taxsheet.string()});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(ledger_test::ReadBytes(taxsheet), ledger_test::ReadBytes(kDir / "taxsheet-A-2025-01.csv"));
 
     // The record keeps every line, the upgrade's after them.
     const Result history = RunCalc({"roster", "--ledger", ledger.string(), "history"});

@@ -7,6 +7,8 @@
 
 #include "payrun/PayrollRun.h"
 #include "payrun/RunReport.h"
+#include "ledger/Sheet.h"
+#include "ledger/TaxSheet.h"
 #include "tests/ledger/ledger_fixtures.h"
 
 namespace {
@@ -467,6 +469,61 @@ TEST_F(PayrollRun, ATaxSheetImportedOverARunLeavesNoRunBehind)
     ASSERT_EQ(Run({2025, 1}, HandWorkedList(), true).status, ImportStatus::kImported);
     EXPECT_EQ(payrun::ReadRun(book_, {2025, 1}).people.size(), 2u);
     EXPECT_TRUE(book_.HasRun({2025, 1}));
+}
+
+// Each person's 备注 goes with the run to the tax sheet, guarded in the CSV from a spreadsheet's
+// formula as the names are (an XLSX string cell is never run); a month imported, or a run over
+// it, has none of another's. One that would break a row or show other text than it holds, or is
+// longer than the tax client takes, refuses the list, naming the row, the ledger as it was.
+TEST_F(PayrollRun, TheListsRemarksGoToTheTaxSheetAndABadOneIsRefused)
+{
+    std::string longest;
+    for (std::size_t n = 0; n < kMaxNoteChars; ++n)
+        longest += "备";
+    const std::string header = "姓名,证件类型,证件号码,基本工资,备注\n";
+    ASSERT_EQ(Run({2025, 1},
+                  header + "张三,居民身份证," + PersonId(1) + ",9000,=1+2\n李四,居民身份证," + PersonId(2) +
+                      ",8000, 年中调薪 \n王五,居民身份证," + PersonId(3) + ",7000,\n赵六,居民身份证," +
+                      PersonId(4) + ",6000," + longest + "\n")
+                  .status,
+              ImportStatus::kImported);
+    const std::vector<std::string> notes = {"=1+2", "年中调薪", "", longest};
+    EXPECT_EQ(book_.MonthNotes({2025, 1}), notes);
+    EXPECT_EQ(book_.ReadStoredRun({2025, 1})->figures[1].note, "年中调薪");
+    for (const std::string name : {"tax.csv", "tax.xlsx"}) {
+        SCOPED_TRACE(name);
+        WriteTaxSheet(book_.MonthRows({2025, 1}), dir_ / name, book_.MonthNotes({2025, 1}));
+        const Sheet sheet = ReadSheet(dir_ / name);
+        ASSERT_EQ(sheet.size(), 5u);
+        ASSERT_EQ(sheet[0][kTaxSheetHeadings.size() - 1], "备注");
+        for (std::size_t r = 0; r < notes.size(); ++r)
+            EXPECT_EQ(sheet[r + 1][kTaxSheetHeadings.size() - 1],
+                      (name == "tax.csv" && r == 0 ? "'" : "") + notes[r]);
+    }
+
+    const std::string before = ledger_test::ReadBytes(dir_ / "ledger.sqlite");
+    const std::vector<std::string> bad = {
+        "调\t薪", "\"调\n薪\"", "调\u200B薪", "\u202E调薪", "调\uFEFF薪", "调\u0085薪", longest + "备",
+    };
+    for (const std::string& note : bad) {
+        const ImportResult r = Run({2025, 1},
+                                   header + "钱七,居民身份证," + PersonId(5) + ",9000,\n张三,居民身份证," +
+                                       PersonId(1) + ",9000," + note + "\n",
+                                   true);
+        EXPECT_EQ(r.status, ImportStatus::kRefused) << note;
+        ASSERT_EQ(r.badRows.size(), 1u) << note << r.message;
+        EXPECT_EQ(r.badRows[0].row, 3) << note;
+        EXPECT_EQ(r.badRows[0].column, "备注") << note;
+        EXPECT_EQ(ledger_test::ReadBytes(dir_ / "ledger.sqlite"), before) << note;
+    }
+
+    // A run without 备注 over it, and a month from a tax sheet, have none.
+    ASSERT_EQ(Run({2025, 1}, HandWorkedList(), true).status, ImportStatus::kImported);
+    EXPECT_EQ(book_.MonthNotes({2025, 1}), std::vector<std::string>(2));
+    WriteFile(dir_ / "sheet.csv",
+              "姓名,证件类型,证件号码,本期收入,备注\n张三,居民身份证," + PersonId(1) + ",9000,x\n");
+    ASSERT_EQ(book_.ImportMonth({2025, 2}, dir_ / "sheet.csv").status, ImportStatus::kImported);
+    EXPECT_EQ(book_.MonthNotes({2025, 2}), std::vector<std::string>(1));
 }
 
 TEST(PayItemsFile, EveryBadRowIsNamedAndTheGoodOnesKeepTheirOrder)

@@ -66,4 +66,40 @@ TEST_F(Version4, EveryFigureComesBackAfterTheUpgrade)
     EXPECT_EQ(Rows("office", "SELECT count(*) FROM pg_proc WHERE proname = 'talvex_company_known'"), "0\n");
 }
 
+// The old run has no 备注 and its tax sheet is as before, to the byte; a clerk's new run keeps its
+// list's.
+TEST_F(Version4, ARunsRemarksGoToItsTaxSheetAndTheOldRunHasNone)
+{
+    const ledger_test::ScratchDir dir;
+    int status = -1;
+    const std::string old = (dir / "old.csv").string();
+    const std::string said = pg_test::Calc(
+        {"payrun", "--ledger", db_.Uri(), "taxsheet", "--company", kA, "--month", "2025-01", "--output", old},
+        &status);
+    ASSERT_EQ(status, 0) << said;
+    EXPECT_EQ(ledger_test::ReadBytes(old), ledger_test::ReadBytes(kDir / "taxsheet-A-2025-01.csv"));
+
+    std::string rules = ledger_test::ReadBytes(kDir / "rules.json");
+    rules.insert(rules.find("\"pension\""),
+                 "\"medical\": \"not-applicable\", \"unemployment\": \"not-applicable\", ");
+    ledger_test::WriteFile(dir / "rules.json", rules);
+    ledger_test::WriteFile(dir / "list.csv",
+                           "姓名,证件类型,证件号码,基本工资,房租,备注\n员工1,居民身份证," +
+                               ledger_test::PersonId(1) + ",40000,1000,=调薪\n");
+    const std::string ran =
+        pg_test::Calc({"payrun", "--ledger", db_.Uri("clerk1"), "run", "--company", kA, "--month", "2025-02",
+                       "--rules", (dir / "rules.json").string(), (dir / "list.csv").string()},
+                      &status);
+    ASSERT_EQ(status, 0) << ran;
+    const std::string sheet = (dir / "new.csv").string();
+    pg_test::Calc({"payrun", "--ledger", db_.Uri("clerk1"), "taxsheet", "--company", kA, "--month", "2025-02",
+                   "--output", sheet},
+                  &status);
+    ASSERT_EQ(status, 0);
+    const std::string bytes = ledger_test::ReadBytes(sheet);
+    EXPECT_NE(bytes.find(",'=调薪\r\n"), std::string::npos) << bytes;
+    EXPECT_EQ(Rows("clerk1", "SELECT count(*) FROM run_rows WHERE note = '=调薪'"), "1\n");
+    EXPECT_EQ(Rows("clerk2", "SELECT count(*) FROM run_rows WHERE note <> ''"), "0\n");
+}
+
 } // namespace
