@@ -219,7 +219,9 @@ ImportResult RunPayroll(ledger::Ledger& book, ledger::YearMonth month, const Con
     run.pay.reserve(parsed.rows.size());
     run.figures.reserve(parsed.rows.size());
     std::vector<BadRow> bad = std::move(parsed.bad);
-    std::vector<std::string> warnings;
+    // The list's own (rows it hides), then the first word on the city's rules.
+    std::vector<std::string> warnings = std::move(parsed.warnings);
+    bool rulesWarned = false;
     std::array<__int128, ledger::kPayAmountCount> totals{};
     std::vector<__int128> itemTotals(items.size());
     try {
@@ -260,8 +262,10 @@ ImportResult RunPayroll(ledger::Ledger& book, ledger::YearMonth month, const Con
                     fund == Fund::HousingFund ? f.housingFundBase : f.contributionBase, housingRate);
                 f.employee.push_back(c.employee);
                 f.employer.push_back(c.employer);
-                if (!c.warning.empty() && warnings.empty())
+                if (!c.warning.empty() && !rulesWarned) {
                     warnings.push_back(c.warning);
+                    rulesWarned = true;
+                }
                 if (fund == Fund::HousingFund)
                     run.housingFundRate = RateText(c.employeeRate);
                 for (const auto& [taxFund, column] : kTaxColumns)

@@ -10,6 +10,7 @@
 #include "ledger/Sheet.h"
 #include "ledger/TaxSheet.h"
 #include "tests/ledger/ledger_fixtures.h"
+#include "tests/ledger/xlsx_parts.h"
 
 namespace {
 
@@ -377,6 +378,25 @@ TEST_F(PayrollRun, ANegativeNetPayIsRefusedNamingTheRowThePersonAndTheFigures)
         kListHeader + "2,李四,居民身份证," + PersonId(2) + ",5000,,,4025.70,5000,2000\n";
     ASSERT_EQ(Run({2025, 1}, nothingLeft).status, ImportStatus::kImported);
     EXPECT_EQ(payrun::ReadRun(book_, {2025, 1}).people[0].net, 0);
+}
+
+// A wage list's rows its XLSX hides are run as the others are, and said so, as an import says it.
+TEST_F(PayrollRun, RowsTheWageListHidesAreRunAndNamed)
+{
+    const std::vector<std::string> header = {"工号", "姓名", "证件类型", "证件号码", "基本工资"};
+    const auto person = [](int n) {
+        return std::vector<std::string>{std::to_string(n), "员工" + std::to_string(n), "居民身份证",
+                                        PersonId(n), "8000"};
+    };
+    const auto path = dir_ / "list.xlsx";
+    ledger_test::WriteXlsxParts(path,
+                                {{"工资", "",
+                                  ledger_test::InlineRow(1, header) + ledger_test::InlineRow(2, person(1)) +
+                                      ledger_test::InlineRow(3, person(2), "", " hidden=\"1\"")}});
+    const ImportResult r = payrun::RunPayroll(book_, {2025, 1}, Rules(), path, {});
+    ASSERT_EQ(r.status, ImportStatus::kImported);
+    EXPECT_EQ(r.warnings, std::vector<std::string>{"第 3 行在文件中是隐藏的，已同其他行一样读入"});
+    EXPECT_EQ(payrun::ReadRun(book_, {2025, 1}).people.size(), 2u);
 }
 
 // The tax of a month follows the earlier ones: running March after April changes April's tax,
