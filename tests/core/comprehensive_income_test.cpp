@@ -5,17 +5,13 @@
 #include <string>
 
 #include "core/ComprehensiveIncome.h"
+#include "tests/core/money_cases.h"
 
 namespace {
 
 using namespace iit;
 
-Cents Money(const char* text)
-{
-    const std::optional<Cents> v = ParseMoney(text);
-    EXPECT_TRUE(v.has_value()) << text;
-    return v.value_or(0);
-}
+using money_test::Money;
 
 // Every edge of the 800 rule and of the labour table, and a half cent rounded up.
 TEST(PaymentTax, EachKindAtEveryEdge)

@@ -6,17 +6,13 @@
 #include <string>
 
 #include "core/OneOffIncome.h"
+#include "tests/core/money_cases.h"
 
 namespace {
 
 using namespace iit;
 
-Cents Money(const char* text)
-{
-    const std::optional<Cents> v = ParseMoney(text);
-    EXPECT_TRUE(v.has_value()) << text;
-    return v.value_or(0);
-}
+using money_test::Money;
 
 TEST(OneOffIncome, Severance)
 {

@@ -7,17 +7,13 @@
 
 #include "core/Withholding.h"
 #include "core/WithholdingColumns.h"
+#include "tests/core/money_cases.h"
 
 namespace {
 
 using namespace iit;
 
-Cents Money(const char* text)
-{
-    const std::optional<Cents> v = ParseMoney(text);
-    EXPECT_TRUE(v.has_value()) << text;
-    return v.value_or(0);
-}
+using money_test::Money;
 
 std::vector<std::string> Taxes(const WithholdingYear& year)
 {
