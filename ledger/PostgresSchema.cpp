@@ -85,13 +85,19 @@ const char* const kPostgresVersion5 =
     // The people's table was made again: its ids go on after the last.
     "SELECT setval(pg_get_serial_sequence('people', 'id'), (SELECT coalesce(max(id), 0) + 1 FROM people), "
     "false);\n"
-    "CREATE FUNCTION talvex_rows_people() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-    "IF EXISTS (SELECT 1 FROM written w WHERE NOT EXISTS (SELECT 1 FROM people p "
+    // Each with the ledger's schema before a session's temporary one, so that a table a clerk makes
+    // named people or companies is never what a row is checked against.
+    "CREATE FUNCTION talvex_rows_people() RETURNS trigger LANGUAGE plpgsql SET search_path = public, pg_temp "
+    "AS $$ BEGIN "
+    "IF EXISTS (SELECT 1 FROM written w WHERE NOT EXISTS (SELECT 1 FROM public.people p "
     "WHERE p.company = w.company AND p.id = w.person)) THEN "
     "RAISE EXCEPTION 'a row of % names no person of its employer', TG_TABLE_NAME "
     "USING ERRCODE = 'foreign_key_violation'; END IF; RETURN NULL; END $$;\n"
-    "CREATE FUNCTION talvex_rows_employer() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-    "IF EXISTS (SELECT 1 FROM written w WHERE NOT EXISTS (SELECT 1 FROM companies c WHERE c.id = w.company)) "
+    "CREATE FUNCTION talvex_rows_employer() RETURNS trigger LANGUAGE plpgsql SET search_path = public, "
+    "pg_temp "
+    "AS $$ BEGIN "
+    "IF EXISTS (SELECT 1 FROM written w WHERE NOT EXISTS (SELECT 1 FROM public.companies c "
+    "WHERE c.id = w.company)) "
     "THEN RAISE EXCEPTION 'a row of % names no employer', TG_TABLE_NAME "
     "USING ERRCODE = 'foreign_key_violation'; END IF; RETURN NULL; END $$;\n"
     "REVOKE ALL ON FUNCTION talvex_rows_people() FROM PUBLIC;\n"

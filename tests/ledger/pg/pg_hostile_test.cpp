@@ -175,6 +175,18 @@ TEST_P(Hostile, NoClerkReachesAnotherEmployersRowsThroughAnyTable)
                 "INSERT INTO pay_rows(id, company, person, employee_number, flags, amounts) VALUES(" + key +
                     ", " + own + ", " + person + ", '', 0, '\\x00')");
             ExpectRefused(clerk, "UPDATE pay_rows SET person = " + person + " WHERE company = " + own);
+            // Tables of its own named as the people and employers, which a temporary schema puts
+            // first: the check still reads the ledger's.
+            const pg_test::PsqlRun shadowed =
+                Try(clerk,
+                    "CREATE TEMP TABLE people(company bigint, id bigint); INSERT INTO people VALUES(" + own +
+                        ", " + person +
+                        "); CREATE TEMP TABLE companies(id bigint); "
+                        "INSERT INTO pay_rows(id, company, person, employee_number, flags, amounts) VALUES(" +
+                        key + ", " + own + ", " + person + ", '', 0, '\\x00')");
+            EXPECT_NE(shadowed.status, 0) << clerk.role;
+            EXPECT_NE(shadowed.out.find("names no person of its employer"), std::string::npos)
+                << clerk.role << ": " << shadowed.out;
             ExpectRefused(clerk,
                           "INSERT INTO openings(company, year, person, month, income, tax_free, allowance, "
                           "special, other, relief, withheld) VALUES(" +
