@@ -262,8 +262,9 @@ std::vector<LaterChange> Ledger::ChangedLater(const std::vector<RowTax>& before,
     std::unordered_map<std::int64_t, std::vector<LaterChange::Person*>> whose;
     for (const Place& p : places)
         whose[p.person].push_back(&changes[p.change].people[p.at]);
-    // One reading of the people, not a round trip to a server for each.
-    Statement people(db_, "SELECT id, name, id_number FROM people", path_);
+    // One reading of the employer's people, not a round trip to a server for each.
+    Statement people(db_, "SELECT id, name, id_number FROM people WHERE company = ?", path_);
+    people.Bind(1, CompanyId());
     while (people.Step()) {
         const auto found = whose.find(people.Int(0));
         if (found == whose.end())
