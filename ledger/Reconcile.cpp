@@ -72,7 +72,9 @@ std::optional<YearMonth> PeriodMonth(std::string_view text)
         }
     }
     const bool allDigits = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-    if (allDigits && text.size() == 5) {
+    // A day number from 2000-01-01 (36526) on: a five-digit text before it is more likely a
+    // month mistyped (20253) than a tax period of the last century.
+    if (allDigits && text.size() == 5 && std::stol(std::string(text)) >= 36526) {
         // Days from 1899-12-30, the spreadsheets' day 0 for any date after February 1900.
         const std::chrono::year_month_day date{
             std::chrono::sys_days{std::chrono::days{std::stol(std::string(text)) - 25569}}};

@@ -163,6 +163,7 @@ TEST(ClientExport, RowsOfAnotherTaxPeriodAreRefused)
         {"2025-13", "不是年月：2025-13"},
         {"2025-03-32", "不是年月：2025-03-32"},
         {"2025-0301", "不是年月：2025-0301"},
+        {"20253", "不是年月：20253"}, // a month mistyped, not a day of 1955
         {"三月", "不是年月：三月"},
     };
     for (const auto& [period, reason] : cases) {
