@@ -183,8 +183,8 @@ void PayrollLedgerWindow::importDone()
                 .arg(what, pagekit::Text(ledger::LaterChangesText(r.laterChanges)));
         if (platform::MessageBox(this, question, windowTitle(), platform::MsgIcon::Question,
                                  platform::MsgButtons::YesNo) == platform::MsgResult::Yes) {
-            startImport(asked.kind, asked.month, asked.sheet, asked.replace, true);
-            return; // importFinished() follows the import that goes on
+            if (startImport(asked.kind, asked.month, asked.sheet, asked.replace, true))
+                return; // importFinished() follows the import that goes on
         }
         setStatus(QStringLiteral("未导入 %1，账本未改变。").arg(what));
         break;
@@ -212,8 +212,8 @@ void PayrollLedgerWindow::importDone()
         enableControls();
         if (platform::MessageBox(this, question, windowTitle(), platform::MsgIcon::Question,
                                  platform::MsgButtons::YesNo) == platform::MsgResult::Yes) {
-            startImport(asked.kind, asked.month, asked.sheet, true);
-            return; // importFinished() follows the replacing import
+            if (startImport(asked.kind, asked.month, asked.sheet, true))
+                return; // importFinished() follows the replacing import
         }
         setStatus(QStringLiteral("未导入 %1，账本未改变。").arg(what));
         break;
