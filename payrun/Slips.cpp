@@ -38,9 +38,10 @@ std::vector<std::string> WritePdf(const std::vector<Payslip>& slips, const std::
 }
 
 // A person's two rows: the headings (bold) and the figures, every pay item included so that a
-// column means the same on every strip of one employer. As on the PDF: the earnings, what is
-// taken off them (negative) and 应发合计; then what is taken off that, and 实发工资.
-void AddStrip(const Payslip& slip, std::vector<std::vector<XlsxCell>>& rows)
+// column means the same on every strip of one employer (企业(职业)年金 too, where anyone's slip has
+// it). As on the PDF: the earnings, what is taken off them (negative) and 应发合计; then what is
+// taken off that, and 实发工资.
+void AddStrip(const Payslip& slip, bool annuity, std::vector<std::vector<XlsxCell>>& rows)
 {
     std::vector<XlsxCell>& head = rows.emplace_back();
     std::vector<XlsxCell>& line = rows.emplace_back();
@@ -61,7 +62,7 @@ void AddStrip(const Payslip& slip, std::vector<std::vector<XlsxCell>>& rows)
     for (const Fund fund : kFunds)
         if (SlipShowsFund(fund, slip.Employee(fund)))
             add(std::string(SlipFundName(fund)), XlsxCell::Money(-slip.Employee(fund)));
-    if (slip.annuity != 0)
+    if (annuity)
         add("企业(职业)年金", XlsxCell::Money(-slip.annuity));
     add("个人所得税", XlsxCell::Money(-slip.tax));
     items(SlipItemKind::kAfterTax, -1);
@@ -73,10 +74,12 @@ void WriteStrips(const std::vector<Payslip>& slips, const std::filesystem::path&
     ledger::XlsxSheet table;
     table.sheetName = MonthText(slips.front().month);
     table.rows.reserve(slips.size() * 3);
+    const bool annuity =
+        std::any_of(slips.begin(), slips.end(), [](const Payslip& s) { return s.annuity != 0; });
     for (const Payslip& slip : slips) {
         if (!table.rows.empty())
             table.rows.emplace_back(); // the blank row the scissors go through
-        AddStrip(slip, table.rows);
+        AddStrip(slip, annuity, table.rows);
     }
     ledger::WriteXlsxSheet(table, path);
 }

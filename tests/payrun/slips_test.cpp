@@ -291,6 +291,27 @@ TEST_F(Slips, XlsxStripsGroupTheirColumnsWithTheirSigns)
     EXPECT_EQ(figures[12], "-10");
 }
 
+// One person's 年金 gives every strip its column, so that a column holds one figure all the way down.
+TEST_F(Slips, XlsxStripsKeepTheirColumnsWhereOnlySomeHaveAnAnnuity)
+{
+    std::vector<payrun::Payslip> slips = SampleSlips(2);
+    slips[1].annuity = 20000;
+    payrun::WriteSlips(slips, Path("annuity.xlsx"));
+    const ledger::Sheet sheet = ledger::ReadXlsx(Path("annuity.xlsx"));
+    ASSERT_EQ(sheet.size(), 4u); // two strips of two rows (the blank row between is not read)
+    std::vector<std::string> first, second;
+    for (std::size_t c = 0; c < sheet[0].size(); ++c)
+        first.emplace_back(sheet[0][c]);
+    for (std::size_t c = 0; c < sheet[2].size(); ++c)
+        second.emplace_back(sheet[2][c]);
+    EXPECT_EQ(first, second);
+    const auto at = std::find(first.begin(), first.end(), "企业(职业)年金");
+    ASSERT_NE(at, first.end());
+    const std::size_t column = static_cast<std::size_t>(at - first.begin());
+    EXPECT_EQ(std::string(sheet[1][column]), "0");
+    EXPECT_EQ(std::string(sheet[3][column]), "-200");
+}
+
 // Slips written over good ones that fail part way (at a limit on a file's size, as a full disk
 // stops them) leave the good ones; a new file is its user's only.
 TEST_F(Slips, AFailedWriteLeavesTheSlipsThereWhole)
