@@ -5,8 +5,9 @@
 
 #include "cli/Output.h"
 #include "core/ProgramModule.h"
-#include "ledger/OutputFile.h"
-#include "payrun/RulesFiles.h"
+#include "formats/OutputFile.h"
+#include "ledger/OwnFile.h"
+#include "formats/RulesFiles.h"
 
 namespace cli {
 

@@ -8,7 +8,7 @@
 
 #include "cli/Command.h"
 #include "ledger/Ledger.h"
-#include "payrun/ContributionRules.h"
+#include "payroll/ContributionRules.h"
 
 namespace cli {
 

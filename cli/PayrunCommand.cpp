@@ -8,8 +8,8 @@
 #include "cli/LedgerOptions.h"
 #include "cli/PayrunOut.h"
 #include "cli/Output.h"
-#include "payrun/PayrollRun.h"
-#include "payrun/RunReport.h"
+#include "ledger/PayrollRun.h"
+#include "formats/RunReport.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "cli/LedgerOptions.h"
 #include "cli/Output.h"
 #include "cli/PayrunOut.h"
-#include "payrun/PayrollRun.h"
-#include "payrun/Payslip.h"
+#include "ledger/PayrollRun.h"
+#include "payroll/Payslip.h"
 
 namespace cli {
 

@@ -7,7 +7,7 @@
 #include "cli/LedgerOptions.h"
 #include "cli/Output.h"
 #include "cli/PayrunOut.h"
-#include "ledger/TaxSheet.h"
+#include "formats/TaxSheet.h"
 
 namespace cli {
 

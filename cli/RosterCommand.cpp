@@ -14,8 +14,8 @@
 #include "cli/Roster.h"
 #include "cli/RosterPerson.h"
 #include "ledger/Ledger.h"
-#include "ledger/TaxId.h"
-#include "payrun/PayrollRun.h"
+#include "payroll/TaxId.h"
+#include "ledger/PayrollRun.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "cli/Output.h"
 #include "cli/Roster.h"
 #include "ledger/MonthIncomes.h"
-#include "ledger/StaffList.h"
-#include "ledger/XlsxTable.h"
+#include "formats/StaffList.h"
+#include "formats/XlsxTable.h"
 
 namespace cli {
 

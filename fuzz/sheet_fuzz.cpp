@@ -2,8 +2,8 @@
 // for a pay sheet) and as CSV text, either give a sheet within the limits or a SheetError, never
 // a crash, a runaway or unbounded memory; and a sheet read, the checks of every kind of sheet the
 // ledger imports list its bad cells or refuse it, never crash.
-#include "ledger/IncomeSheets.h"
-#include "ledger/Sheet.h"
+#include "formats/IncomeSheets.h"
+#include "formats/Sheet.h"
 
 #include <unistd.h>
 

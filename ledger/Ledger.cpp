@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "core/ProgramModule.h"
-#include "ledger/Postgres.h"
-#include "ledger/RowCodec.h"
-#include "ledger/Schema.h"
-#include "ledger/Sqlite.h"
+#include "store/postgres/Postgres.h"
+#include "store/RowCodec.h"
+#include "store/Schema.h"
+#include "store/Sql.h"
 
 namespace ledger {
 

@@ -29,10 +29,10 @@
 
 #include "core/ComprehensiveIncome.h"
 #include "core/Withholding.h"
-#include "ledger/PaySheet.h" // BadRow
-#include "ledger/PayRun.h"
-#include "ledger/Report.h"
-#include "ledger/YearMonth.h"
+#include "formats/PaySheet.h" // BadRow
+#include "payroll/PayRun.h"
+#include "formats/Report.h"
+#include "payroll/YearMonth.h"
 
 namespace ledger::sql {
 class Connection;

@@ -2,11 +2,11 @@
 #include <utility>
 
 #include "ledger/Ledger.h"
-#include "ledger/PaySheet.h"
-#include "ledger/RowCodec.h"
-#include "ledger/Schema.h"
-#include "ledger/Sqlite.h"
-#include "ledger/TaxId.h"
+#include "formats/PaySheet.h"
+#include "store/RowCodec.h"
+#include "store/Schema.h"
+#include "store/Sql.h"
+#include "payroll/TaxId.h"
 
 namespace ledger {
 

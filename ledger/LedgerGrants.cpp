@@ -1,9 +1,9 @@
 // Which database roles may see and work on which employer: a server's ledger only. The grants
 // table says it; row-level security on every employer's table (PostgresSchema.cpp) enforces it.
-#include "ledger/History.h"
+#include "store/History.h"
 #include "ledger/Ledger.h"
-#include "ledger/Postgres.h"
-#include "ledger/Sqlite.h"
+#include "store/postgres/Postgres.h"
+#include "store/Sql.h"
 
 namespace ledger {
 

@@ -7,13 +7,13 @@
 #include <unordered_set>
 #include <utility>
 
-#include "ledger/History.h"
-#include "ledger/ImportPeople.h"
-#include "ledger/ImportSteps.h"
+#include "store/History.h"
+#include "store/ImportPeople.h"
+#include "store/ImportSteps.h"
 #include "ledger/Ledger.h"
-#include "ledger/RowCodec.h"
-#include "ledger/Sqlite.h"
-#include "ledger/TextIndex.h"
+#include "store/RowCodec.h"
+#include "store/Sql.h"
+#include "core/TextIndex.h"
 
 namespace ledger {
 

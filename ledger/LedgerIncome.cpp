@@ -4,10 +4,10 @@
 #include <map>
 #include <utility>
 
-#include "ledger/IncomeTables.h"
+#include "store/IncomeTables.h"
 #include "ledger/Ledger.h"
-#include "ledger/RowCodec.h"
-#include "ledger/Sqlite.h"
+#include "store/RowCodec.h"
+#include "store/Sql.h"
 
 namespace ledger {
 

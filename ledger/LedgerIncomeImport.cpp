@@ -4,12 +4,12 @@
 #include <unordered_map>
 #include <utility>
 
-#include "ledger/ImportPeople.h"
-#include "ledger/ImportSteps.h"
-#include "ledger/IncomeSheets.h"
-#include "ledger/IncomeTables.h"
+#include "store/ImportPeople.h"
+#include "store/ImportSteps.h"
+#include "formats/IncomeSheets.h"
+#include "store/IncomeTables.h"
 #include "ledger/Ledger.h"
-#include "ledger/RowCodec.h"
+#include "store/RowCodec.h"
 
 namespace ledger {
 

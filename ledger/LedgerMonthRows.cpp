@@ -1,8 +1,8 @@
 // A month's sheet as it was imported, and when each person was first paid: what comparing the
 // ledger with the tax client's own records needs beside the computed report.
 #include "ledger/Ledger.h"
-#include "ledger/RowCodec.h"
-#include "ledger/Sqlite.h"
+#include "store/RowCodec.h"
+#include "store/Sql.h"
 
 namespace ledger {
 

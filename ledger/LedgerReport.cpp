@@ -5,10 +5,10 @@
 #include <unordered_map>
 
 #include "ledger/Ledger.h"
-#include "ledger/PayFigures.h"
-#include "ledger/RowCodec.h"
-#include "ledger/Sqlite.h"
-#include "ledger/YearScan.h"
+#include "payroll/PayFigures.h"
+#include "store/RowCodec.h"
+#include "store/Sql.h"
+#include "store/sqlite/YearScan.h"
 
 namespace ledger {
 

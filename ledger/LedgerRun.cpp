@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "ledger/History.h"
-#include "ledger/ImportSteps.h"
+#include "store/History.h"
+#include "store/ImportSteps.h"
 #include "ledger/Ledger.h"
-#include "ledger/RowCodec.h"
-#include "ledger/Sqlite.h"
+#include "store/RowCodec.h"
+#include "store/Sql.h"
 
 namespace ledger {
 

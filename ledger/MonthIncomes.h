@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ledger/Ledger.h"
-#include "ledger/Reconcile.h"
+#include "formats/Reconcile.h"
 
 namespace ledger {
 

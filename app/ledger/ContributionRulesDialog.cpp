@@ -2,8 +2,8 @@
 
 #include "app/ledger/PayrollLedgerImport.h"
 #include "app/pages/PageKit.h"
-#include "payrun/ContributionRules.h"
-#include "payrun/RulesFiles.h"
+#include "payroll/ContributionRules.h"
+#include "formats/RulesFiles.h"
 #include "platform/Launcher.h"
 
 #include <QDialogButtonBox>

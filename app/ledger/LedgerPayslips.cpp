@@ -5,10 +5,10 @@
 
 #include "app/ledger/PayrollLedgerImport.h"
 #include "app/pages/PageKit.h"
-#include "ledger/TaxSheet.h"
-#include "payrun/PayrollRun.h"
-#include "payrun/Payslip.h"
-#include "payrun/SlipsPainter.h"
+#include "formats/TaxSheet.h"
+#include "ledger/PayrollRun.h"
+#include "payroll/Payslip.h"
+#include "formats/SlipsPainter.h"
 
 #include <QBoxLayout>
 #include <QDir>

@@ -3,7 +3,7 @@
 // (全年一次性奖金收入) and the labour payments (劳务报酬所得), each a table with its 合计 row, and
 // the month's tax of all three (本月扣缴税额合计). Hidden while the month has neither sheet, so
 // that a month of wages alone looks as it always has.
-#include "ledger/Report.h"
+#include "formats/Report.h"
 
 #include <QWidget>
 

@@ -1,8 +1,9 @@
 #include "app/ledger/PayrollLedgerImport.h"
 
 #include "app/ledger/LedgerDatabase.h"
-#include "ledger/OutputFile.h"
-#include "payrun/PayrollRun.h"
+#include "formats/OutputFile.h"
+#include "ledger/OwnFile.h"
+#include "ledger/PayrollRun.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "app/ledger/PayrollLedgerModel.h"
 
 #include "app/pages/PageKit.h"
-#include "payrun/RunReport.h"
+#include "formats/RunReport.h"
 
 #include <QLocale>
 

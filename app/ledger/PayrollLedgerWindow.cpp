@@ -9,7 +9,7 @@
 #include "app/ledger/PayrollLedgerModel.h"
 #include "app/pages/PageKit.h"
 #include "app/pages/WithholdingDetail.h"
-#include "payrun/PayrollRun.h"
+#include "ledger/PayrollRun.h"
 #include "platform/Skin.h"
 #include "platform/Theme.h"
 

@@ -6,8 +6,8 @@
 #include "app/ledger/LedgerCompanyDialog.h"
 #include "app/ledger/LedgerDatabase.h"
 #include "app/pages/PageKit.h"
-#include "ledger/TaxId.h"
-#include "payrun/ContributionRules.h"
+#include "payroll/TaxId.h"
+#include "payroll/ContributionRules.h"
 #include "platform/Dialogs.h"
 #include "platform/Skin.h"
 

@@ -7,7 +7,7 @@
 #include "app/ledger/PayrollLedgerChoosers.h"
 #include "app/ledger/PayrollLedgerModel.h"
 #include "app/pages/PageKit.h"
-#include "payrun/ContributionRules.h"
+#include "payroll/ContributionRules.h"
 #include "platform/Dialogs.h"
 
 #include <QCloseEvent>

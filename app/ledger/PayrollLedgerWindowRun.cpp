@@ -8,8 +8,8 @@
 #include "app/ledger/ReconcileDialog.h"
 #include "app/pages/PageKit.h"
 #include "ledger/MonthIncomes.h"
-#include "payrun/ContributionRules.h"
-#include "payrun/PayrollRun.h"
+#include "payroll/ContributionRules.h"
+#include "ledger/PayrollRun.h"
 #include "platform/Skin.h"
 
 #include <QFileDialog>

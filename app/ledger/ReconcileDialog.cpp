@@ -4,7 +4,7 @@
 #include "app/pages/PageKit.h"
 #include "core/Money.h"
 #include "core/TableText.h"
-#include "ledger/XlsxSheet.h"
+#include "formats/XlsxSheet.h"
 #include "platform/Skin.h"
 
 #include <QBrush>

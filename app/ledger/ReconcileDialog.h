@@ -3,7 +3,7 @@
 // every person and income (证件号码, 姓名, 所得项目, 状态, then ours and theirs of each column that
 // differs anywhere) with the differing cells marked, a filter by status, the count of each status,
 // and the rows shown exported as CSV or XLSX.
-#include "ledger/Reconcile.h"
+#include "formats/Reconcile.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "ledger/Ledger.h"
-#include "ledger/TaxId.h"
+#include "payroll/TaxId.h"
 #include "tests/ledger/resident_id.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "ledger/Ledger.h"
-#include "payrun/PayrollRun.h"
-#include "payrun/RunReport.h"
+#include "ledger/PayrollRun.h"
+#include "formats/RunReport.h"
 #include "tests/ledger/resident_id.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "payrun/Payslip.h"
+#include "payroll/Payslip.h"
 #include "tests/payrun/slip_fixtures.h"
 
 int main(int argc, char** argv)

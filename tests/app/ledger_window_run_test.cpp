@@ -10,7 +10,7 @@
 #include "app/ledger/PayrollLedgerWindow.h"
 #include "app/ledger/ReconcileDialog.h"
 #include "app/pages/WithholdingDetail.h"
-#include "ledger/Sheet.h"
+#include "formats/Sheet.h"
 #include "tests/ledger/resident_id.h"
 
 #include <QComboBox>

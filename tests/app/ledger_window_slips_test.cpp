@@ -7,10 +7,10 @@
 #include "app/ledger/LedgerPayslips.h"
 #include "app/ledger/PayrollLedgerImport.h"
 #include "app/ledger/PayrollLedgerWindow.h"
-#include "ledger/Sheet.h"
-#include "ledger/TaxSheet.h"
-#include "payrun/ContributionRules.h"
-#include "payrun/PayrollRun.h"
+#include "formats/Sheet.h"
+#include "formats/TaxSheet.h"
+#include "payroll/ContributionRules.h"
+#include "ledger/PayrollRun.h"
 #include "tests/ledger/resident_id.h"
 
 #include <QComboBox>

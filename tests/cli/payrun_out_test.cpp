@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ledger/Sheet.h"
-#include "ledger/TaxSheet.h"
+#include "formats/Sheet.h"
+#include "formats/TaxSheet.h"
 #include "tests/cli/run_calc.h"
 #include "tests/ledger/ledger_fixtures.h"
 

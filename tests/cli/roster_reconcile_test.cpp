@@ -2,7 +2,7 @@
 // the client's files written by the test.
 #include <gtest/gtest.h>
 
-#include "ledger/Sheet.h"
+#include "formats/Sheet.h"
 #include "tests/cli/run_calc.h"
 #include "tests/ledger/sheet_files.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/Ledger.h"
-#include "ledger/TaxId.h"
+#include "payroll/TaxId.h"
 #include "tests/ledger/ledger_fixtures.h"
 
 namespace {

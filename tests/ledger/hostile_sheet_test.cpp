@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "ledger/Ledger.h"
-#include "ledger/Sheet.h"
+#include "formats/Sheet.h"
 #include "tests/ledger/ledger_fixtures.h"
 #include "tests/ledger/xls_writer.h"
 #include "tests/ledger/xlsx_parts.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ledger/Ledger.h"
-#include "ledger/Schema.h"
+#include "store/Schema.h"
 #include "tests/ledger/ledger_fixtures.h"
 
 namespace {

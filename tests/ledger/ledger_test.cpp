@@ -13,7 +13,7 @@
 #include <chrono>
 
 #include "ledger/Ledger.h"
-#include "ledger/Sheet.h"
+#include "formats/Sheet.h"
 #include "tests/ledger/ledger_fixtures.h"
 #include "tests/winapi/registry_test_util.h" // ScopedEnv
 

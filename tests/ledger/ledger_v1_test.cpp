@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "ledger/Ledger.h"
-#include "ledger/RowCodec.h"
-#include "ledger/Schema.h"
-#include "ledger/Sheet.h"
-#include "ledger/Sqlite.h"
+#include "store/RowCodec.h"
+#include "store/Schema.h"
+#include "formats/Sheet.h"
+#include "store/Sql.h"
 #include "tests/ledger/ledger_fixtures.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "ledger/OutputFile.h"
-#include "ledger/XlsxSheet.h"
+#include "formats/OutputFile.h"
+#include "formats/XlsxSheet.h"
 #include "tests/ledger/ledger_fixtures.h"
 
 namespace {

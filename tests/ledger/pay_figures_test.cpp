@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/CumulativeRule.h"
-#include "ledger/PayFigures.h"
+#include "payroll/PayFigures.h"
 
 namespace {
 

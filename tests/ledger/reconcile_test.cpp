@@ -6,7 +6,7 @@
 
 #include "ledger/Ledger.h"
 #include "ledger/MonthIncomes.h"
-#include "ledger/Reconcile.h"
+#include "formats/Reconcile.h"
 #include "tests/ledger/ledger_fixtures.h"
 #include "tests/ledger/sheet_files.h"
 #include "tests/ledger/xlsx_parts.h"

@@ -7,8 +7,8 @@
 
 #include <xlsxwriter.h>
 
-#include "ledger/PaySheet.h"
-#include "ledger/Sheet.h"
+#include "formats/PaySheet.h"
+#include "formats/Sheet.h"
 #include "tests/ledger/ledger_fixtures.h"
 #include "tests/ledger/xls_writer.h"
 #include "tests/ledger/xlsx_parts.h"

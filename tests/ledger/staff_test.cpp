@@ -2,7 +2,7 @@
 // import sheet for the joiners.
 #include <gtest/gtest.h>
 
-#include "ledger/StaffList.h"
+#include "formats/StaffList.h"
 #include "tests/ledger/resident_id.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ledger/Ledger.h"
-#include "ledger/PayFigures.h"
+#include "payroll/PayFigures.h"
 #include "tests/ledger/ledger_fixtures.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "payrun/ContributionRules.h"
+#include "payroll/ContributionRules.h"
 #include "rules_fixture.h"
 
 namespace {

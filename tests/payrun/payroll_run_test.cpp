@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "payrun/PayrollRun.h"
-#include "payrun/RunReport.h"
-#include "ledger/Sheet.h"
-#include "ledger/TaxSheet.h"
+#include "ledger/PayrollRun.h"
+#include "formats/RunReport.h"
+#include "formats/Sheet.h"
+#include "formats/TaxSheet.h"
 #include "tests/ledger/ledger_fixtures.h"
 #include "tests/ledger/xlsx_parts.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "payrun/RulesFiles.h"
+#include "formats/RulesFiles.h"
 #include "rules_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "payrun/Payslip.h"
+#include "payroll/Payslip.h"
 
 namespace payrun_test {
 

@@ -15,8 +15,8 @@
 #include <sstream>
 #include <string>
 
-#include "ledger/Sheet.h"
-#include "payrun/Payslip.h"
+#include "formats/Sheet.h"
+#include "payroll/Payslip.h"
 #include "tests/payrun/slip_fixtures.h"
 
 namespace {

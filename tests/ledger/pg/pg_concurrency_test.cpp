@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "ledger/Ledger.h"
-#include "ledger/Report.h"
+#include "formats/Report.h"
 #include "tests/ledger/ledger_fixtures.h"
 #include "tests/ledger/pg/pg_fixtures.h"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "ledger/Ledger.h"
-#include "ledger/Report.h"
-#include "ledger/Schema.h"
-#include "ledger/Sqlite.h"
+#include "formats/Report.h"
+#include "store/Schema.h"
+#include "store/Sql.h"
 #include "tests/ledger/ledger_fixtures.h"
 #include "tests/ledger/pg/pg_fixtures.h"
 

@@ -1,0 +1,155 @@
+// Reading the bonus and labour sheets, and the tax of a bonus and of a labour payment.
+#include "formats/IncomeSheets.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "formats/SheetCells.h"
+
+namespace ledger {
+
+const std::array<AmountColumn, kBonusAmountCount> kBonusColumns = {{
+    {"全年一次性奖金额", "bonus"},
+    {"免税收入", "tax_free"},
+    {"其他", "other"},
+    {"准予扣除的捐赠额", "donation"},
+    {"减免税额", "relief"},
+    {"协定减免", "treaty_relief"},
+}};
+
+const std::array<AmountColumn, kLabourAmountCount> kLabourColumns = {{
+    {"收入", "income"},
+    {"免税收入", "tax_free"},
+    {"商业健康保险", "health_insurance"},
+    {"税延养老保险", "deferred_pension"},
+    {"其他", "other"},
+    {"允许扣除的税费", "taxes"},
+    {"减免税额", "relief"},
+    {"协定减免", "treaty_relief"},
+}};
+
+namespace {
+
+using namespace cells;
+
+constexpr std::string_view kItem = "所得项目";
+
+// The labour items of the tax client's sheet that are paid and taxed one payment at a time.
+constexpr std::string_view kLabourItems[] = {"一般劳务报酬所得", "其他非连续劳务报酬"};
+
+// The sheet's rows. The first amount is required, and the second (免税收入) may not pass it; a
+// labour row has its 所得项目 too. With `oncePerPerson`, a 证件号码 stands on one row only.
+template <class Row, std::size_t N>
+ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& amounts, bool oncePerPerson)
+{
+    std::vector<std::string_view> known = {kEmployeeNumber, kName, kIdType, kIdNumber, kNote};
+    if constexpr (std::is_same_v<Row, LabourRow>)
+        known.push_back(kItem);
+    for (const AmountColumn& column : amounts)
+        known.push_back(column.heading);
+    std::size_t headerIndex = 0;
+    const Columns columns = FindColumns(sheet, headerIndex, known);
+    std::vector<std::string_view> required = {kIdType};
+    if constexpr (std::is_same_v<Row, LabourRow>)
+        required.push_back(kItem);
+    required.push_back(amounts[0].heading);
+    columns.Require(required);
+    ParsedSheet<Row> parsed;
+    if (!columns.unknown.empty())
+        parsed.warnings.push_back("已忽略无法识别的列：" + Joined(columns.unknown));
+    if (std::optional<std::string> hidden = HiddenRowsWarning(sheet, headerIndex))
+        parsed.warnings.push_back(std::move(*hidden));
+    const PersonColumns personAt(columns);
+    const std::array<std::optional<std::size_t>, N> amountAt = AmountsAt(columns, amounts);
+    const std::optional<std::size_t> itemAt = columns.Find(kItem);
+
+    FirstRows firstRowOf(oncePerPerson ? sheet.size() : 0);
+    for (std::size_t r = headerIndex + 1; r < sheet.size(); ++r) {
+        const Sheet::Row line = sheet[r];
+        if (!HasAnything(line))
+            continue;
+        ++parsed.dataRows;
+        const std::size_t badBefore = parsed.bad.size();
+        const BadCell bad = [&](std::string_view column, std::string reason) {
+            parsed.bad.push_back(BadRow{line.number, std::string(column), std::move(reason)});
+        };
+        Row& row = parsed.rows.emplace_back();
+        ReadPerson(line, personAt, row, bad);
+        if (oncePerPerson)
+            firstRowOf.Check(line, personAt, row, bad);
+        if constexpr (std::is_same_v<Row, LabourRow>) {
+            row.kind = Trim(line[*itemAt]);
+            if (row.kind.empty())
+                bad(kItem, "必填，但为空");
+            else if (!LabourKind(row.kind))
+                bad(kItem, "不是按次计税的劳务报酬所得项目：" + Shown(row.kind));
+        }
+        ReadAmounts(line, amountAt, amounts, std::size_t{0}, row.amounts, bad);
+        // More tax-free than income would hide the rest of the payment's tax.
+        if (!HasBadCell(parsed.bad, badBefore, amounts[0].heading) && row.amounts[1] > row.amounts[0])
+            bad(amounts[1].heading,
+                "大于" + std::string(amounts[0].heading) + "：" + Shown(Trim(line[*amountAt[1]])));
+        if (parsed.bad.size() != badBefore)
+            parsed.rows.pop_back();
+    }
+    return parsed;
+}
+
+// What is left of `amount` after `off`, never below 0.
+Cents Less(Cents amount, Cents off) { return std::max<Cents>(0, amount - off); }
+
+} // namespace
+
+ParsedSheet<BonusRow> ParseBonusSheet(const Sheet& sheet)
+{
+    return Parse<BonusRow>(sheet, kBonusColumns, true);
+}
+
+ParsedSheet<LabourRow> ParseLabourSheet(const Sheet& sheet)
+{
+    return Parse<LabourRow>(sheet, kLabourColumns, false);
+}
+
+std::optional<iit::PaymentKind> LabourKind(std::string_view item)
+{
+    if (std::find(std::begin(kLabourItems), std::end(kLabourItems), item) != std::end(kLabourItems))
+        return iit::PaymentKind::kLabour;
+    return std::nullopt;
+}
+
+BonusTaxFigures BonusTaxOf(const std::array<Cents, kBonusAmountCount>& a)
+{
+    BonusTaxFigures f;
+    f.bonus = a[kBonus];
+    f.taxFree = a[kBonusTaxFree];
+    f.other = a[kBonusOther];
+    f.donation = a[kBonusDonation];
+    f.taxable = Less(f.bonus, f.taxFree + f.other + f.donation);
+    if (const iit::TaxRow* row = iit::FindTaxRow(iit::kMonthlyTaxTable, f.taxable, 12)) {
+        f.rate = row->rate;
+        f.quickDeduction = row->quickDeduction;
+    }
+    f.taxDue = iit::SeparateBonusTax(f.taxable);
+    f.relief = std::min(f.taxDue, a[kBonusRelief] + a[kBonusTreatyRelief]);
+    f.tax = f.taxDue - f.relief;
+    return f;
+}
+
+LabourTaxFigures LabourTaxOf(iit::PaymentKind kind, const std::array<Cents, kLabourAmountCount>& a)
+{
+    LabourTaxFigures f;
+    f.income = a[kLabourIncome];
+    f.taxFree = a[kLabourTaxFree];
+    f.deductions = a[kLabourHealthInsurance] + a[kLabourDeferredPension] + a[kLabourOther] + a[kLabourTaxes];
+    const iit::PaymentTax t = iit::ComputePaymentTax(kind, Less(f.income, f.taxFree + f.deductions));
+    f.expense = t.expense;
+    f.incomeAmount = t.incomeAmount;
+    f.rate = t.rate;
+    f.quickDeduction = t.quickDeduction;
+    f.taxDue = t.tax;
+    f.relief = std::min(f.taxDue, a[kLabourRelief] + a[kLabourTreatyRelief]);
+    f.tax = f.taxDue - f.relief;
+    return f;
+}
+
+} // namespace ledger
