@@ -56,4 +56,10 @@ std::optional<std::string> OutputRefusal(const Ledger* book, const fs::path& pat
     return std::string(shown) + " " + why + "，" + std::string(what) + "不能写在那里";
 }
 
+void RefuseOwnFile(const Ledger* book, const fs::path& path, std::string_view shown, std::string_view what)
+{
+    if (std::optional<std::string> why = OutputRefusal(book, path, shown, what))
+        throw OwnFileError(*why);
+}
+
 } // namespace ledger

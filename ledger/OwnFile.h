@@ -5,6 +5,7 @@
 //       refuse(*why);
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,17 @@ class Ledger;
 // first bytes.
 std::optional<std::string> OutputRefusal(const Ledger* book, const std::filesystem::path& path,
                                          std::string_view shown, std::string_view what);
+
+// What a use case throws, before it writes anything, for an output OutputRefusal refuses; what()
+// is its text. The command line tells it as a usage error, the window as the save's error.
+class OwnFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws OwnFileError when OutputRefusal refuses `path`. Every use case that writes a file calls
+// it first, and the front ends call it for the files they write themselves.
+void RefuseOwnFile(const Ledger* book, const std::filesystem::path& path, std::string_view shown,
+                   std::string_view what);
 
 } // namespace ledger
