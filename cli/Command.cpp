@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <iostream>
 #include <new>
 
@@ -90,13 +91,14 @@ void ApplyRate(TCalcParams& params, std::string_view assignment)
 
 Format ParseFormat(const std::optional<std::string>& text)
 {
-    if (!text || *text == "text")
-        return Format::kText;
-    if (*text == "csv")
+    switch (FormatOption(text, {OutputFormat::kText, OutputFormat::kCsv, OutputFormat::kJson})) {
+    case OutputFormat::kCsv:
         return Format::kCsv;
-    if (*text == "json")
+    case OutputFormat::kJson:
         return Format::kJson;
-    throw UsageError{"--format '" + Quoted(*text) + "': text, csv or json"};
+    default:
+        return Format::kText;
+    }
 }
 
 std::string Help(const Command& c)
@@ -119,6 +121,33 @@ std::string Help(const Command& c)
 }
 
 } // namespace
+
+OutputFormat FormatOption(const std::optional<std::string>& value,
+                          std::initializer_list<OutputFormat> allowed)
+{
+    static constexpr std::string_view kNames[] = {"text", "csv", "json", "xlsx"};
+    const auto name = [](OutputFormat f) { return kNames[static_cast<std::size_t>(f)]; };
+    if (!value)
+        return OutputFormat::kText;
+    std::string choices;
+    std::size_t index = 0;
+    for (const OutputFormat f : allowed) {
+        if (*value == name(f))
+            return f;
+        if (index > 0)
+            choices += ++index == allowed.size() ? " or " : ", ";
+        else
+            ++index;
+        choices += name(f);
+    }
+    throw UsageError{"--format '" + Quoted(*value) + "': " + choices};
+}
+
+bool JsonFormat(const Options& options)
+{
+    return FormatOption(options.Value("format"), {OutputFormat::kText, OutputFormat::kJson}) ==
+        OutputFormat::kJson;
+}
 
 Options::Options(int argc, char** argv, const Names& valued, const Names& flags, const Names& repeatable,
                  bool arguments)

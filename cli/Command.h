@@ -4,6 +4,7 @@
 // its command with a static registrar:
 //   namespace { const bool registered = RegisterCommand({...}); }
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,15 @@ struct StoreError {
 
 enum class Format { kText, kCsv, kJson };
 
+// What --format may name: the calculators' three shapes, and xlsx for the ledger's reports.
+enum class OutputFormat { kText, kCsv, kJson, kXlsx };
+
+// --format's value (text when it is not given), one of `allowed`, which starts with text. Throws
+// UsageError "--format 'VALUE': text, csv or json", naming `allowed`. Every command that takes
+// --format reads it here.
+OutputFormat FormatOption(const std::optional<std::string>& value,
+                          std::initializer_list<OutputFormat> allowed);
+
 using Names = std::vector<std::string_view>;
 
 // "--name value" and "--name=value" options, "--flag"s, and plain arguments where the command
@@ -52,6 +62,9 @@ private:
     std::vector<std::pair<std::string, std::string>> FItems;
     std::vector<std::string> FArguments;
 };
+
+// Whether --format asks for json: text (the default) or json. Throws UsageError for another.
+bool JsonFormat(const Options& options);
 
 struct Command {
     const char* name;

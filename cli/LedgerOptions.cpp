@@ -22,6 +22,23 @@ ledger::YearMonth LedgerMonth(const Options& options)
     return *month;
 }
 
+ledger::ReportFormat ReportFormatOption(const Options& options)
+{
+    switch (
+        FormatOption(options.Value("format"),
+                     {OutputFormat::kText, OutputFormat::kCsv, OutputFormat::kJson, OutputFormat::kXlsx})) {
+    case OutputFormat::kText:
+        break;
+    case OutputFormat::kCsv:
+        return ledger::ReportFormat::kCsv;
+    case OutputFormat::kJson:
+        return ledger::ReportFormat::kJson;
+    case OutputFormat::kXlsx:
+        return ledger::ReportFormat::kXlsx;
+    }
+    return ledger::ReportFormat::kText;
+}
+
 std::filesystem::path LedgerPath(const Options& options)
 {
     const std::optional<std::string> path = options.Value("ledger");
@@ -104,14 +121,13 @@ int ImportOutcome(const ledger::ImportResult& result, std::string_view where)
     return kExitFailed;
 }
 
+std::string OutputShown(const std::string& output) { return "--output '" + Quoted(output) + "'"; }
+
 void RefuseOutputOver(const ledger::Ledger& book, const std::optional<std::string>& output,
                       std::string_view what)
 {
-    if (!output)
-        return;
-    if (std::optional<std::string> why =
-            ledger::OutputRefusal(&book, *output, "--output '" + Quoted(*output) + "'", what))
-        throw UsageError{std::move(*why)};
+    if (output)
+        ledger::RefuseOwnFile(&book, *output, OutputShown(*output), what);
 }
 
 } // namespace cli

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/Command.h"
+#include "formats/Report.h"
 #include "ledger/Ledger.h"
 #include "payroll/ContributionRules.h"
 
@@ -14,6 +15,8 @@ namespace cli {
 
 // --month YYYY-MM, required. Throws UsageError.
 ledger::YearMonth LedgerMonth(const Options& options);
+// A report's --format: text (the default), csv, json or xlsx. Throws UsageError.
+ledger::ReportFormat ReportFormatOption(const Options& options);
 // --ledger's file or PostgreSQL URI, or the default file.
 std::filesystem::path LedgerPath(const Options& options);
 // The employer of --company, when given; without it the ledger's only one (Ledger::UseCompany).
@@ -25,8 +28,11 @@ bool LedgerThere(const std::filesystem::path& path);
 // --company names: none is made where there is none (nothing when it is missing, which `where`
 // has said).
 std::optional<ledger::Ledger> OpenExisting(const Options& options, std::string_view where);
-// Throws UsageError when --output's `output` (when given) would be written over the ledger, its
-// journals or another SQLite database; `what` is the file's kind (报表, 工资条).
+// --output's file as a refusal names it: "--output 'FILE'".
+std::string OutputShown(const std::string& output);
+// Throws ledger::OwnFileError, which the roster and payrun commands tell as a usage error, when
+// --output's `output` (when given) would be written over the ledger, its journals or another
+// SQLite database; `what` is the file's kind (报表, 人员信息采集表).
 void RefuseOutputOver(const ledger::Ledger& book, const std::optional<std::string>& output,
                       std::string_view what);
 // The contribution rules: --rules FILE alone, else the shipped file and the user's. Throws

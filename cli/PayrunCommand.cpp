@@ -8,6 +8,7 @@
 #include "cli/LedgerOptions.h"
 #include "cli/PayrunOut.h"
 #include "cli/Output.h"
+#include "ledger/OwnFile.h"
 #include "ledger/PayrollRun.h"
 #include "formats/RunReport.h"
 
@@ -95,16 +96,20 @@ int Report(const Options& options)
         throw UsageError{"report takes no sheet"};
     Refuse(options, {"replace", "rules", "set"}, "report");
     const ledger::YearMonth month = LedgerMonth(options);
-    const std::string format = options.Value("format").value_or("text");
     payrun::RunReportFormat kind = payrun::RunReportFormat::kText;
-    if (format == "csv")
+    switch (ReportFormatOption(options)) {
+    case ledger::ReportFormat::kText:
+        break;
+    case ledger::ReportFormat::kCsv:
         kind = payrun::RunReportFormat::kCsv;
-    else if (format == "json")
+        break;
+    case ledger::ReportFormat::kJson:
         kind = payrun::RunReportFormat::kJson;
-    else if (format == "xlsx")
+        break;
+    case ledger::ReportFormat::kXlsx:
         kind = payrun::RunReportFormat::kXlsx;
-    else if (format != "text")
-        throw UsageError{"--format '" + Quoted(format) + "': text, csv, json or xlsx"};
+        break;
+    }
     const std::optional<std::string> output = options.Value("output");
     if (kind == payrun::RunReportFormat::kXlsx && !output)
         throw UsageError{"--format xlsx writes a file: give it with --output FILE"};
@@ -130,11 +135,9 @@ int Items(const Options& options)
         throw UsageError{"items takes its file with --set FILE"};
     Refuse(options, {"month", "replace", "rules", "output"}, "items");
     const std::optional<std::string> set = options.Value("set");
-    const std::string format = options.Value("format").value_or("text");
     if (set && options.Has("format"))
         throw UsageError{"--format goes with the list of items, not --set"};
-    if (format != "text" && format != "json")
-        throw UsageError{"--format '" + Quoted(format) + "': text or json"};
+    const bool json = JsonFormat(options);
     std::optional<ledger::Ledger> book = OpenExisting(options, "payrun");
     if (!book)
         return kExitFailed;
@@ -157,7 +160,7 @@ int Items(const Options& options)
         out += item.name + "\t" + kind + "\n";
         items.push_back(JsonObject().Add("name", item.name).Add("kind", kind).Text());
     }
-    Write(format == "json" ? JsonObject().AddJson("items", JsonArray(items)).Text() + "\n" : out);
+    Write(json ? JsonObject().AddJson("items", JsonArray(items)).Text() + "\n" : out);
     return kExitOk;
 }
 
@@ -179,6 +182,8 @@ int Payrun(const Options& options, Format)
             return PayrunTaxsheet(options);
     } catch (const ledger::CompanyNeeded& e) {
         throw UsageError{std::string(e.what()) + "; --company TAX_ID says which"};
+    } catch (const ledger::OwnFileError& e) { // an output over the ledger is misuse
+        throw UsageError{e.what()};
     } catch (const std::runtime_error& e) { // the ledger's, the rules file's, a sheet's, a failed write
         Complain("payrun", e.what());
         return kExitFailed;

@@ -7,8 +7,7 @@
 #include "cli/LedgerOptions.h"
 #include "cli/Output.h"
 #include "cli/PayrunOut.h"
-#include "ledger/PayrollRun.h"
-#include "payroll/Payslip.h"
+#include "ledger/MonthSlips.h"
 
 namespace cli {
 
@@ -26,9 +25,8 @@ int PayrunSlips(const Options& options)
     std::optional<ledger::Ledger> book = OpenExisting(options, "payrun");
     if (!book)
         return kExitFailed;
-    RefuseOutputOver(*book, output, "工资条");
     const std::vector<std::string> undrawn =
-        payrun::WriteSlips(payrun::SlipsOfRun(payrun::ReadRun(*book, month)), *output);
+        ledger::SaveMonthSlips(*book, month, *output, OutputShown(*output));
     if (!undrawn.empty()) {
         std::string names;
         for (const std::string& name : undrawn)

@@ -1,26 +1,13 @@
 // talvex-calc payrun taxsheet: a month of the ledger as the tax client's 正常工资薪金所得 sheet.
-#include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "cli/LedgerOptions.h"
 #include "cli/Output.h"
 #include "cli/PayrunOut.h"
-#include "formats/TaxSheet.h"
+#include "ledger/TaxSheetOut.h"
 
 namespace cli {
-
-namespace {
-
-std::string Lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return text;
-}
-
-} // namespace
 
 int PayrunTaxsheet(const Options& options)
 {
@@ -33,18 +20,12 @@ int PayrunTaxsheet(const Options& options)
     const std::optional<std::string> output = options.Value("output");
     if (!output)
         throw UsageError{"taxsheet writes a file: give it with --output FILE.xlsx or FILE.csv"};
-    const std::string extension = Lowered(std::filesystem::path(*output).extension().string());
-    if (extension != ".xlsx" && extension != ".csv")
+    if (!ledger::IsTaxSheetFile(*output))
         throw UsageError{"--output '" + Quoted(*output) + "': the tax sheet is written as .xlsx or .csv"};
     std::optional<ledger::Ledger> book = OpenExisting(options, "payrun");
     if (!book)
         return kExitFailed;
-    RefuseOutputOver(*book, output, "申报表");
-    const std::vector<ledger::PayRow> rows = book->MonthRows(month);
-    ledger::WriteTaxSheet(rows, *output, book->MonthNotes(month));
-    // The template has no column for these: the tax client keeps them with the person.
-    const auto flagged = std::count_if(rows.begin(), rows.end(),
-                                       [](const ledger::PayRow& r) { return r.lowIncome || r.firstWages; });
+    const std::size_t flagged = ledger::WriteMonthTaxSheet(*book, month, *output, OutputShown(*output));
     if (flagged > 0)
         Complain("payrun",
                  "warning: " + std::to_string(flagged) +

@@ -16,8 +16,6 @@ ledger::YearMonth RosterMonth(const Options& options);
 // The ledger of --ledger (or the default one) to read, on the employer of --company; nothing,
 // said on standard error, when there is no ledger there.
 std::optional<ledger::Ledger> RosterLedgerToRead(const Options& options);
-// --format text (the default) or json. Throws UsageError for another.
-bool RosterJson(const Options& options);
 
 // "talvex-calc roster: FILE 有…的行" and each bad row, one a line, "row N, COLUMN: reason", on
 // standard error, as an import lists a refused sheet's.

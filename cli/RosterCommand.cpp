@@ -15,6 +15,7 @@
 #include "cli/RosterPerson.h"
 #include "ledger/Ledger.h"
 #include "payroll/TaxId.h"
+#include "ledger/OwnFile.h"
 #include "ledger/PayrollRun.h"
 
 namespace {
@@ -183,16 +184,7 @@ int Report(const Options& options)
     if (options.Has("kind"))
         throw UsageError{"--kind goes with import"};
     const ledger::YearMonth month = LedgerMonth(options);
-    const std::string format = options.Value("format").value_or("text");
-    ledger::ReportFormat kind = ledger::ReportFormat::kText;
-    if (format == "csv")
-        kind = ledger::ReportFormat::kCsv;
-    else if (format == "json")
-        kind = ledger::ReportFormat::kJson;
-    else if (format == "xlsx")
-        kind = ledger::ReportFormat::kXlsx;
-    else if (format != "text")
-        throw UsageError{"--format '" + Quoted(format) + "': text, csv, json or xlsx"};
+    const ledger::ReportFormat kind = ReportFormatOption(options);
     const std::optional<std::string> output = options.Value("output");
     if (kind == ledger::ReportFormat::kXlsx && !output)
         throw UsageError{"--format xlsx writes a file: give it with --output FILE"};
@@ -274,9 +266,7 @@ int Companies(const Options& options)
     if (what == "list") {
         if (taxId || name || city)
             throw UsageError{"company list takes no --tax-id, --name or --city"};
-        const std::string format = options.Value("format").value_or("text");
-        if (format != "text" && format != "json")
-            throw UsageError{"--format '" + Quoted(format) + "': text or json"};
+        const bool json = JsonFormat(options);
         std::vector<ledger::Company> all;
         if (LedgerThere(path)) // no ledger has no employers
             all = ledger::Ledger::Open(path, ledger::Ledger::OpenMode::kExisting).Companies();
@@ -287,7 +277,7 @@ int Companies(const Options& options)
             items.push_back(
                 JsonObject().Add("tax_id", c.taxId).Add("name", c.name).Add("city", c.city).Text());
         }
-        Write(format == "json" ? JsonObject().AddJson("companies", JsonArray(items)).Text() + "\n" : out);
+        Write(json ? JsonObject().AddJson("companies", JsonArray(items)).Text() + "\n" : out);
         return kExitOk;
     }
     if (options.Has("format"))
@@ -321,9 +311,7 @@ int History(const Options& options)
     for (const char* name : {"month", "replace", "output"})
         if (options.Has(name))
             throw UsageError{"--" + std::string(name) + " does not go with history"};
-    const std::string format = options.Value("format").value_or("text");
-    if (format != "text" && format != "json")
-        throw UsageError{"--format '" + Quoted(format) + "': text or json"};
+    const bool json = JsonFormat(options);
     std::optional<ledger::Ledger> book = OpenExisting(options, "roster");
     if (!book)
         return kExitFailed;
@@ -344,7 +332,7 @@ int History(const Options& options)
                             .AddJson("rows", e.rows ? rows : "null")
                             .Text());
     }
-    Write(format == "json" ? JsonObject().AddJson("history", JsonArray(items)).Text() + "\n" : out);
+    Write(json ? JsonObject().AddJson("history", JsonArray(items)).Text() + "\n" : out);
     return kExitOk;
 }
 
@@ -380,6 +368,8 @@ int Roster(const Options& options, Format)
             return Grants(options, action);
     } catch (const ledger::CompanyNeeded& e) {
         throw UsageError{std::string(e.what()) + "; --company TAX_ID says which"};
+    } catch (const ledger::OwnFileError& e) { // an output over the ledger is misuse
+        throw UsageError{e.what()};
     } catch (const std::runtime_error& e) { // the ledger's LedgerError and a report not written
         Complain("roster", e.what());
         return kExitFailed;
@@ -410,14 +400,6 @@ ledger::YearMonth RosterMonth(const Options& options) { return LedgerMonth(optio
 std::optional<ledger::Ledger> RosterLedgerToRead(const Options& options)
 {
     return OpenExisting(options, "roster");
-}
-
-bool RosterJson(const Options& options)
-{
-    const std::string format = options.Value("format").value_or("text");
-    if (format != "text" && format != "json")
-        throw UsageError{"--format '" + Quoted(format) + "': text or json"};
-    return format == "json";
 }
 
 } // namespace cli

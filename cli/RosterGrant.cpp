@@ -28,9 +28,7 @@ int Grants(const Options& options, const std::string& action)
     if (action == "grants") {
         if (options.Arguments().size() != 1)
             throw UsageError{"grants takes no role"};
-        const std::string format = options.Value("format").value_or("text");
-        if (format != "text" && format != "json")
-            throw UsageError{"--format '" + Quoted(format) + "': text or json"};
+        const bool json = JsonFormat(options);
         std::optional<ledger::Ledger> book = OpenExisting(options, "roster");
         if (!book)
             return kExitFailed;
@@ -45,7 +43,7 @@ int Grants(const Options& options, const std::string& action)
                     .Add("name", g.company.name)
                     .Text());
         }
-        Write(format == "json" ? JsonObject().AddJson("grants", JsonArray(items)).Text() + "\n" : out);
+        Write(json ? JsonObject().AddJson("grants", JsonArray(items)).Text() + "\n" : out);
         return kExitOk;
     }
     if (options.Arguments().size() != 2)

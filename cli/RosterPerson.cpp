@@ -147,15 +147,13 @@ int RosterPerson(const Options& options, const ledger::Ledger& book)
     if (!id || id->empty())
         throw UsageError{"person needs --id ID_NUMBER"};
     const int year = Year(options);
-    const std::string format = options.Value("format").value_or("text");
-    if (format != "text" && format != "json")
-        throw UsageError{"--format '" + Quoted(format) + "': text or json"};
+    const bool json = JsonFormat(options);
     const std::optional<ledger::PersonIncomeYear> y = book.PersonIncomes(year, *id);
     if (!y) {
         Complain("roster", "证件号码 " + Quoted(*id) + " 在 " + std::to_string(year) + " 年没有记录");
         return kExitFailed;
     }
-    Write(format == "json" ? Json(*y, *id, year) : Text(*y));
+    Write(json ? Json(*y, *id, year) : Text(*y));
     return kExitOk;
 }
 

@@ -6,7 +6,7 @@
 
 #include "cli/Output.h"
 #include "cli/Roster.h"
-#include "ledger/MonthIncomes.h"
+#include "ledger/ReconcileMonth.h"
 
 namespace cli {
 
@@ -90,20 +90,18 @@ int RosterReconcile(const Options& options)
         if (options.Has(name))
             throw UsageError{"--" + std::string(name) + " does not go with reconcile"};
     const ledger::YearMonth month = RosterMonth(options);
-    const bool json = RosterJson(options);
+    const bool json = JsonFormat(options);
     std::optional<ledger::Ledger> book = RosterLedgerToRead(options);
     if (!book)
         return kExitFailed;
     const std::string& file = options.Arguments()[1];
-    const std::vector<ledger::LedgerIncome> ours = ledger::MonthIncomes(*book, month);
-    const ledger::ClientReturn theirs = ledger::ParseClientReturn(ledger::ReadSheet(file), month);
-    if (!theirs.bad.empty()) {
-        ListBadRows(file, "无法核对", theirs.bad);
+    const ledger::MonthReconciliation outcome = ledger::ReconcileMonth(*book, month, file);
+    if (!outcome.bad.empty()) {
+        ListBadRows(file, "无法核对", outcome.bad);
         return kExitFailed;
     }
-    const ledger::Reconciliation result = ledger::Reconcile(ours, theirs);
-    Write(json ? Json(month, result) : Text(result));
-    return result.AllMatch() ? kExitOk : kExitFailed;
+    Write(json ? Json(month, outcome.result) : Text(outcome.result));
+    return outcome.result.AllMatch() ? kExitOk : kExitFailed;
 }
 
 } // namespace cli

@@ -8,19 +8,11 @@
 #include "cli/LedgerOptions.h"
 #include "cli/Output.h"
 #include "cli/Roster.h"
-#include "ledger/MonthIncomes.h"
-#include "formats/StaffList.h"
-#include "formats/XlsxTable.h"
+#include "ledger/StaffCheck.h"
 
 namespace cli {
 
 namespace {
-
-ledger::YearMonth MonthBefore(ledger::YearMonth month)
-{
-    return month.month == 1 ? ledger::YearMonth{month.year - 1, 12}
-                            : ledger::YearMonth{month.year, month.month - 1};
-}
 
 template <class People> std::string JsonPeople(const People& people)
 {
@@ -52,36 +44,26 @@ int RosterStaff(const Options& options)
     if (options.Has("replace"))
         throw UsageError{"--replace does not go with staff"};
     const ledger::YearMonth month = RosterMonth(options);
-    const bool json = RosterJson(options);
+    const bool json = JsonFormat(options);
     const std::optional<std::string> output = options.Value("output");
     std::optional<ledger::Ledger> book = RosterLedgerToRead(options);
     if (!book)
         return kExitFailed;
+    // Refused before the list is read; the sheet is written once it has been checked.
     RefuseOutputOver(*book, output, "人员信息采集表");
-    if (!book->HasMonth(month)) {
-        Complain("roster",
-                 "账本 " + book->Path().string() + " 没有 " + ledger::YearMonthText(month) + " 月的数据");
-        return kExitFailed;
-    }
     const std::string& file = options.Arguments()[1];
-    const ledger::StaffList list = ledger::ParseStaffList(ledger::ReadSheet(file));
-    if (!list.bad.empty()) {
-        ListBadRows(file, "无法读取", list.bad);
+    const ledger::StaffCheck check = ledger::CheckStaff(*book, month, file);
+    if (!check.bad.empty()) {
+        ListBadRows(file, "无法读取", check.bad);
         return kExitFailed;
     }
-    const std::vector<ledger::Person> paid = ledger::PaidInMonth(*book, month);
-    const ledger::YearMonth before = MonthBefore(month);
-    std::optional<std::vector<ledger::Person>> paidBefore;
-    if (before.year >= 1000 && book->HasMonth(before))
-        paidBefore = ledger::PaidInMonth(*book, before);
-    else
+    if (!check.monthBeforeHeld)
         Complain("roster",
-                 "warning: 账本没有 " + ledger::YearMonthText(before) +
+                 "warning: 账本没有 " + ledger::YearMonthText(check.monthBefore) +
                      " 月的数据，无法判断谁已连续两个月未发工资，未列出待离职人员");
-    const ledger::StaffChanges changes = ledger::FindStaffChanges(month, paid, paidBefore, list);
+    const ledger::StaffChanges& changes = check.changes;
     if (output)
-        ledger::WriteTableXlsx(ledger::StaffImportCells(changes.joiners, book->FirstMonthsPaid(), month),
-                               "人员信息采集", *output);
+        ledger::SaveJoinersSheet(*book, month, changes.joiners, *output, OutputShown(*output));
     if (json) {
         Write(JsonObject()
                   .Add("month", ledger::YearMonthText(month))

@@ -117,6 +117,34 @@ TEST_F(Roster, UsageErrors)
     }
 }
 
+// Every command that takes --format names the formats it writes when given another.
+TEST_F(Roster, AFormatNotTakenIsNamedWithTheCommandsChoices)
+{
+    struct Case {
+        std::vector<std::string> args; // before --format xml
+        std::string choices;
+    };
+    const std::string all = "text, csv, json or xlsx", textOrJson = "text or json";
+    const std::string ledger = Path("ledger.sqlite");
+    for (const Case& c : std::vector<Case>{
+             {{"roster", "--ledger", ledger, "report", "--month", "2024-01"}, all},
+             {{"payrun", "--ledger", ledger, "report", "--month", "2024-01"}, all},
+             {{"roster", "--ledger", ledger, "history"}, textOrJson},
+             {{"roster", "--ledger", ledger, "company", "list"}, textOrJson},
+             {{"roster", "--ledger", ledger, "reconcile", "--month", "2024-01", "x.csv"}, textOrJson},
+             {{"roster", "--ledger", ledger, "staff", "--month", "2024-01", "x.csv"}, textOrJson},
+             {{"roster", "--ledger", ledger, "grants"}, textOrJson},
+             {{"payrun", "--ledger", ledger, "items"}, textOrJson},
+             {{"iit"}, "text, csv or json"},
+         }) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--format", "xml"});
+        const Result r = RunCalc(args);
+        EXPECT_EQ(r.status, 2) << c.args.back();
+        EXPECT_NE(r.err.find(": --format 'xml': " + c.choices + "\n"), std::string::npos) << r.err;
+    }
+}
+
 // Employers from the command line: today's way (a first import makes the file's employer), its
 // tax id given later, a second employer, and --company needed once there are two.
 TEST_F(Roster, EmployersEachKeepTheirOwnMonths)
