@@ -1,6 +1,6 @@
 #include "app/ledger/LedgerDatabase.h"
 
-#include "app/ledger/PayrollLedgerImport.h"
+#include "app/ledger/LedgerFiles.h"
 #include "app/pages/PageKit.h"
 #include "platform/Skin.h"
 

@@ -1,19 +1,17 @@
-// The ledger window's payslips and tax sheet: read from the window's own connection to the
-// ledger, written by the payroll run's writers (the PDF through its module), and painted for the
+// The ledger window's payslips and tax sheet: gathered and written by the ledger's use cases on
+// the window's own connection to the ledger (the PDF through its module), and painted for the
 // print preview by the same drawing as the PDF.
 #include "app/ledger/LedgerPayslips.h"
 
-#include "app/ledger/PayrollLedgerImport.h"
+#include "app/ledger/LedgerFiles.h"
 #include "app/pages/PageKit.h"
-#include "formats/TaxSheet.h"
-#include "ledger/PayrollRun.h"
-#include "payroll/Payslip.h"
 #include "formats/SlipsPainter.h"
+#include "ledger/MonthSlips.h"
+#include "ledger/TaxSheetOut.h"
 
 #include <QBoxLayout>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -22,7 +20,7 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <vector>
 
@@ -140,7 +138,7 @@ std::vector<payrun::Payslip> SlipsOf(const std::optional<ledger::Ledger>& book,
         return {};
     }
     try {
-        std::vector<payrun::Payslip> slips = payrun::SlipsOfRun(payrun::ReadRun(*book, *month));
+        std::vector<payrun::Payslip> slips = ledger::MonthSlips(*book, *month);
         if (slips.empty())
             error = QStringLiteral("%1 没有人员，没有工资条。").arg(MonthText(*month));
         return slips;
@@ -157,12 +155,9 @@ bool LedgerPayslips::writeSlips(const QString& fileName, QString& error, QString
     const std::vector<payrun::Payslip> slips = SlipsOf(book, month, error);
     if (slips.empty())
         return false;
-    if (const std::optional<QString> why = OutputRefused(book ? &*book : nullptr, fileName, "工资条")) {
-        error = *why;
-        return false;
-    }
     try {
-        const std::vector<std::string> undrawn = payrun::WriteSlips(slips, LedgerFilePath(fileName));
+        const std::vector<std::string> undrawn =
+            ledger::SaveSlips(*book, slips, LedgerFilePath(fileName), fileName.toStdString());
         if (note && !undrawn.empty()) {
             QStringList names;
             for (const std::string& name : undrawn)
@@ -173,6 +168,9 @@ bool LedgerPayslips::writeSlips(const QString& fileName, QString& error, QString
                     .arg(names.join(QStringLiteral("、")));
         }
         return true;
+    } catch (const ledger::OwnFileError& refusal) {
+        error = RefusalText(refusal);
+        return false;
     } catch (const std::exception& e) {
         error = QStringLiteral("无法保存文件 %1：%2").arg(fileName, pagekit::Text(e.what()));
         return false;
@@ -198,26 +196,21 @@ bool LedgerPayslips::writeTaxSheet(const QString& fileName, QString& error, QStr
         error = QStringLiteral("没有可以生成申报表的月份。");
         return false;
     }
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("csv")) {
+    const std::filesystem::path path = LedgerFilePath(fileName);
+    if (!ledger::IsTaxSheetFile(path)) {
         error = QStringLiteral("申报表只能保存为 .xlsx 或 .csv 文件：%1").arg(fileName);
         return false;
     }
-    if (const std::optional<QString> why = OutputRefused(book ? &*book : nullptr, fileName, "申报表")) {
-        error = *why;
-        return false;
-    }
     try {
-        const std::vector<ledger::PayRow> rows = book->MonthRows(*month);
-        ledger::WriteTaxSheet(rows, LedgerFilePath(fileName), book->MonthNotes(*month));
-        // The template has no column for these: the tax client keeps them with the person.
-        const auto flagged = std::count_if(
-            rows.begin(), rows.end(), [](const ledger::PayRow& r) { return r.lowIncome || r.firstWages; });
+        const std::size_t flagged = ledger::WriteMonthTaxSheet(*book, *month, path, fileName.toStdString());
         if (note && flagged > 0)
             *note = QStringLiteral("%1 人有“适用6万元减除”或“本年首次取得工资”，申报表没有这两列，"
                                    "请在个税扣缴客户端的人员信息中设置。")
                         .arg(flagged);
         return true;
+    } catch (const ledger::OwnFileError& refusal) {
+        error = RefusalText(refusal);
+        return false;
     } catch (const std::exception& e) {
         error = QStringLiteral("无法保存文件 %1：%2").arg(fileName, pagekit::Text(e.what()));
         return false;

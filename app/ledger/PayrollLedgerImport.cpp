@@ -1,44 +1,11 @@
 #include "app/ledger/PayrollLedgerImport.h"
 
 #include "app/ledger/LedgerDatabase.h"
-#include "formats/OutputFile.h"
-#include "ledger/OwnFile.h"
 #include "ledger/PayrollRun.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
-
-std::filesystem::path LedgerFilePath(const QString& fileName)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(fileName.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
-#endif
-}
-
-std::optional<QString> OutputRefused(const ledger::Ledger* book, const QString& fileName,
-                                     std::string_view what)
-{
-    const std::optional<std::string> why =
-        ledger::OutputRefusal(book, LedgerFilePath(fileName), fileName.toStdString(), what);
-    if (!why)
-        return std::nullopt;
-    return QString::fromStdString(*why) + QStringLiteral("。");
-}
-
-QString MonthText(ledger::YearMonth month) { return QString::fromStdString(ledger::YearMonthText(month)); }
-
-QString LedgerFileName(const std::filesystem::path& path)
-{
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(path.wstring());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-#endif
-}
 
 LedgerImport::LedgerImport(Request request, QObject* parent)
     : QObject(parent), asked(std::move(request)), state(std::make_shared<State>())

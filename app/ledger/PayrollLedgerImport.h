@@ -1,7 +1,8 @@
 #pragma once
 // Importing into the payroll ledger from the window: the import itself on a worker thread, with
-// its own connection to the ledger file (a ledger is used from one thread at a time), and how the
-// window names files and months.
+// its own connection to the ledger file (a ledger is used from one thread at a time), and the
+// month a sheet's file name gives.
+#include "app/ledger/LedgerFiles.h"
 #include "ledger/Ledger.h"
 
 #include <QObject>
@@ -19,16 +20,6 @@ class QThread;
 namespace payrun { // (moc does not read the C++20 headers the rules' own header includes)
 class ContributionRules;
 }
-
-// A file name as the ledger library takes it, and back.
-std::filesystem::path LedgerFilePath(const QString& fileName);
-QString LedgerFileName(const std::filesystem::path& path);
-// Why nothing may be written at `fileName` (the open ledger `book`, which may be null, its
-// journals, any other ledger or SQLite database), as the window says it; nothing when it may.
-std::optional<QString> OutputRefused(const ledger::Ledger* book, const QString& fileName,
-                                     std::string_view what);
-// A month as the window shows it (2024-05).
-QString MonthText(ledger::YearMonth month);
 
 class LedgerImport : public QObject {
     Q_OBJECT

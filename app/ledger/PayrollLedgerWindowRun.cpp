@@ -7,7 +7,7 @@
 #include "app/ledger/PayItemsDialog.h"
 #include "app/ledger/ReconcileDialog.h"
 #include "app/pages/PageKit.h"
-#include "ledger/MonthIncomes.h"
+#include "ledger/ReconcileMonth.h"
 #include "payroll/ContributionRules.h"
 #include "ledger/PayrollRun.h"
 #include "platform/Skin.h"
@@ -146,18 +146,15 @@ ReconcileDialog* PayrollLedgerWindow::reconcileWith(const QString& exportFile)
         return nullptr;
     const ledger::YearMonth month = report()->month;
     const QString fileName = QFileInfo(exportFile).fileName();
-    ledger::Reconciliation result;
+    ledger::MonthReconciliation outcome;
     try {
-        const std::vector<ledger::LedgerIncome> ours = ledger::MonthIncomes(*book, month);
-        const ledger::ClientReturn theirs =
-            ledger::ParseClientReturn(ledger::ReadSheet(LedgerFilePath(exportFile)), month);
-        if (!theirs.bad.empty()) {
+        outcome = ledger::ReconcileMonth(*book, month, LedgerFilePath(exportFile));
+        if (!outcome.bad.empty()) {
             setStatus(QStringLiteral("未能核对 %1。").arg(fileName));
-            showProblems(QStringLiteral("%1 有 %2 处无法核对：").arg(fileName).arg(theirs.bad.size()),
-                         theirs.bad);
+            showProblems(QStringLiteral("%1 有 %2 处无法核对：").arg(fileName).arg(outcome.bad.size()),
+                         outcome.bad);
             return nullptr;
         }
-        result = ledger::Reconcile(ours, theirs);
     } catch (const ledger::SheetError& e) {
         setStatus(QStringLiteral("未能核对 %1。").arg(fileName));
         showProblems(QStringLiteral("文件被拒绝：") + pagekit::Text(e.what()), {});
@@ -167,10 +164,11 @@ ReconcileDialog* PayrollLedgerWindow::reconcileWith(const QString& exportFile)
         return nullptr;
     }
     problemsPanel->hide();
-    const bool allMatch = result.AllMatch();
-    const std::size_t problems = result.people.size() - result.counts[0];
-    auto* dialog = new ReconcileDialog(
-        this, std::move(result), QStringLiteral("%1 与账本 %2 的核对结果").arg(fileName, MonthText(month)));
+    const bool allMatch = outcome.result.AllMatch();
+    const std::size_t problems = outcome.ToLook();
+    auto* dialog =
+        new ReconcileDialog(this, std::move(outcome.result),
+                            QStringLiteral("%1 与账本 %2 的核对结果").arg(fileName, MonthText(month)));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &ReconcileDialog::exportRequested, dialog, [this, dialog](const QString& target) {
         QString error;
