@@ -1,6 +1,6 @@
 #include "app/ledger/ContributionRulesDialog.h"
 
-#include "app/ledger/PayrollLedgerImport.h"
+#include "app/ledger/LedgerFiles.h"
 #include "app/pages/PageKit.h"
 #include "payroll/ContributionRules.h"
 #include "formats/RulesFiles.h"

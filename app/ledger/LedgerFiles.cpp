@@ -1,5 +1,7 @@
 #include "app/ledger/LedgerFiles.h"
 
+#include "app/pages/PageKit.h"
+
 #include <QFile>
 
 std::filesystem::path LedgerFilePath(const QString& fileName)
@@ -20,9 +22,20 @@ QString LedgerFileName(const std::filesystem::path& path)
 #endif
 }
 
+namespace {
+
 QString RefusalText(const ledger::OwnFileError& refusal)
 {
     return QString::fromStdString(refusal.what()) + QStringLiteral("。");
+}
+
+} // namespace
+
+QString SaveFailure(const QString& fileName, const std::exception& failure)
+{
+    if (const auto* refusal = dynamic_cast<const ledger::OwnFileError*>(&failure))
+        return RefusalText(*refusal);
+    return QStringLiteral("无法保存文件 %1：%2").arg(fileName, pagekit::Text(failure.what()));
 }
 
 std::optional<QString> OutputRefused(const ledger::Ledger* book, const QString& fileName,

@@ -168,11 +168,8 @@ bool LedgerPayslips::writeSlips(const QString& fileName, QString& error, QString
                     .arg(names.join(QStringLiteral("、")));
         }
         return true;
-    } catch (const ledger::OwnFileError& refusal) {
-        error = RefusalText(refusal);
-        return false;
     } catch (const std::exception& e) {
-        error = QStringLiteral("无法保存文件 %1：%2").arg(fileName, pagekit::Text(e.what()));
+        error = SaveFailure(fileName, e);
         return false;
     }
 }
@@ -208,11 +205,8 @@ bool LedgerPayslips::writeTaxSheet(const QString& fileName, QString& error, QStr
                                    "请在个税扣缴客户端的人员信息中设置。")
                         .arg(flagged);
         return true;
-    } catch (const ledger::OwnFileError& refusal) {
-        error = RefusalText(refusal);
-        return false;
     } catch (const std::exception& e) {
-        error = QStringLiteral("无法保存文件 %1：%2").arg(fileName, pagekit::Text(e.what()));
+        error = SaveFailure(fileName, e);
         return false;
     }
 }

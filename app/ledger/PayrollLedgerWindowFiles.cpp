@@ -178,7 +178,7 @@ bool PayrollLedgerWindow::exportReport(const QString& fileName, ledger::ReportFo
         ledger::WriteReport(*report(), format, LedgerFilePath(fileName));
         return true;
     } catch (const std::exception& e) {
-        error = QStringLiteral("无法保存文件 %1：%2").arg(fileName, pagekit::Text(e.what()));
+        error = SaveFailure(fileName, e);
         return false;
     }
 }

@@ -1,6 +1,6 @@
 #include "app/ledger/ReconcileDialog.h"
 
-#include "app/ledger/PayrollLedgerImport.h"
+#include "app/ledger/LedgerFiles.h"
 #include "app/pages/PageKit.h"
 #include "core/Money.h"
 #include "core/TableText.h"
@@ -311,7 +311,7 @@ bool ReconcileDialog::exportTo(const QString& fileName, QString& error) const
             }
         return pagekit::WriteWholeFile(fileName, TableCsv(cells), error);
     } catch (const std::exception& e) {
-        error = QStringLiteral("无法保存文件 %1：%2").arg(fileName, pagekit::Text(e.what()));
+        error = SaveFailure(fileName, e);
         return false;
     }
 }

@@ -5,7 +5,7 @@
 #include "tests/app/pages_test_support.h"
 
 #include "app/ledger/LedgerPayslips.h"
-#include "app/ledger/PayrollLedgerImport.h"
+#include "app/ledger/LedgerFiles.h"
 #include "app/ledger/PayrollLedgerWindow.h"
 #include "formats/Sheet.h"
 #include "formats/TaxSheet.h"
