@@ -75,6 +75,14 @@ std::optional<ledger::Ledger> OpenExisting(const Options& options, std::string_v
     return book;
 }
 
+void WarnAmountsAsText(std::size_t asText, std::string_view where)
+{
+    if (asText > 0)
+        Complain(where,
+                 "warning: " + std::to_string(asText) +
+                     " 个金额超过 15 位有效数字，表格程序的数字存不准到分，已作为文本写入");
+}
+
 payrun::ContributionRules LoadContributionRules(const Options& options)
 {
     payrun::RulesOptions how;

@@ -35,6 +35,9 @@ std::string OutputShown(const std::string& output);
 // SQLite database; `what` is the file's kind (报表, 人员信息采集表).
 void RefuseOutputOver(const ledger::Ledger& book, const std::optional<std::string>& output,
                       std::string_view what);
+// Warns, when a report written to a spreadsheet has any (`asText` > 0), of the amounts written as
+// text because a spreadsheet's numbers cannot hold them to the cent.
+void WarnAmountsAsText(std::size_t asText, std::string_view where);
 // The contribution rules: --rules FILE alone, else the shipped file and the user's. Throws
 // payrun::RulesError.
 payrun::ContributionRules LoadContributionRules(const Options& options);

@@ -119,10 +119,7 @@ int Report(const Options& options)
     RefuseOutputOver(*book, output, "报表");
     const payrun::RunMonth run = payrun::ReadRun(*book, month);
     if (output) {
-        if (const std::size_t asText = payrun::WriteRunReport(run, kind, *output))
-            Complain("payrun",
-                     "warning: " + std::to_string(asText) +
-                         " 个金额超过 15 位有效数字，表格程序的数字存不准到分，已作为文本写入");
+        WarnAmountsAsText(payrun::WriteRunReport(run, kind, *output), "payrun");
         return kExitOk;
     }
     Write(payrun::RunReportString(run, kind));

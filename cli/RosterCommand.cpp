@@ -195,10 +195,7 @@ int Report(const Options& options)
     RefuseOutputOver(*book, output, "报表");
     const ledger::MonthReport report = book->Report(month);
     if (output) {
-        if (const std::size_t asText = ledger::WriteReport(report, kind, *output))
-            Complain("roster",
-                     "warning: " + std::to_string(asText) +
-                         " 个金额超过 15 位有效数字，表格程序的数字存不准到分，已作为文本写入");
+        WarnAmountsAsText(ledger::WriteReport(report, kind, *output), "roster");
         return kExitOk;
     }
     Write(ledger::ReportString(report, kind));
