@@ -75,6 +75,20 @@ std::optional<ledger::Ledger> OpenExisting(const Options& options, std::string_v
     return book;
 }
 
+int LedgerAction(std::string_view where, const std::function<int()>& action)
+{
+    try {
+        return action();
+    } catch (const ledger::CompanyNeeded& e) {
+        throw UsageError{std::string(e.what()) + "; --company TAX_ID says which"};
+    } catch (const ledger::OwnFileError& e) {
+        throw UsageError{e.what()};
+    } catch (const std::runtime_error& e) {
+        Complain(where, e.what());
+        return kExitFailed;
+    }
+}
+
 void WarnAmountsAsText(std::size_t asText, std::string_view where)
 {
     if (asText > 0)

@@ -2,6 +2,7 @@
 // What talvex-calc's ledger commands (roster, payrun) share: --ledger and --company, --month,
 // the progress line, and how an import's result is told.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ std::string OutputShown(const std::string& output);
 // SQLite database; `what` is the file's kind (报表, 人员信息采集表).
 void RefuseOutputOver(const ledger::Ledger& book, const std::optional<std::string>& output,
                       std::string_view what);
+// Runs one of the roster or payrun command's actions (`where`), telling how the ledger refused as
+// talvex-calc does: no employer chosen, or an output over the ledger, as usage errors; anything
+// else the ledger, a sheet, the rules file or a write failed with on standard error, and
+// kExitFailed.
+int LedgerAction(std::string_view where, const std::function<int()>& action);
 // Warns, when a report written to a spreadsheet has any (`asText` > 0), of the amounts written as
 // text because a spreadsheet's numbers cannot hold them to the cent.
 void WarnAmountsAsText(std::size_t asText, std::string_view where);

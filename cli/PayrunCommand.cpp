@@ -8,7 +8,6 @@
 #include "cli/LedgerOptions.h"
 #include "cli/PayrunOut.h"
 #include "cli/Output.h"
-#include "ledger/OwnFile.h"
 #include "ledger/PayrollRun.h"
 #include "formats/RunReport.h"
 
@@ -166,7 +165,7 @@ int Payrun(const Options& options, Format)
     if (options.Arguments().empty())
         throw UsageError{"say what to do: run, report, items, slips or taxsheet"};
     const std::string& action = options.Arguments()[0];
-    try {
+    return LedgerAction("payrun", [&]() -> int {
         if (action == "run")
             return Run(options);
         if (action == "report")
@@ -177,15 +176,8 @@ int Payrun(const Options& options, Format)
             return PayrunSlips(options);
         if (action == "taxsheet")
             return PayrunTaxsheet(options);
-    } catch (const ledger::CompanyNeeded& e) {
-        throw UsageError{std::string(e.what()) + "; --company TAX_ID says which"};
-    } catch (const ledger::OwnFileError& e) { // an output over the ledger is misuse
-        throw UsageError{e.what()};
-    } catch (const std::runtime_error& e) { // the ledger's, the rules file's, a sheet's, a failed write
-        Complain("payrun", e.what());
-        return kExitFailed;
-    }
-    throw UsageError{"'" + Quoted(action) + "': run, report, items, slips or taxsheet"};
+        throw UsageError{"'" + Quoted(action) + "': run, report, items, slips or taxsheet"};
+    });
 }
 
 const bool registered = RegisterCommand({

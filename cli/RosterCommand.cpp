@@ -15,7 +15,6 @@
 #include "cli/RosterPerson.h"
 #include "ledger/Ledger.h"
 #include "payroll/TaxId.h"
-#include "ledger/OwnFile.h"
 #include "ledger/PayrollRun.h"
 
 namespace {
@@ -340,7 +339,7 @@ int Roster(const Options& options, Format)
             "say what to do: import, opening, report, person, company, history, reconcile, staff, init, "
             "grant, revoke or grants"};
     const std::string& action = options.Arguments()[0];
-    try {
+    return LedgerAction("roster", [&]() -> int {
         if (action == "import")
             return Import(options, false);
         if (action == "opening")
@@ -363,17 +362,11 @@ int Roster(const Options& options, Format)
             return Init(options);
         if (action == "grant" || action == "revoke" || action == "grants")
             return Grants(options, action);
-    } catch (const ledger::CompanyNeeded& e) {
-        throw UsageError{std::string(e.what()) + "; --company TAX_ID says which"};
-    } catch (const ledger::OwnFileError& e) { // an output over the ledger is misuse
-        throw UsageError{e.what()};
-    } catch (const std::runtime_error& e) { // the ledger's LedgerError and a report not written
-        Complain("roster", e.what());
-        return kExitFailed;
-    }
-    throw UsageError{"'" + Quoted(action) +
-                     "': import, opening, report, person, company, history, reconcile, staff, init, grant, "
-                     "revoke or grants"};
+        throw UsageError{
+            "'" + Quoted(action) +
+            "': import, opening, report, person, company, history, reconcile, staff, init, grant, "
+            "revoke or grants"};
+    });
 }
 
 const bool registered = RegisterCommand({
