@@ -22,23 +22,6 @@ ledger::YearMonth LedgerMonth(const Options& options)
     return *month;
 }
 
-ledger::ReportFormat ReportFormatOption(const Options& options)
-{
-    switch (
-        FormatOption(options.Value("format"),
-                     {OutputFormat::kText, OutputFormat::kCsv, OutputFormat::kJson, OutputFormat::kXlsx})) {
-    case OutputFormat::kText:
-        break;
-    case OutputFormat::kCsv:
-        return ledger::ReportFormat::kCsv;
-    case OutputFormat::kJson:
-        return ledger::ReportFormat::kJson;
-    case OutputFormat::kXlsx:
-        return ledger::ReportFormat::kXlsx;
-    }
-    return ledger::ReportFormat::kText;
-}
-
 std::filesystem::path LedgerPath(const Options& options)
 {
     const std::optional<std::string> path = options.Value("ledger");

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "cli/Command.h"
-#include "formats/Report.h"
 #include "ledger/Ledger.h"
 #include "payroll/ContributionRules.h"
 
@@ -16,8 +15,24 @@ namespace cli {
 
 // --month YYYY-MM, required. Throws UsageError.
 ledger::YearMonth LedgerMonth(const Options& options);
-// A report's --format: text (the default), csv, json or xlsx. Throws UsageError.
-ledger::ReportFormat ReportFormatOption(const Options& options);
+// A report's --format: text (the default), csv, json or xlsx, as the report's writer names it
+// (ledger::ReportFormat, payrun::RunReportFormat). Throws UsageError.
+template <class ReportKind> ReportKind ReportFormatOption(const Options& options)
+{
+    switch (
+        FormatOption(options.Value("format"),
+                     {OutputFormat::kText, OutputFormat::kCsv, OutputFormat::kJson, OutputFormat::kXlsx})) {
+    case OutputFormat::kText:
+        break;
+    case OutputFormat::kCsv:
+        return ReportKind::kCsv;
+    case OutputFormat::kJson:
+        return ReportKind::kJson;
+    case OutputFormat::kXlsx:
+        return ReportKind::kXlsx;
+    }
+    return ReportKind::kText;
+}
 // --ledger's file or PostgreSQL URI, or the default file.
 std::filesystem::path LedgerPath(const Options& options);
 // The employer of --company, when given; without it the ledger's only one (Ledger::UseCompany).

@@ -95,20 +95,7 @@ int Report(const Options& options)
         throw UsageError{"report takes no sheet"};
     Refuse(options, {"replace", "rules", "set"}, "report");
     const ledger::YearMonth month = LedgerMonth(options);
-    payrun::RunReportFormat kind = payrun::RunReportFormat::kText;
-    switch (ReportFormatOption(options)) {
-    case ledger::ReportFormat::kText:
-        break;
-    case ledger::ReportFormat::kCsv:
-        kind = payrun::RunReportFormat::kCsv;
-        break;
-    case ledger::ReportFormat::kJson:
-        kind = payrun::RunReportFormat::kJson;
-        break;
-    case ledger::ReportFormat::kXlsx:
-        kind = payrun::RunReportFormat::kXlsx;
-        break;
-    }
+    const auto kind = ReportFormatOption<payrun::RunReportFormat>(options);
     const std::optional<std::string> output = options.Value("output");
     if (kind == payrun::RunReportFormat::kXlsx && !output)
         throw UsageError{"--format xlsx writes a file: give it with --output FILE"};

@@ -183,7 +183,7 @@ int Report(const Options& options)
     if (options.Has("kind"))
         throw UsageError{"--kind goes with import"};
     const ledger::YearMonth month = LedgerMonth(options);
-    const ledger::ReportFormat kind = ReportFormatOption(options);
+    const auto kind = ReportFormatOption<ledger::ReportFormat>(options);
     const std::optional<std::string> output = options.Value("output");
     if (kind == ledger::ReportFormat::kXlsx && !output)
         throw UsageError{"--format xlsx writes a file: give it with --output FILE"};
