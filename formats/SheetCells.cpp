@@ -17,6 +17,12 @@ namespace ledger::cells {
 bool HasControlCharacter(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size();) {
+        if (const auto c = static_cast<unsigned char>(text[i]); c < 0x80) { // most cells are ASCII
+            if (c < 0x20 || c == 0x7F)
+                return true;
+            ++i;
+            continue;
+        }
         char32_t cp = 0;
         const std::size_t n = DecodeUtf8(text, i, cp);
         if (n == 0) {

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <future>
+#include <memory>
+#include <thread>
 #include <unordered_map>
 
 #include "ledger/Ledger.h"
@@ -77,6 +80,35 @@ void ScanOneByOne(Connection* db, const fs::path& path, const std::vector<KeyRan
         rows.Reset();
         take(m, std::span<const ScannedRow>(piece));
     }
+}
+
+// A server's months are read by this many workers, each on a connection of its own, and the
+// month's people on one more.
+constexpr unsigned kServerReaders = 5;
+
+struct Who {
+    std::string idType, idNumber, name, employeeNumber;
+};
+
+// The workers' connections, opened at once; as many as the server gave.
+std::vector<std::unique_ptr<Connection>> OpenReaders(const Connection* db, const fs::path& path)
+{
+    std::vector<std::unique_ptr<Connection>> readers(kServerReaders);
+    {
+        std::vector<std::thread> opening;
+        for (std::unique_ptr<Connection>& reader : readers)
+            opening.emplace_back([&reader, db, &path] {
+                try {
+                    reader = db->OpenReader(path);
+                } catch (const LedgerError&) {
+                    reader.reset();
+                }
+            });
+        for (std::thread& t : opening)
+            t.join();
+    }
+    std::erase(readers, nullptr);
+    return readers;
 }
 
 // Scans begun again after a writer came to commit in the middle of one; each time that writer
@@ -175,23 +207,45 @@ MonthReport Ledger::ReadReport(YearMonth month, std::int64_t company) const
                 static_cast<iit::MonthRow&>(report.people.emplace_back()) = r;
         }
     };
-    if (db_->IsPostgres())
-        ScanOneByOne(db_, path_, ranges, decode, take); // the server reads them; one snapshot
-    else
-        ScanMonths(path_, ranges, decode, kBusyMilliseconds, take);
+    // Who each of the month's rows is: on a server, read meanwhile on a connection of its own.
     const std::int64_t thisMonth = FirstRowKey(company, month);
-    Statement who(db_,
-                  "SELECT p.id_type, p.id_number, p.name, r.employee_number FROM pay_rows r "
-                  "JOIN people p ON p.id = r.person WHERE r.id BETWEEN ? AND ? ORDER BY r.id",
-                  path_);
-    who.Bind(1, thisMonth).Bind(2, LastRowKey(company, month));
+    const auto readWho = [this, thisMonth, company, month](Connection* db) {
+        std::vector<Who> out;
+        Statement who(db,
+                      "SELECT p.id_type, p.id_number, p.name, r.employee_number FROM pay_rows r "
+                      "JOIN people p ON p.id = r.person WHERE r.id BETWEEN ? AND ? ORDER BY r.id",
+                      path_, PlainColumns{});
+        who.Bind(1, thisMonth).Bind(2, LastRowKey(company, month));
+        while (who.Step())
+            out.push_back({std::string(who.Text(0)), std::string(who.Text(1)), std::string(who.Text(2)),
+                           std::string(who.Text(3))});
+        return out;
+    };
+    std::unique_ptr<Connection> whoReader; // outlives the reading it serves
+    std::future<std::vector<Who>> whoAhead;
+    if (db_->IsPostgres()) {
+        // The server reads them on connections in this transaction's snapshot; without any (the
+        // server's connections all taken), on this one.
+        std::vector<std::unique_ptr<Connection>> readers = OpenReaders(db_, path_);
+        if (readers.size() > 1) {
+            whoReader = std::move(readers.back());
+            readers.pop_back();
+            whoAhead = std::async(std::launch::async, readWho, whoReader.get());
+        }
+        if (readers.empty())
+            ScanOneByOne(db_, path_, ranges, decode, take);
+        else
+            ScanMonths(readers, path_, ranges, decode, take);
+    } else
+        ScanMonths(path_, ranges, decode, kBusyMilliseconds, take);
+    std::vector<Who> whos = whoAhead.valid() ? whoAhead.get() : readWho(db_);
     std::size_t i = 0;
-    for (; i < report.people.size() && who.Step(); ++i) {
+    for (; i < report.people.size() && i < whos.size(); ++i) {
         ReportRow& out = report.people[i];
-        out.idType = who.Text(0);
-        out.idNumber = who.Text(1);
-        out.name = who.Text(2);
-        out.employeeNumber = who.Text(3);
+        out.idType = std::move(whos[i].idType);
+        out.idNumber = std::move(whos[i].idNumber);
+        out.name = std::move(whos[i].name);
+        out.employeeNumber = std::move(whos[i].employeeNumber);
     }
     if (i != report.people.size())
         throw LedgerError(Described(path_) + " 已损坏（有一行不属于任何人）");

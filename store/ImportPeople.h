@@ -29,7 +29,8 @@ std::vector<std::int64_t> MatchPeople(Connection* db, const fs::path& path, std:
     TextIndex rowOf(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         rowOf.Emplace(rows[i].idNumber, static_cast<std::uint32_t>(i));
-    Statement all(db, "SELECT id, id_number, name, id_type FROM people WHERE company = ?", path);
+    Statement all(db, "SELECT id, id_number, name, id_type FROM people WHERE company = ?", path,
+                  sql::PlainColumns{});
     all.Bind(1, company);
     while (all.Step()) {
         const std::uint32_t* at = rowOf.Find(all.Text(1));
@@ -96,12 +97,25 @@ std::vector<std::int64_t> ServerPeople(Connection* db, const fs::path& path, std
     return ids;
 }
 
+// True where the connected role adds the import's new people itself, by COPY, as on a file: the
+// ledger's owner, who may write the people and take their ids (a clerk's go through the function).
+inline bool AddsPeopleItself(Connection* db, const fs::path& path)
+{
+    if (!db->IsPostgres())
+        return true;
+    Statement may(db,
+                  "SELECT has_table_privilege('people', 'INSERT') AND NOT row_security_active('people') AND "
+                  "has_sequence_privilege(pg_get_serial_sequence('people', 'id'), 'USAGE')",
+                  path);
+    return may.Step() && may.Int(0) != 0;
+}
+
 template <class Row>
 std::vector<std::int64_t> PeopleOf(Connection* db, const fs::path& path, std::int64_t company,
                                    const std::vector<Row>& rows, std::vector<BadRow>& bad)
 {
-    return db->IsPostgres() ? ServerPeople(db, path, company, rows, bad)
-                            : MatchPeople(db, path, company, rows, bad);
+    return AddsPeopleItself(db, path) ? MatchPeople(db, path, company, rows, bad)
+                                      : ServerPeople(db, path, company, rows, bad);
 }
 
 } // namespace ledger::import

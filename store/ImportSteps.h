@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "store/History.h"
+#include "store/ImportPeople.h"
 #include "ledger/Ledger.h"
 #include "store/Sql.h"
 #include "core/TextIndex.h"
@@ -92,6 +93,25 @@ bool InsertRows(Connection* db, const fs::path& path, std::string_view head, int
     return true;
 }
 
+// The first of `count` new people's ids on a server, taken as its people function takes them: one
+// block of the sequence, under the lock every taker of ids holds for that only (let go on any error).
+inline std::int64_t ServerIds(Connection* db, const fs::path& path, std::size_t count)
+{
+    const std::string block =
+        "DO $$ DECLARE ids text := pg_get_serial_sequence('people', 'id'); first bigint; BEGIN "
+        "PERFORM pg_advisory_lock(1414941785, 0); "
+        "BEGIN first := nextval(ids); PERFORM setval(ids, first + " +
+        std::to_string(count) +
+        " - 1); "
+        "EXCEPTION WHEN OTHERS OR query_canceled THEN PERFORM pg_advisory_unlock(1414941785, 0); RAISE; END; "
+        "PERFORM pg_advisory_unlock(1414941785, 0); "
+        "PERFORM set_config('talvex.first_person', first::text, true); END $$";
+    Execute(db, block.c_str(), path);
+    Statement first(db, "SELECT current_setting('talvex.first_person')::bigint", path);
+    first.Step();
+    return first.Int(0);
+}
+
 // New people are given the next ids in the order of their numbers, so the index of numbers grows
 // at its end rather than splitting pages all over.
 template <class Row>
@@ -106,15 +126,17 @@ void AddNewPeople(Connection* db, const fs::path& path, std::int64_t company, co
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (ids[i] == 0)
             fresh.push_back(Fresh{rows[i].idNumber, i});
-    if (fresh.empty() || db->IsPostgres()) // the server's function added them
+    if (fresh.empty() || !import::AddsPeopleItself(db, path)) // else the server's function added them
         return;
     // Sheets come sorted by number often enough that looking first pays.
     const auto byNumber = [](const Fresh& a, const Fresh& b) { return a.number < b.number; };
     if (!std::is_sorted(fresh.begin(), fresh.end(), byNumber))
         std::sort(fresh.begin(), fresh.end(), byNumber);
-    Statement most(db, "SELECT coalesce(max(id), 0) FROM people", path);
-    most.Step();
-    const std::int64_t next = most.Int(0) + 1;
+    const std::int64_t next = db->IsPostgres() ? ServerIds(db, path, fresh.size()) : [&] {
+        Statement most(db, "SELECT coalesce(max(id), 0) FROM people", path);
+        most.Step();
+        return most.Int(0) + 1;
+    }();
     InsertRows(
         db, path, "INSERT INTO people(id, company, id_number, id_type, name)", 5, fresh.size(),
         [&](Statement& insert, int p, std::size_t i) {

@@ -60,6 +60,16 @@ public:
     {
         throw LedgerError(Described(path) + " 无法读取：no statements of this kind");
     }
+    // The same for a statement whose columns are all the tables' own integers, texts and blobs
+    // (PlainColumns below): a server may send them in its binary form, which reads quicker.
+    virtual std::unique_ptr<BackendStatement> PreparePlain(const std::string& sql, const fs::path& path)
+    {
+        return Prepare(sql, path);
+    }
+    // Another connection as the same user, in a read transaction seeing what this one's (begun by
+    // BeginRead) sees, for a worker of a report; null where the database has none (SQLite's
+    // workers open the file themselves). Callable from any thread while that transaction lasts.
+    virtual std::unique_ptr<Connection> OpenReader(const fs::path&) const { return nullptr; }
     // Rows for `head` ("INSERT INTO table(columns)") taken in bulk, each Step one row of its
     // values bound from 1, and Finish at the end; null where the database has no such way for this
     // user (SQLite, or a table whose row-level security applies to them).
@@ -90,18 +100,17 @@ private:
 // An SQLite file, opened read-write (never created here); throws LedgerError.
 std::unique_ptr<Connection> OpenSqlite(const fs::path& path);
 
+// A statement's columns are all the tables' own integers, texts and blobs: no sums, no values of
+// the server's own types (Connection::PreparePlain).
+struct PlainColumns {};
+
 class Statement {
 public:
-    Statement(Connection* db, const std::string& sql, const fs::path& path) : db_(db->Sqlite()), path_(path)
-    {
-        if (db_ == nullptr) {
-            other_ = db->Prepare(sql, path);
-            return;
-        }
-        if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                               &stmt_, nullptr) != SQLITE_OK)
-            Fail("无法读取");
-    }
+    Statement(Connection* db, const std::string& sql, const fs::path& path, PlainColumns)
+        : Statement(db, sql, path, true)
+    {}
+    Statement(Connection* db, const std::string& sql, const fs::path& path) : Statement(db, sql, path, false)
+    {}
     Statement(std::unique_ptr<BackendStatement> other, const fs::path& path)
         : db_(nullptr), path_(path), other_(std::move(other))
     {}
@@ -209,6 +218,17 @@ public:
     }
 
 private:
+    Statement(Connection* db, const std::string& sql, const fs::path& path, bool plain)
+        : db_(db->Sqlite()), path_(path)
+    {
+        if (db_ == nullptr) {
+            other_ = plain ? db->PreparePlain(sql, path) : db->Prepare(sql, path);
+            return;
+        }
+        if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                               &stmt_, nullptr) != SQLITE_OK)
+            Fail("无法读取");
+    }
     [[noreturn]] void Fail(const std::string& what) const;
     sqlite3* db_;
     const fs::path& path_;

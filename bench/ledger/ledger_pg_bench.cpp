@@ -1,7 +1,9 @@
-// Times the ledger on PostgreSQL: a first month of 100,000 people beside psql's \copy of the same
-// CSV into a table of the same columns (the ratio is what counts), December's report for 100,000
-// people with the eleven months before it, and ten clerks (processes) importing ten employers of
-// 10,000 people each at once beside one such import alone. The server is the tests' throwaway one
+// Times the ledger on PostgreSQL: a first month of 100,000 people, by the owner and by a clerk (a
+// role with a grant, under row-level security), beside psql's \copy of the same CSV into a table
+// of the same columns (the ratio is what counts) and beside the floor, a bare COPY of the rows the
+// import wrote into tables with the same indexes; December's report for 100,000 people with the
+// eleven months before it; and ten clerks (processes) importing ten employers of 10,000 people
+// each at once beside one such import alone. The server is the tests' throwaway one
 // (tests/ledger/pg/pg_server.sh: Unix socket, fsync off), started here, or the one whose socket
 // folder TALVEX_BENCH_PGHOST names (with the roles office and postgres).
 #include <sys/wait.h>
@@ -65,15 +67,24 @@ void Run(const std::string& command)
 
 std::string g_host;
 
-std::string Uri(const std::string& db)
+std::string Uri(const std::string& db, const std::string& role = "office")
 {
-    return "postgresql://office@/" + db + "?host=" + g_host + "&port=5432";
+    return "postgresql://" + role + "@/" + db + "?host=" + g_host + "&port=5432";
+}
+
+// psql running each of `sql` (its -c) in turn.
+void Psql(const std::string& role, const std::string& db, const std::vector<std::string>& sql)
+{
+    std::string command = "psql -X -q -v ON_ERROR_STOP=1 -d 'host=" + g_host + " port=5432 user=" + role +
+        " dbname=" + db + "'";
+    for (const std::string& s : sql)
+        command += " -c \"" + s + "\"";
+    Run(command + " >/dev/null");
 }
 
 void Psql(const std::string& role, const std::string& db, const std::string& sql)
 {
-    Run("psql -X -q -v ON_ERROR_STOP=1 -d 'host=" + g_host + " port=5432 user=" + role + " dbname=" + db +
-        "' -c \"" + sql + "\" >/dev/null");
+    Psql(role, db, std::vector<std::string>{sql});
 }
 
 // The c-th employer's 纳税人识别号.
@@ -93,6 +104,14 @@ std::string NewLedger(const std::string& db, int companies)
     for (int c = 0; c < companies; ++c)
         book.AddCompany({TaxId(c), "单位" + std::to_string(c), ""});
     return Uri(db);
+}
+
+// Lets `role` work on the first employer.
+void GrantFirst(const std::string& uri, const std::string& role)
+{
+    ledger::Ledger book = ledger::Ledger::Open(uri, ledger::Ledger::OpenMode::kExisting);
+    book.UseCompany(TaxId(0));
+    book.Grant(role);
 }
 
 int ImportOne(const std::string& uri, int company, const std::string& sheet, int month)
@@ -167,9 +186,13 @@ int main(int argc, char** argv)
     const fs::path sheet = dir / "sheet.csv";
     WriteSheet(sheet, 1, people, 1);
     fs::permissions(dir, fs::perms::all, fs::perm_options::add);
-    double first = 1e300, copy = 1e300;
+    double first = 1e300, clerk = 1e300, copy = 1e300, floor = 1e300;
     for (int r = 0; r < 3; ++r)
         first = std::min(first, TimeImport(NewLedger("bench_first", 1), sheet.string(), 1));
+    for (int r = 0; r < 3; ++r) {
+        GrantFirst(NewLedger("bench_clerk", 1), "clerk1");
+        clerk = std::min(clerk, TimeImport(Uri("bench_clerk", "clerk1"), sheet.string(), 1));
+    }
     std::string columns;
     for (int c = 1; c <= 24; ++c)
         columns += (c == 1 ? "c" : ", c") + std::to_string(c) + " text";
@@ -180,9 +203,30 @@ int main(int argc, char** argv)
              "\\copy sheet FROM '" + sheet.string() + "' WITH (FORMAT csv, HEADER true)");
         copy = std::min(copy, SecondsSince(start));
     }
-    std::printf("import 100000 people, first month: %.3f s; psql \\copy %.3f s; ratio %.2f (target <= 2), "
-                "best of three\n",
-                first, copy, first / copy);
+    // The floor: the people and rows the import wrote, copied bare into tables with the same indexes
+    // (no trigger, no row-level security, no constraint but the unique keys).
+    const fs::path peopleFile = dir / "people.txt", rowsFile = dir / "rows.txt";
+    Psql(
+        "office", "bench_first",
+        {"\\copy people TO '" + peopleFile.string() + "'", "\\copy pay_rows TO '" + rowsFile.string() + "'"});
+    for (int r = 0; r < 3; ++r) {
+        Psql("office", "bench_first",
+             "DROP TABLE IF EXISTS floor_people, floor_rows; CREATE TABLE floor_people(LIKE people INCLUDING "
+             "INDEXES); CREATE TABLE floor_rows(LIKE pay_rows INCLUDING INDEXES)");
+        const auto start = Clock::now();
+        Psql("office", "bench_first",
+             {"\\copy floor_people FROM '" + peopleFile.string() + "'",
+              "\\copy floor_rows FROM '" + rowsFile.string() + "'"});
+        floor = std::min(floor, SecondsSince(start));
+    }
+    std::printf(
+        "import 100000 people, first month, owner: %.3f s; psql \\copy %.3f s; ratio %.2f (target <= 2.5); "
+        "floor (bare COPY, same indexes) %.3f s, ratio %.2f; best of three\n",
+        first, copy, first / copy, floor, floor / copy);
+    std::printf(
+        "import 100000 people, first month, clerk (row-level security): %.3f s; ratio %.2f (target <= 3); "
+        "floor ratio %.2f; best of three\n",
+        clerk, clerk / copy, floor / copy);
 
     // December with eleven months before it.
     const std::string year = NewLedger("bench_year", 1);
@@ -199,7 +243,7 @@ int main(int argc, char** argv)
             best = std::min(best, SecondsSince(start));
         }
         std::printf(
-            "report 2024-12, 100000 people, 1.2 M rows behind: %.3f s (target <= 1.5 s), best of three\n",
+            "report 2024-12, 100000 people, 1.2 M rows behind: %.3f s (target <= 0.3 s), best of three\n",
             best);
     }
 
@@ -220,7 +264,7 @@ int main(int argc, char** argv)
                 "ratio %.2f (target <= 3)\n",
                 ten, one, ten / one);
 
-    for (const char* db : {"bench_first", "bench_year", "bench_clerks", "bench_alone"})
+    for (const char* db : {"bench_first", "bench_clerk", "bench_year", "bench_clerks", "bench_alone"})
         Psql("postgres", "postgres", std::string("DROP DATABASE IF EXISTS ") + db);
     if (own)
         Run("bash '" TALVEX_PG_SERVER_SCRIPT "' stop '" + g_host + "'");

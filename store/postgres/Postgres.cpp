@@ -5,6 +5,7 @@
 // ledger's but its headers (and PostgresDdl.cpp).
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <string_view>
@@ -19,8 +20,13 @@ namespace ledger::sql {
 
 namespace {
 
+constexpr Oid kBool = 16;
 constexpr Oid kInt8 = 20;
+constexpr Oid kInt2 = 21;
+constexpr Oid kInt4 = 23;
 constexpr Oid kBytea = 17;
+constexpr Oid kTextType = 25;
+constexpr Oid kVarchar = 1043;
 // pg_advisory_xact_lock(space, company): the employers' locks, apart from the schema's one-key lock.
 constexpr int kCompanyLockSpace = 0x54564C58;
 
@@ -54,9 +60,10 @@ class PgConnection;
 
 class PgStatement final : public BackendStatement {
 public:
-    PgStatement(PGconn* conn, const std::string& sql, const fs::path& path)
+    // `binary`: results in the server's binary form, for columns of BIGINT, TEXT and BYTEA.
+    PgStatement(PGconn* conn, const std::string& sql, const fs::path& path, bool binary = false)
         : conn_(conn), sql_(Placeholders(sql, count_)), path_(path), values_(count_), set_(count_, false),
-          types_(count_, 0), lengths_(count_, 0), formats_(count_, 0)
+          types_(count_, 0), lengths_(count_, 0), formats_(count_, 0), binary_(binary)
     {}
     ~PgStatement() override { PQclear(result_); }
 
@@ -89,6 +96,25 @@ public:
     }
     std::int64_t Int(int column) const override
     {
+        if (binary_) {
+            const std::string_view bytes = Raw(column);
+            const Oid type = PQftype(result_, column);
+            const std::size_t size = type == kInt8 ? 8
+                : type == kInt4                    ? 4
+                : type == kInt2                    ? 2
+                : type == kBool                    ? 1
+                                                   : 0;
+            if (size != 0) {
+                if (bytes.size() != size)
+                    return 0;
+                std::uint64_t value = 0;
+                for (const char c : bytes)
+                    value = value << 8 | static_cast<unsigned char>(c);
+                if (size < 8 && type != kBool && (value >> (8 * size - 1)) != 0)
+                    value |= ~std::uint64_t(0) << (8 * size); // negative
+                return static_cast<std::int64_t>(value);
+            }
+        }
         const std::string_view text = Text(column);
         if (text == "t")
             return 1;
@@ -98,19 +124,31 @@ public:
     }
     std::string_view Text(int column) const override
     {
-        if (row_ >= rows_ || PQgetisnull(result_, row_, column))
-            return {};
-        return {PQgetvalue(result_, row_, column),
-                static_cast<std::size_t>(PQgetlength(result_, row_, column))};
+        if (binary_) {
+            const Oid type = PQftype(result_, column);
+            if (type != kInt8 && type != kInt4 && type != kInt2 && type != kBool)
+                return Raw(column);
+            if (row_ >= rows_ || PQgetisnull(result_, row_, column))
+                return {};
+            std::string& out = Scratch(column);
+            if (type == kBool) {
+                out = Int(column) != 0 ? "t" : "f";
+            } else {
+                char text[24];
+                out.assign(text, std::to_chars(text, text + sizeof text, Int(column)).ptr);
+            }
+            return out;
+        }
+        return Raw(column);
     }
     std::string_view Blob(int column) const override
     {
+        if (binary_)
+            return Raw(column);
         const std::string_view hex = Text(column);
         if (hex.size() < 2 || hex[0] != '\\' || hex[1] != 'x')
             return {};
-        if (blobs_.size() <= static_cast<std::size_t>(column))
-            blobs_.resize(static_cast<std::size_t>(column) + 1);
-        std::string& out = blobs_[static_cast<std::size_t>(column)];
+        std::string& out = Scratch(column);
         out.resize((hex.size() - 2) / 2);
         const auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
         for (std::size_t i = 0; i < out.size(); ++i)
@@ -119,6 +157,19 @@ public:
     }
 
 private:
+    std::string_view Raw(int column) const
+    {
+        if (row_ >= rows_ || PQgetisnull(result_, row_, column))
+            return {};
+        return {PQgetvalue(result_, row_, column),
+                static_cast<std::size_t>(PQgetlength(result_, row_, column))};
+    }
+    std::string& Scratch(int column) const
+    {
+        if (blobs_.size() <= static_cast<std::size_t>(column))
+            blobs_.resize(static_cast<std::size_t>(column) + 1);
+        return blobs_[static_cast<std::size_t>(column)];
+    }
     // `?` outside quotes becomes `$1`, `$2`, ...; `count` gets their number.
     static std::string Placeholders(const std::string& sql, int& count)
     {
@@ -162,7 +213,7 @@ private:
                 types_[i] = 0;
         }
         result_ = PQexecParams(conn_, sql_.c_str(), count_, types_.data(), values.data(), lengths_.data(),
-                               formats_.data(), 0);
+                               formats_.data(), binary_ ? 1 : 0);
         const ExecStatusType status = PQresultStatus(result_);
         if (status == PGRES_TUPLES_OK) {
             rows_ = PQntuples(result_);
@@ -184,18 +235,52 @@ private:
     std::vector<Oid> types_;
     std::vector<int> lengths_;
     std::vector<int> formats_;
+    bool binary_;
     PGresult* result_ = nullptr;
     int rows_ = 0;
     int row_ = 0;
-    mutable std::vector<std::string> blobs_;
+    mutable std::vector<std::string> blobs_; // decoded blobs, and integers as text
 };
 
-// Rows sent by COPY in its text form, a few hundred kilobytes a message; the server tells what
-// it made of them at Finish. Ended unfinished (a cancelled import), the COPY fails, and with it
-// the transaction, which is then rolled back.
+// A column's type as COPY's binary form writes it.
+enum class Kind { kText, kInt8, kBytea };
+
+void PutInt16(std::string& out, std::int16_t value)
+{
+    const auto v = static_cast<std::uint16_t>(value);
+    out += static_cast<char>(v >> 8);
+    out += static_cast<char>(v & 0xFF);
+}
+
+void PutInt32(std::string& out, std::int32_t value)
+{
+    const auto v = static_cast<std::uint32_t>(value);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+void PutInt64(std::string& out, std::int64_t value)
+{
+    const auto v = static_cast<std::uint64_t>(value);
+    for (int shift = 56; shift >= 0; shift -= 8)
+        out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+// Rows sent by COPY in its binary form (no text for the server to parse, nor a blob's hex), a few
+// hundred kilobytes a message; the server tells what it made of them at Finish. Each value is
+// written as its column's type has it: the columns are BIGINT, TEXT or BYTEA (PrepareBulk sees
+// to it). Ended unfinished (a cancelled import), the COPY fails, and with it the transaction,
+// which is then rolled back. `then`, when given, runs after the rows are in (a clerk's rows go
+// from a temporary table to the ledger's by it).
 class PgBulk final : public BackendStatement {
 public:
-    PgBulk(PGconn* conn, int values, const fs::path& path) : conn_(conn), path_(path), fields_(values) {}
+    PgBulk(PGconn* conn, std::vector<Kind> kinds, std::string then, const fs::path& path)
+        : conn_(conn), path_(path), kinds_(std::move(kinds)), fields_(kinds_.size()), then_(std::move(then))
+    {
+        buffer_.assign("PGCOPY\n\377\r\n\0", 11);
+        PutInt32(buffer_, 0); // flags
+        PutInt32(buffer_, 0); // no header extension
+    }
     ~PgBulk() override
     {
         if (done_)
@@ -206,29 +291,40 @@ public:
 
     void Bind(int i, std::int64_t value) override
     {
+        std::string& out = Field(i);
+        if (kinds_[static_cast<std::size_t>(i - 1)] == Kind::kInt8) {
+            PutInt64(out, value);
+            return;
+        }
         char text[24];
-        Field(i).assign(text, std::to_chars(text, text + sizeof text, value).ptr);
+        out.assign(text, std::to_chars(text, text + sizeof text, value).ptr);
     }
     void Bind(int i, std::string_view text) override
     {
         std::string& out = Field(i);
-        for (const char c : text) {
-            const char* escape = c == '\\' ? "\\\\"
-                : c == '\t'                ? "\\t"
-                : c == '\n'                ? "\\n"
-                : c == '\r'                ? "\\r"
-                                           : nullptr;
-            if (escape != nullptr)
-                out += escape;
-            else
-                out += c;
+        if (kinds_[static_cast<std::size_t>(i - 1)] != Kind::kInt8) {
+            out.assign(text.data(), text.size());
+            return;
         }
+        std::int64_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size())
+            throw LedgerError(Described(path_) + " 无法使用：invalid input syntax for type bigint: \"" +
+                              std::string(text) + "\"");
+        PutInt64(out, value);
     }
     void BindBlob(int i, std::string_view bytes) override
     {
-        static constexpr char kHex[] = "0123456789abcdef";
         std::string& out = Field(i);
-        out += "\\\\x"; // bytea's hex form, its backslash escaped for COPY
+        const Kind kind = kinds_[static_cast<std::size_t>(i - 1)];
+        if (kind == Kind::kBytea) {
+            out.assign(bytes.data(), bytes.size());
+            return;
+        }
+        if (kind == Kind::kInt8)
+            throw LedgerError(Described(path_) + " 无法使用：a blob for a bigint column");
+        static constexpr char kHex[] = "0123456789abcdef"; // as a text column takes a bytea
+        out = "\\x";
         for (const char c : bytes) {
             out += kHex[static_cast<unsigned char>(c) >> 4];
             out += kHex[static_cast<unsigned char>(c) & 15];
@@ -236,11 +332,15 @@ public:
     }
     bool Step() override
     {
+        PutInt16(buffer_, static_cast<std::int16_t>(fields_.size()));
         for (std::size_t f = 0; f < fields_.size(); ++f) {
-            buffer_ += f == 0 ? "" : "\t";
-            buffer_ += set_ & (1ULL << f) ? std::string_view(fields_[f]) : std::string_view("\\N");
+            if (set_ & (1ULL << f)) {
+                PutInt32(buffer_, static_cast<std::int32_t>(fields_[f].size()));
+                buffer_ += fields_[f];
+            } else {
+                PutInt32(buffer_, -1); // NULL
+            }
         }
-        buffer_ += '\n';
         set_ = 0;
         if (buffer_.size() >= 256 * 1024)
             Send();
@@ -252,6 +352,7 @@ public:
     std::string_view Blob(int) const override { return {}; }
     void Finish() override
     {
+        PutInt16(buffer_, -1); // the end of the rows
         Send();
         done_ = true;
         if (PQputCopyEnd(conn_, nullptr) != 1)
@@ -263,11 +364,22 @@ public:
         Drain();
         if (!ok)
             throw LedgerError(Described(path_) + " " + why);
+        if (then_.empty())
+            return;
+        result = PQexec(conn_, then_.c_str());
+        const bool moved = PQresultStatus(result) == PGRES_COMMAND_OK;
+        const std::string whyNot = moved ? "" : Why(conn_, result);
+        PQclear(result);
+        if (!moved)
+            throw LedgerError(Described(path_) + " " + whyNot);
     }
 
 private:
     std::string& Field(int i)
     {
+        if (i < 1 || static_cast<std::size_t>(i) > fields_.size())
+            throw LedgerError(Described(path_) + " 无法使用：parameter " + std::to_string(i) +
+                              " out of range");
         const auto at = static_cast<std::size_t>(i - 1);
         set_ |= 1ULL << at;
         fields_[at].clear();
@@ -293,7 +405,9 @@ private:
 
     PGconn* conn_;
     const fs::path& path_;
+    std::vector<Kind> kinds_;
     std::vector<std::string> fields_;
+    std::string then_;
     std::uint64_t set_ = 0;
     std::string buffer_;
     bool done_ = false;
@@ -301,31 +415,109 @@ private:
 
 class PgConnection final : public Connection {
 public:
-    explicit PgConnection(PGconn* conn) : Connection(nullptr), conn_(conn) {}
+    PgConnection(PGconn* conn, std::string uri) : Connection(nullptr), conn_(conn), uri_(std::move(uri)) {}
     ~PgConnection() override { PQfinish(conn_); }
+
+    // Connects to `uri` (messages naming `shown`); null with `error` set when it cannot.
+    static std::unique_ptr<PgConnection> Open(const std::string& uri, const fs::path& shown,
+                                              std::string& error);
 
     std::unique_ptr<BackendStatement> Prepare(const std::string& sql, const fs::path& path) override
     {
         return std::make_unique<PgStatement>(conn_, sql, path);
     }
+    std::unique_ptr<BackendStatement> PreparePlain(const std::string& sql, const fs::path& path) override
+    {
+        return std::make_unique<PgStatement>(conn_, sql, path, true);
+    }
+    std::unique_ptr<Connection> OpenReader(const fs::path& path) const override
+    {
+        if (snapshot_.empty())
+            return nullptr;
+        std::string error;
+        std::unique_ptr<PgConnection> reader = Open(uri_, path, error);
+        if (!reader)
+            throw LedgerError(error);
+        char* quoted = PQescapeLiteral(reader->conn_, snapshot_.data(), snapshot_.size());
+        if (quoted == nullptr)
+            throw LedgerError(Described(path) + " 无法读取：" + Trimmed(PQerrorMessage(reader->conn_)));
+        const std::string begin =
+            std::string("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET TRANSACTION SNAPSHOT ") +
+            quoted + "; " + kReadSettings;
+        PQfreemem(quoted);
+        reader->Run(begin.c_str(), path, "无法读取");
+        return reader;
+    }
     std::unique_ptr<BackendStatement> PrepareBulk(std::string_view head, int values,
                                                   const fs::path& path) override
     {
-        // "INSERT INTO table(columns)"; COPY is refused where row-level security applies.
+        // "INSERT INTO table(a, b, ...)".
         const std::string_view target = head.substr(std::string_view("INSERT INTO ").size());
-        const std::string_view table = target.substr(0, target.find('('));
-        Statement active(this, "SELECT row_security_active(?::text)", path);
-        active.Bind(1, table);
-        if (values > 64 || !active.Step() || active.Int(0) != 0)
+        const std::size_t open = target.find('(');
+        if (values > 64 || open == std::string_view::npos || !target.ends_with(")"))
             return nullptr;
-        const std::string copy = "COPY " + std::string(target) + " FROM STDIN";
+        const std::string table(target.substr(0, open));
+        const std::string columns(target.substr(open));
+        std::vector<std::string> names;
+        for (std::string_view list = target.substr(open + 1, target.size() - open - 2); !list.empty();) {
+            const std::size_t comma = std::min(list.find(','), list.size());
+            std::string_view name = list.substr(0, comma);
+            while (name.starts_with(' '))
+                name.remove_prefix(1);
+            names.emplace_back(name);
+            list = list.substr(std::min(comma + 1, list.size()));
+        }
+        if (static_cast<int>(names.size()) != values)
+            return nullptr;
+        // Binary COPY writes each value as its column's type has it: only for the types it knows.
+        std::vector<Kind> kinds(names.size(), Kind::kText);
+        std::vector<bool> known(names.size(), false);
+        Statement types(
+            this,
+            "SELECT attname, atttypid FROM pg_attribute WHERE attrelid = ?::regclass AND attnum > 0 "
+            "AND NOT attisdropped",
+            path);
+        types.Bind(1, table);
+        while (types.Step()) {
+            const auto at = std::find(names.begin(), names.end(), types.Text(0));
+            if (at == names.end())
+                continue;
+            const std::int64_t type = types.Int(1);
+            const auto i = static_cast<std::size_t>(at - names.begin());
+            known[i] = type == kInt8 || type == kBytea || type == kTextType || type == kVarchar;
+            kinds[i] = type == kInt8 ? Kind::kInt8 : type == kBytea ? Kind::kBytea : Kind::kText;
+        }
+        if (std::find(known.begin(), known.end(), false) != known.end())
+            return nullptr;
+        // COPY is refused where row-level security applies: a clerk's rows are copied into a
+        // temporary table of their own and moved by one INSERT, which the policies check (and
+        // the table's statement triggers see) as they would the rows inserted one by one.
+        Statement may(this,
+                      "SELECT row_security_active(?::text), has_database_privilege(current_database(), "
+                      "'TEMPORARY')",
+                      path);
+        may.Bind(1, table);
+        if (!may.Step())
+            return nullptr;
+        std::string copy = "COPY " + table + columns + " FROM STDIN WITH (FORMAT binary)";
+        std::string then;
+        if (may.Int(0) != 0) {
+            if (may.Int(1) == 0)
+                return nullptr;
+            const std::string temporary = "pg_temp.talvex_bulk_" + std::to_string(++bulks_);
+            Run(("CREATE TEMPORARY TABLE " + temporary + " (LIKE " + table + ") ON COMMIT DROP").c_str(),
+                path, "无法写入");
+            copy = "COPY " + temporary + columns + " FROM STDIN WITH (FORMAT binary)";
+            then = "INSERT INTO " + table + columns + " SELECT " + columns.substr(1, columns.size() - 2) +
+                " FROM " + temporary;
+        }
         PGresult* result = PQexec(conn_, copy.c_str());
         const bool ok = PQresultStatus(result) == PGRES_COPY_IN;
         const std::string why = ok ? "" : Why(conn_, result);
         PQclear(result);
         if (!ok)
             throw LedgerError(Described(path) + " " + why);
-        return std::make_unique<PgBulk>(conn_, values, path);
+        return std::make_unique<PgBulk>(conn_, std::move(kinds), std::move(then), path);
     }
     void Execute(const char* sql, const fs::path& path) override
     {
@@ -335,15 +527,23 @@ public:
     void BeginWrite(const fs::path& path) override { Run("BEGIN", path, "无法写入"); }
     void BeginRead(const fs::path& path) override
     {
-        // One snapshot for the whole report, as SQLite's read transaction gives. Right after an
-        // import the table's statistics still say it is small, and the planner would read a
-        // month's 100,000 rows by a bitmap and sort them on disk: they lie in key order already.
-        Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET LOCAL enable_bitmapscan = off; "
-            "SET LOCAL work_mem = '64MB'",
-            path, "无法读取");
+        // One snapshot for the whole report, as SQLite's read transaction gives.
+        Run((std::string("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; ") + kReadSettings).c_str(), path,
+            "无法读取");
+        // The report's workers read on connections of their own in this same snapshot.
+        PGresult* result = PQexec(conn_, "SELECT pg_export_snapshot()");
+        snapshot_ = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1
+            ? std::string(PQgetvalue(result, 0, 0))
+            : std::string();
+        const bool failed = PQresultStatus(result) != PGRES_TUPLES_OK;
+        const std::string why = failed ? Why(conn_, result) : "";
+        PQclear(result);
+        if (failed)
+            throw LedgerError(Described(path) + " " + why);
     }
     void Commit(const fs::path& path) override
     {
+        snapshot_.clear();
         // A transaction that failed on the way answers COMMIT with ROLLBACK, not with an error.
         PGresult* result = PQexec(conn_, "COMMIT");
         const bool ok =
@@ -355,6 +555,7 @@ public:
     }
     void Rollback() noexcept override
     {
+        snapshot_.clear();
         if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
             PQclear(PQexec(conn_, "ROLLBACK"));
     }
@@ -384,8 +585,40 @@ private:
         throw LedgerError(Described(path) + " " + why);
     }
 
+    // Right after an import the table's statistics still say it is small, and the planner would
+    // read a month's 100,000 rows by a bitmap and sort them on disk: they lie in key order already.
+    static constexpr const char* kReadSettings =
+        "SET LOCAL enable_bitmapscan = off; SET LOCAL work_mem = '64MB'";
+
     PGconn* conn_;
+    std::string uri_; // for a report's workers, which connect as this connection did
+    std::string snapshot_; // the read transaction's, exported for them
+    int bulks_ = 0; // temporary tables of this connection's bulk statements, to name the next
 };
+
+std::unique_ptr<PgConnection> PgConnection::Open(const std::string& uri, const fs::path& name,
+                                                 std::string& error)
+{
+    PGconn* conn = PQconnectdb(uri.c_str());
+    if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
+        error = "无法打开" + Described(name) + "：" +
+            (conn != nullptr ? Trimmed(PQerrorMessage(conn)) : "out of memory");
+        PQfinish(conn);
+        return nullptr;
+    }
+    // The server's notices ("… does not exist, skipping") are not the user's business.
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
+    auto connection = std::make_unique<PgConnection>(conn, uri);
+    try {
+        // A clerk waiting for another's import of the same employer waits this long at most.
+        connection->Execute("SET lock_timeout = '120s'", name);
+    } catch (const ledger::LedgerError& e) {
+        error = e.what();
+        return nullptr;
+    }
+    return connection;
+}
 
 } // namespace
 
@@ -400,25 +633,9 @@ extern "C" __attribute__((visibility("default"))) bool TalvexOpenPostgres(int ab
     static_assert(std::is_same_v<decltype(&TalvexOpenPostgres), OpenPostgresFn>);
     if (abi != kPostgresAbi)
         return false;
-    const fs::path name = shown;
-    PGconn* conn = PQconnectdb(uri);
-    if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
-        *error = "无法打开" + Described(name) + "：" +
-            (conn != nullptr ? Trimmed(PQerrorMessage(conn)) : "out of memory");
-        PQfinish(conn);
+    std::unique_ptr<PgConnection> connection = PgConnection::Open(uri, fs::path(shown), *error);
+    if (!connection)
         return false;
-    }
-    // The server's notices ("… does not exist, skipping") are not the user's business.
-    PQsetNoticeProcessor(
-        conn, [](void*, const char*) {}, nullptr);
-    auto connection = std::make_unique<PgConnection>(conn);
-    try {
-        // A clerk waiting for another's import of the same employer waits this long at most.
-        connection->Execute("SET lock_timeout = '120s'", name);
-    } catch (const ledger::LedgerError& e) {
-        *error = e.what();
-        return false;
-    }
     *out = connection.release();
     return true;
 }

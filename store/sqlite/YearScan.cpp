@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -45,9 +46,20 @@ constexpr std::size_t kPiecesAhead = 2 * kMostWorkers;
                       message);
 }
 
+// What a worker reads a piece of a month with.
+class MonthReader {
+public:
+    virtual ~MonthReader() = default;
+    virtual void Read(KeyRange range, const RowDecoder& decode, std::vector<ScannedRow>& out,
+                      const std::filesystem::path& path) = 0;
+};
+
+constexpr const char* kRowsSql =
+    "SELECT id, person, flags, amounts FROM pay_rows WHERE id BETWEEN ? AND ? ORDER BY id";
+
 // A worker's connection: read-only, no mutex (only its worker uses it), in a read transaction
 // for as long as it lives.
-class Reader {
+class Reader final : public MonthReader {
 public:
     Reader(const std::filesystem::path& path, int busyMilliseconds)
     {
@@ -63,7 +75,7 @@ public:
     Reader& operator=(const Reader&) = delete;
 
     void Read(KeyRange range, const RowDecoder& decode, std::vector<ScannedRow>& out,
-              const std::filesystem::path& path)
+              const std::filesystem::path& path) override
     {
         sqlite3_reset(rows_);
         sqlite3_bind_int64(rows_, 1, range.first);
@@ -103,9 +115,7 @@ private:
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             Fail(db_, path);
         sqlite3_busy_timeout(db_, busyMilliseconds);
-        const char* sql =
-            "SELECT id, person, flags, amounts FROM pay_rows WHERE id BETWEEN ? AND ? ORDER BY id";
-        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &rows_, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v3(db_, kRowsSql, -1, SQLITE_PREPARE_PERSISTENT, &rows_, nullptr) != SQLITE_OK)
             Fail(db_, path);
     }
     void Close()
@@ -118,6 +128,29 @@ private:
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* rows_ = nullptr;
+};
+
+// A worker's reading on a server: a connection of its own in the caller's snapshot, the rows in
+// the server's binary form.
+class ServerReader final : public MonthReader {
+public:
+    explicit ServerReader(sql::Connection* db, const std::filesystem::path& path)
+        : rows_(db, kRowsSql, path, sql::PlainColumns{})
+    {}
+    void Read(KeyRange range, const RowDecoder& decode, std::vector<ScannedRow>& out,
+              const std::filesystem::path&) override
+    {
+        rows_.Bind(1, range.first).Bind(2, range.last);
+        while (rows_.Step()) {
+            ScannedRow& row = out.emplace_back();
+            row.person = rows_.Int(1);
+            decode(rows_.Int(0), rows_.Int(2), rows_.Blob(3), row.figures);
+        }
+        rows_.Reset();
+    }
+
+private:
+    sql::Statement rows_;
 };
 
 // A part of a month: a worker's task, and what the caller holds at a time.
@@ -153,11 +186,14 @@ struct Shared {
     bool stop = false;
 };
 
+using OpenReader = std::function<std::unique_ptr<MonthReader>(unsigned worker)>;
+
 void Work(Shared& s, const std::filesystem::path& path, std::span<const Piece> pieces,
-          const RowDecoder& decode, int busyMilliseconds)
+          const RowDecoder& decode, const OpenReader& open, unsigned worker)
 {
     try {
-        Reader reader(path, busyMilliseconds);
+        const std::unique_ptr<MonthReader> opened = open(worker);
+        MonthReader& reader = *opened;
         for (;;) {
             std::size_t piece = 0;
             {
@@ -183,15 +219,14 @@ void Work(Shared& s, const std::filesystem::path& path, std::span<const Piece> p
     }
 }
 
-} // namespace
+using OnRows = std::function<void(std::size_t month, std::span<const ScannedRow> rows)>;
 
-void ScanMonths(const std::filesystem::path& path, std::span<const KeyRange> months, const RowDecoder& decode,
-                int busyMilliseconds,
-                const std::function<void(std::size_t month, std::span<const ScannedRow> rows)>& onRows)
+void Scan(const std::filesystem::path& path, std::span<const KeyRange> months, const RowDecoder& decode,
+          unsigned most, const OpenReader& open, const OnRows& onRows)
 {
     const std::vector<Piece> pieces = Pieces(months);
     const unsigned workers = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1,
-                                                  std::min<std::size_t>(kMostWorkers, pieces.size()));
+                                                  std::min<std::size_t>(most, pieces.size()));
     Shared s;
     s.ready.resize(pieces.size());
     std::vector<std::thread> threads;
@@ -213,7 +248,7 @@ void ScanMonths(const std::filesystem::path& path, std::span<const KeyRange> mon
     } join{s, threads};
     for (unsigned w = 0; w < workers; ++w)
         threads.emplace_back(Work, std::ref(s), std::cref(path), std::span<const Piece>(pieces),
-                             std::cref(decode), busyMilliseconds);
+                             std::cref(decode), std::cref(open), w);
 
     for (std::size_t p = 0; p < pieces.size(); ++p) {
         std::vector<ScannedRow> rows;
@@ -230,6 +265,26 @@ void ScanMonths(const std::filesystem::path& path, std::span<const KeyRange> mon
         s.consumed = p + 1;
         s.changed.notify_all();
     }
+}
+
+} // namespace
+
+void ScanMonths(const std::filesystem::path& path, std::span<const KeyRange> months, const RowDecoder& decode,
+                int busyMilliseconds,
+                const std::function<void(std::size_t month, std::span<const ScannedRow> rows)>& onRows)
+{
+    Scan(
+        path, months, decode, kMostWorkers,
+        [&](unsigned) { return std::make_unique<Reader>(path, busyMilliseconds); }, onRows);
+}
+
+void ScanMonths(std::span<const std::unique_ptr<sql::Connection>> readers, const std::filesystem::path& path,
+                std::span<const KeyRange> months, const RowDecoder& decode,
+                const std::function<void(std::size_t month, std::span<const ScannedRow> rows)>& onRows)
+{
+    Scan(
+        path, months, decode, static_cast<unsigned>(readers.size()),
+        [&](unsigned worker) { return std::make_unique<ServerReader>(readers[worker].get(), path); }, onRows);
 }
 
 } // namespace ledger

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -15,6 +16,10 @@
 #include "core/CumulativeRule.h"
 
 namespace ledger {
+
+namespace sql {
+class Connection;
+}
 
 struct ScannedRow {
     std::int64_t person = 0;
@@ -50,6 +55,12 @@ using RowDecoder = std::function<void(std::int64_t key, std::int64_t flags, std:
 // worker's connection cannot read, or what the decoder or onRows threw.
 void ScanMonths(const std::filesystem::path& path, std::span<const KeyRange> months, const RowDecoder& decode,
                 int busyMilliseconds,
+                const std::function<void(std::size_t month, std::span<const ScannedRow> rows)>& onRows);
+
+// The same on a server's ledger: each worker reads on one of `readers` (Connection::OpenReader,
+// in the caller's snapshot), as many workers as there are readers; no ScanBusy.
+void ScanMonths(std::span<const std::unique_ptr<sql::Connection>> readers, const std::filesystem::path& path,
+                std::span<const KeyRange> months, const RowDecoder& decode,
                 const std::function<void(std::size_t month, std::span<const ScannedRow> rows)>& onRows);
 
 } // namespace ledger

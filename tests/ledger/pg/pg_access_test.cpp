@@ -180,6 +180,58 @@ TEST_F(Clerks, TalvexCalcWorksForAClerksEmployerAndRefusesAnothers)
     EXPECT_EQ(status, 1);
 }
 
+// A clerk's rows go in by a temporary table of its own where the database lets it make one, and
+// statement by statement where not; either way the clerk's month is the one the owner would have
+// written, and the clerk's report, read on several connections, shows its employer's people only,
+// their names and numbers as the sheet had them.
+TEST_F(Clerks, AClerksImportIsTheOwnersWithOrWithoutTemporaryTables)
+{
+    const std::string sheet = kSheetHeader + "\"A\\1\",\"员工\\\"\"甲\"," + StaffRow(7, "10000").substr(10) +
+        StaffRow(2, "12000.55", "800") + StaffRow(5, "9000", "", "2000");
+    WriteFile(dir_ / "s.csv", sheet);
+    const auto figures = [](const MonthReport& report) {
+        std::vector<std::string> out;
+        for (const ReportRow& p : report.people)
+            out.push_back(p.employeeNumber + "|" + p.name + "|" + p.idNumber + "|" + std::to_string(p.wage) +
+                          "|" + std::to_string(p.cumulativeTaxable) + "|" + std::to_string(p.tax));
+        out.push_back(std::to_string(report.total.tax));
+        return out;
+    };
+    // What the owner's own import of the sheet gives, in a ledger of its own.
+    const pg_test::Database other;
+    std::vector<std::string> owners;
+    {
+        Ledger book = Ledger::Init(other.Uri());
+        book.AddCompany({kA, "甲公司", ""});
+        book.UseCompany(kA);
+        ASSERT_EQ(book.ImportMonth({2024, 1}, dir_ / "a.csv").status, ImportStatus::kImported);
+        ASSERT_EQ(book.ImportMonth({2024, 2}, dir_ / "s.csv").status, ImportStatus::kImported);
+        ASSERT_EQ(book.ImportMonth({2024, 3}, dir_ / "s.csv").status, ImportStatus::kImported);
+        owners = figures(book.Report({2024, 3}));
+    }
+    ASSERT_EQ(owners.size(), 4u);
+    EXPECT_EQ(owners[0].substr(0, owners[0].find('|', owners[0].find('|') + 1)), "A\\1|员工\\\"甲");
+    for (const int month : {2, 3}) {
+        if (month == 3)
+            db_.AsAdmin("REVOKE TEMPORARY ON DATABASE " + db_.Name() + " FROM PUBLIC");
+        Ledger clerk = Ledger::Open(db_.Uri("clerk1"));
+        clerk.UseCompany(kA);
+        const ImportResult r = clerk.ImportMonth({2024, month}, dir_ / "s.csv");
+        ASSERT_EQ(r.status, ImportStatus::kImported) << month << r.message;
+    }
+    Ledger clerk = Ledger::Open(db_.Uri("clerk1"));
+    clerk.UseCompany(kA);
+    EXPECT_EQ(figures(clerk.Report({2024, 3})), owners);
+    // 乙's rows and people are as they were; no temporary table is left behind.
+    EXPECT_EQ(Rows("office",
+                   "SELECT count(*) FROM pay_rows WHERE company = (SELECT id FROM companies WHERE "
+                   "tax_id = '" +
+                       std::string(kB) + "')"),
+              "2\n");
+    EXPECT_EQ(Rows("office", "SELECT count(*) FROM people"), "6\n");
+    EXPECT_EQ(Rows("clerk1", "SELECT count(*) FROM pg_class WHERE relname LIKE 'talvex_bulk%'"), "0\n");
+}
+
 // A person paid only on the month's labour sheet is the clerk's to see too: the labour payment is
 // in the clerk's report, with its name, and the person is nobody else's.
 TEST_F(Clerks, APersonOnlyOnAnotherSheetIsSeenWithIt)
