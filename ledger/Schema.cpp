@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Text.h"
@@ -317,8 +318,13 @@ std::vector<std::string> Damage(Connection* db, const fs::path& path, DamageChec
                                 -1, &check, nullptr);
     if (rc == SQLITE_OK)
         while ((rc = sqlite3_step(check)) == SQLITE_ROW)
-            if (const unsigned char* line = sqlite3_column_text(check, 0))
-                found.emplace_back(reinterpret_cast<const char*>(line));
+            if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) {
+                // The first problem comes after a heading naming the database: there is one.
+                std::string_view line = text;
+                if (line.starts_with("*** in database ") && line.find('\n') != std::string_view::npos)
+                    line.remove_prefix(line.find('\n') + 1);
+                found.emplace_back(line);
+            }
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
         sqlite3_finalize(check);
         throw LedgerError(Described(path) + " 正被另一个程序使用，请稍后再试");
