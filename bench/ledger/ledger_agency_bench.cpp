@@ -134,9 +134,7 @@ void AddEmployers(const std::string& where, int from, int to)
         book.AddCompany({TaxId(c), "单位" + std::to_string(c), ""});
 }
 
-// A command's figures on one ledger: January's and December's import of the measured employer
-// (timed on each of `runs` ledgers, which hold everything but that employer's months), then
-// company list and December's report.
+// The best times, in seconds, of a command on one kind of ledger.
 struct Figures {
     double list = 1e300, listProcess = 1e300, january = 1e300, december = 1e300, report = 1e300;
 };
@@ -158,7 +156,9 @@ void RunCompanyList(const std::string& where)
         Die("talvex-calc company list failed on " + where);
 }
 
-// `agency`: the ledgers hold every other employer's year.
+// January's and December's import of the measured employer, timed on each of `ledgers` (which
+// hold none of its months yet; `agency`: every other employer's year), then company list and its
+// December's report on the first.
 Figures Measure(const std::vector<std::string>& ledgers, const fs::path& dir, bool agency)
 {
     for (const int other : {0, kEmployers - 1})
