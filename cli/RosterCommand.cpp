@@ -41,6 +41,7 @@ std::string Usage()
            "       talvex-calc roster [--ledger FILE] person [--company ID] --id ID_NUMBER --year YYYY\n"
            "                                  [--format text|json]\n"
            "       talvex-calc roster [--ledger FILE] history [--company ID] [--format text|json]\n"
+           "       talvex-calc roster [--ledger FILE] check\n"
            "       talvex-calc roster --ledger URI init | grant --company ID ROLE | revoke --company ID "
            "ROLE\n"
            "       talvex-calc roster --ledger URI grants [--company ID] [--format text|json]\n" +
@@ -65,6 +66,9 @@ std::string Usage()
         "                      who is on it, employed, and was paid neither this month nor the one before,\n"
         "                      and the list's rows whose dates contradict themselves, another row or the "
         "pay\n"
+        "  check               read the whole ledger file and check every page: says it is sound, or\n"
+        "                      names the damage and exits with 1 (other commands check the pages they\n"
+        "                      read, an upgrade the whole file)\n"
         "  init                make a new ledger (in an empty PostgreSQL database, or a new file)\n"
         "  grant, revoke       let a database role see and work on the employer, or no longer\n"
         "  grants              the roles and the employers granted to them: role, tax id, name\n" +
@@ -332,12 +336,36 @@ int History(const Options& options)
     return kExitOk;
 }
 
+int Check(const Options& options)
+{
+    if (options.Arguments().size() != 1)
+        throw UsageError{"check takes no sheet"};
+    for (const char* name : {"company", "month", "replace", "output", "format", "kind"})
+        if (options.Has(name))
+            throw UsageError{"--" + std::string(name) + " does not go with check"};
+    std::optional<ledger::Ledger> book = OpenExisting(options, "roster");
+    if (!book)
+        return kExitFailed;
+    const std::vector<std::string> damage = book->Check();
+    const std::string ledger = "账本 " + book->Path().string();
+    if (damage.empty()) {
+        Write(ledger + " 完好，未发现损坏\n");
+        return kExitOk;
+    }
+    Complain("roster", ledger + " 已损坏：");
+    std::string lines;
+    for (const std::string& line : damage)
+        lines += line + "\n";
+    std::fwrite(lines.data(), 1, lines.size(), stderr);
+    return kExitFailed;
+}
+
 int Roster(const Options& options, Format)
 {
     if (options.Arguments().empty())
         throw UsageError{
-            "say what to do: import, opening, report, person, company, history, reconcile, staff, init, "
-            "grant, revoke or grants"};
+            "say what to do: import, opening, report, person, company, history, reconcile, staff, check, "
+            "init, grant, revoke or grants"};
     const std::string& action = options.Arguments()[0];
     return LedgerAction("roster", [&]() -> int {
         if (action == "import")
@@ -350,6 +378,8 @@ int Roster(const Options& options, Format)
             return Companies(options);
         if (action == "history")
             return History(options);
+        if (action == "check")
+            return Check(options);
         if (action == "reconcile")
             return RosterReconcile(options);
         if (action == "staff")
@@ -364,7 +394,7 @@ int Roster(const Options& options, Format)
             return Grants(options, action);
         throw UsageError{
             "'" + Quoted(action) +
-            "': import, opening, report, person, company, history, reconcile, staff, init, grant, "
+            "': import, opening, report, person, company, history, reconcile, staff, check, init, grant, "
             "revoke or grants"};
     });
 }

@@ -97,6 +97,14 @@ Ledger Ledger::Connect(const std::string& uri)
 #endif
 }
 
+std::vector<std::string> Ledger::Check() const
+{
+    if (db_->IsPostgres())
+        throw LedgerError(Described(path_) +
+                          " 是 PostgreSQL 数据库，由服务器检查（如 amcheck），本程序只检查账本文件");
+    return schema::Damage(db_, path_, schema::DamageCheck::kFull);
+}
+
 bool Ledger::IsPostgres() const { return db_->IsPostgres(); }
 
 bool Ledger::IsOwnFile(const fs::path& path) const

@@ -163,8 +163,10 @@ public:
     // An existing file is checked and never overwritten. A ledger of an older version is
     // upgraded (whatever the caller then does with it), in one transaction, after a copy of the
     // file is put beside it ("ledger.sqlite.v1.bak"; the first free "ledger.sqlite.v1.<n>.bak"
-    // when that is taken). Throws LedgerError, the file as it was, for a damaged file, one that
-    // is not a ledger, one from a newer Talvex, one that cannot be read, or a failed upgrade.
+    // when that is taken). Throws LedgerError, the file as it was, for a damaged file (damage in
+    // the pages opening reads, or anywhere before an upgrade; later calls refuse the damaged pages
+    // they read), one that is not a ledger, one from a newer Talvex, one that cannot be read, or a
+    // failed upgrade.
     static Ledger Open(const std::filesystem::path& path, OpenMode mode = OpenMode::kCreate);
     // The same with `migrations` in place of the program's own upgrades.
     static Ledger Open(const std::filesystem::path& path, OpenMode mode,
@@ -177,6 +179,13 @@ public:
     Ledger(Ledger&&) noexcept;
     Ledger& operator=(Ledger&&) noexcept;
     ~Ledger();
+
+    // Reads the whole file and checks every page of it (SQLite's integrity_check), which opening
+    // does not: each command checks only the pages it reads, so that its time does not grow with
+    // other employers' data (and an upgrade checks the whole file first). Nothing when the file is
+    // sound; else what is damaged, a line each. Throws LedgerError for a server's database, whose
+    // pages are the server's to check.
+    std::vector<std::string> Check() const;
 
     // The file, or the URI without its password.
     const std::filesystem::path& Path() const { return path_; }

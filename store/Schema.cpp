@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Text.h"
@@ -288,6 +289,9 @@ void Upgrade(Connection* db, const fs::path& path, std::span<const Migration> mi
         RefuseNewer(path, version, target);
     if (version == target)
         return; // upgraded meanwhile by another program
+    // An upgrade rewrites tables whole: it starts only from a file that is sound throughout.
+    if (const std::vector<std::string> damage = Damage(db, path, DamageCheck::kQuick); !damage.empty())
+        Refuse(path, "已损坏（" + damage.front() + "）");
     const fs::path copy = CopyAside(path, version);
     try {
         RunMigrations(db, path, migrations, version);
@@ -303,6 +307,35 @@ void Upgrade(Connection* db, const fs::path& path, std::span<const Migration> mi
 }
 
 } // namespace
+
+std::vector<std::string> Damage(Connection* db, const fs::path& path, DamageCheck how)
+{
+    sqlite3* sqlite = db->Sqlite();
+    std::vector<std::string> found;
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(sqlite,
+                                how == DamageCheck::kQuick ? "PRAGMA quick_check" : "PRAGMA integrity_check",
+                                -1, &check, nullptr);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(check)) == SQLITE_ROW)
+            if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) {
+                // The first problem comes after a heading naming the database: there is one.
+                std::string_view line = text;
+                if (line.starts_with("*** in database ") && line.find('\n') != std::string_view::npos)
+                    line.remove_prefix(line.find('\n') + 1);
+                found.emplace_back(line);
+            }
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        sqlite3_finalize(check);
+        throw LedgerError(Described(path) + " 正被另一个程序使用，请稍后再试");
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        found.emplace_back(sqlite3_errmsg(sqlite)); // too damaged to be looked through
+    sqlite3_finalize(check);
+    if (found.size() == 1 && found.front() == "ok")
+        found.clear();
+    return found;
+}
 
 std::string FirstCompanyName(Connection* db, const fs::path& path)
 {
@@ -400,18 +433,6 @@ void Prepare(Connection* db, const fs::path& path, Ledger::OpenMode mode,
     }
     if (version > target)
         RefuseNewer(path, version, target);
-    std::string result;
-    {
-        Statement check(db, "PRAGMA quick_check", path);
-        try {
-            if (check.Step())
-                result = check.Text(0);
-        } catch (const LedgerError& e) {
-            result = e.what();
-        }
-    }
-    if (result != "ok")
-        Refuse(path, "已损坏（" + result + "）");
     // Another program's database may carry a version number too; ours has these tables.
     if (LedgerTableCount(db, path) != 4)
         Refuse(path, "是 SQLite 数据库，但不是 Talvex 账本");

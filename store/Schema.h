@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ledger/Ledger.h"
 
@@ -24,11 +25,16 @@ int Version(std::span<const Migration> migrations);
 void CreateEmptyFile(const std::filesystem::path& path);
 
 // Brings the open database `db` at `path` to the schema of Version(migrations): a new (empty)
-// file gets the schema (kCreate only), an older ledger is upgraded, and the result is checked.
-// Throws LedgerError, the file as it was, for a damaged file, one that is not a ledger, one from
-// a newer Talvex, or an upgrade that failed.
+// file gets the schema (kCreate only), and an older ledger is checked throughout (Damage) and
+// upgraded. Throws LedgerError, the file as it was, for a damaged file, one that is not a ledger,
+// one from a newer Talvex, or an upgrade that failed.
 void Prepare(sql::Connection* db, const std::filesystem::path& path, Ledger::OpenMode mode,
              std::span<const Migration> migrations);
+
+// SQLite's own check of every page of the file, each problem found a line; nothing when the file
+// is sound. kQuick leaves out whether each index holds its table's rows.
+enum class DamageCheck { kQuick, kFull };
+std::vector<std::string> Damage(sql::Connection* db, const std::filesystem::path& path, DamageCheck how);
 
 // What both kinds of ledger share. Inside the caller's transaction: makes a new ledger's schema
 // (version 1, then every upgrade); runs the upgrades from version `from`, each setting its

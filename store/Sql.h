@@ -97,6 +97,13 @@ private:
     sqlite3* sqlite_;
 };
 
+// Why a call on an SQLite file failed, naming the ledger: "已损坏（…）" for a page SQLite's own
+// checks refused, else `what` ("无法读取") and SQLite's message.
+std::string FailureText(sqlite3* db, const fs::path& path, std::string_view what);
+// Nothing reads the whole file on opening (a command's time would grow with every employer's
+// data): each page is checked as it is read instead, and a damaged one refused before it is used.
+void CheckPagesAsRead(sqlite3* db);
+
 // An SQLite file, opened read-write (never created here); throws LedgerError.
 std::unique_ptr<Connection> OpenSqlite(const fs::path& path);
 

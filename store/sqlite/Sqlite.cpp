@@ -16,6 +16,11 @@ std::string ErrorText(sqlite3* db)
     return sqlite3_errmsg(db);
 }
 
+[[noreturn]] void Throw(sqlite3* db, const fs::path& path, const std::string& what)
+{
+    throw LedgerError(FailureText(db, path, what));
+}
+
 class SqliteConnection final : public Connection {
 public:
     explicit SqliteConnection(sqlite3* db) : Connection(db) {}
@@ -24,7 +29,7 @@ public:
     void Execute(const char* sql, const fs::path& path) override
     {
         if (sqlite3_exec(Sqlite(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw LedgerError(Described(path) + " 无法写入：" + ErrorText(Sqlite()));
+            Throw(Sqlite(), path, "无法写入");
     }
     void BeginWrite(const fs::path& path) override
     {
@@ -32,7 +37,7 @@ public:
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             throw LedgerError(Described(path) + " 正被另一个程序使用（另一次导入正在进行），请稍后再试");
         if (rc != SQLITE_OK)
-            throw LedgerError(Described(path) + " 无法写入：" + ErrorText(Sqlite()));
+            Throw(Sqlite(), path, "无法写入");
     }
     void BeginRead(const fs::path& path) override { Execute("BEGIN", path); }
     void Commit(const fs::path& path) override { Execute("COMMIT", path); }
@@ -41,6 +46,21 @@ public:
 };
 
 } // namespace
+
+std::string FailureText(sqlite3* db, const fs::path& path, std::string_view what)
+{
+    // A page SQLite's own checks refused as it was read. The statement it stopped changed nothing,
+    // and the write it was part of is rolled back as the error leaves its transaction.
+    const int rc = sqlite3_errcode(db);
+    if (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB)
+        return Described(path) + " 已损坏（" + sqlite3_errmsg(db) + "），未作任何改动";
+    return Described(path) + " " + std::string(what) + "：" + ErrorText(db);
+}
+
+void CheckPagesAsRead(sqlite3* db)
+{
+    sqlite3_exec(db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
+}
 
 std::unique_ptr<Connection> OpenSqlite(const fs::path& path)
 {
@@ -53,13 +73,11 @@ std::unique_ptr<Connection> OpenSqlite(const fs::path& path)
         throw LedgerError("无法打开" + Described(path) + "：" + message);
     }
     sqlite3_busy_timeout(db, kBusyMilliseconds);
+    CheckPagesAsRead(db);
     return std::make_unique<SqliteConnection>(db);
 }
 
-void Statement::Fail(const std::string& what) const
-{
-    throw LedgerError(Described(path_) + " " + what + "：" + ErrorText(db_));
-}
+void Statement::Fail(const std::string& what) const { Throw(db_, path_, what); }
 
 ImportCache::ImportCache(Connection* db) : db_(db->Sqlite())
 {

@@ -40,10 +40,10 @@ constexpr std::size_t kPiecesAhead = 2 * kMostWorkers;
 
 [[noreturn]] void Fail(sqlite3* db, const std::filesystem::path& path)
 {
-    const int code = db != nullptr ? sqlite3_errcode(db) : SQLITE_NOMEM;
-    const std::string message = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
-    throw LedgerError(sql::Described(path) + (code == SQLITE_BUSY ? " 正被另一个程序使用：" : " 无法读取：") +
-                      message);
+    if (db == nullptr)
+        throw LedgerError(sql::Described(path) + " 无法读取：out of memory");
+    throw LedgerError(
+        sql::FailureText(db, path, sqlite3_errcode(db) == SQLITE_BUSY ? "正被另一个程序使用" : "无法读取"));
 }
 
 // What a worker reads a piece of a month with.
@@ -101,6 +101,7 @@ private:
         if (sqlite3_open_v2(reinterpret_cast<const char*>(path.u8string().c_str()), &db_,
                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             Fail(db_, path);
+        sql::CheckPagesAsRead(db_);
         // The SHARED lock first, without waiting (no busy timeout yet): while the caller holds
         // its own, only a writer about to commit can refuse it. Reading the schema takes it.
         if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -266,6 +266,36 @@ TEST_F(Roster, DamagedOrMissingLedgerIsRefused)
     EXPECT_EQ(ReadFile(Path("ledger.sqlite")), std::string(2048, 'z'));
 }
 
+TEST_F(Roster, CheckSaysTheLedgerIsSoundOrNamesTheDamage)
+{
+    std::string csv = kHeader;
+    for (int i = 1; i <= 1000; ++i)
+        csv += "员工" + std::to_string(i) + ",外国护照,E" + std::to_string(i) + ",9000,\n";
+    ASSERT_EQ(Run({"import", "--month", "2024-01", Sheet("1.csv", csv)}).status, 0);
+    Result r = Run({"check"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "账本 " + Path("ledger.sqlite") + " 完好，未发现损坏\n");
+    EXPECT_EQ(r.err, "");
+
+    // A page in the middle overwritten: no other command need read it, check reads them all.
+    std::string bytes = ReadFile(Path("ledger.sqlite"));
+    ASSERT_GT(bytes.size(), 4096U * 6);
+    for (std::size_t i = 4096 * 3; i < 4096 * 4; ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    ledger_test::WriteFile(Path("ledger.sqlite"), bytes);
+    r = Run({"check"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("talvex-calc roster: 账本 " + Path("ledger.sqlite") + " 已损坏："),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Page 4:"), std::string::npos) << r.err; // SQLite's own words, naming the page
+    EXPECT_EQ(ReadFile(Path("ledger.sqlite")), bytes);
+
+    EXPECT_EQ(Run({"check", "--month", "2024-01"}).status, 2);
+    EXPECT_EQ(Run({"check", "extra"}).status, 2);
+}
+
 TEST_F(Roster, ReportNeverWritesOverTheLedger)
 {
     ASSERT_EQ(

@@ -407,6 +407,43 @@ TEST(LedgerFaults, SecondImporterWaitsThenFailsClearly)
     EXPECT_EQ(book.ImportMonth({2024, 1}, dir / "1.csv").status, ImportStatus::kImported);
 }
 
+// Damage met in the middle of an import: its people are written, then the page its rows go under
+// is refused as it is read, and the whole import is undone.
+TEST(LedgerFaults, DamagedPageMetByAnImportRollsItBackAndCheckNamesIt)
+{
+    ScratchDir dir;
+    const fs::path path = dir / "l.sqlite";
+    ASSERT_NO_FATAL_FAILURE(MakeLedger(path, 2000));
+    EXPECT_TRUE(Ledger::Open(path).Check().empty());
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* root = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'pay_rows'", -1, &root,
+                                 nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(root), SQLITE_ROW);
+    const std::size_t page = static_cast<std::size_t>(sqlite3_column_int(root, 0));
+    sqlite3_finalize(root);
+    sqlite3_close(db);
+    std::string bytes = ReadBytes(path);
+    for (std::size_t i = (page - 1) * 4096; i < page * 4096; ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    WriteFile(path, bytes);
+
+    Ledger book = Ledger::Open(path); // the rows' pages are not read on opening
+    try {
+        // One person more than January: added before the rows are written.
+        Import(book, {2024, 2}, dir / "2.csv", StaffSheet(2001, 9000));
+        ADD_FAILURE() << "imported into a damaged ledger";
+    } catch (const LedgerError& e) {
+        EXPECT_NE(std::string(e.what()).find(path.string() + " 已损坏"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_FALSE(fs::exists(path.string() + "-journal"));
+    EXPECT_FALSE(book.Check().empty());
+}
+
 TEST(LedgerFaults, DamagedForeignOrNewerFilesAreRefusedUnchanged)
 {
     ScratchDir dir;
@@ -439,8 +476,9 @@ TEST(LedgerFaults, DamagedForeignOrNewerFilesAreRefusedUnchanged)
         const fs::path path = dir / name;
         const std::string bytes = ReadBytes(path);
         try {
-            Ledger::Open(path);
-            ADD_FAILURE() << name << " was opened";
+            // Opening reads only the pages it needs: the damage is refused where the month is read.
+            Ledger::Open(path).Report({2024, 1});
+            ADD_FAILURE() << name << " was opened and read";
         } catch (const LedgerError& e) {
             EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find("未作任何改动"), std::string::npos) << e.what();

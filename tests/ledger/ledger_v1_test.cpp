@@ -307,6 +307,28 @@ TEST(LedgerVersion1, AnUpgradeThatFailsHalfWayLeavesTheFileAsItWas)
     }
 }
 
+// Opening reads little of a file, but an upgrade rewrites it all: the whole file is checked first.
+TEST(LedgerVersion1, ADamagedFileIsRefusedBeforeItsUpgradeStarts)
+{
+    const ScratchDir dir;
+    const fs::path path = CopyOfFixture(dir);
+    std::string bytes = ReadBytes(path);
+    for (std::size_t i = 4096 * 2; i < 4096 * 3; ++i) // page 3, the index of the people's numbers
+        bytes[i] = static_cast<char>(i * 7);
+    WriteFile(path, bytes);
+    try {
+        Ledger::Open(path, Ledger::OpenMode::kExisting);
+        ADD_FAILURE() << "a damaged ledger was upgraded";
+    } catch (const LedgerError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("已损坏（"), std::string::npos) << message;
+        EXPECT_NE(message.find("未作任何改动"), std::string::npos) << message;
+        EXPECT_EQ(message.find("升级"), std::string::npos) << message; // refused before it began
+    }
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_FALSE(fs::exists(path.string() + ".v1.bak"));
+}
+
 TEST(LedgerVersion1, ANewLedgerTakesEveryUpgradeWithoutACopy)
 {
     const ScratchDir dir;
