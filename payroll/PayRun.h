@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/PaySheet.h"
+#include "payroll/PayRow.h"
 #include "payroll/YearMonth.h"
 
 namespace ledger {

@@ -1,0 +1,52 @@
+#include "core/SheetTax.h"
+
+#include <algorithm>
+
+#include "core/Withholding.h"
+
+namespace iit {
+
+namespace {
+
+// What is left of `amount` after `off`, never below 0.
+Cents Less(Cents amount, Cents off) { return std::max<Cents>(0, amount - off); }
+
+} // namespace
+
+BonusTaxFigures BonusSheetTax(Cents bonus, Cents taxFree, Cents other, Cents donation, Cents reliefs)
+{
+    BonusTaxFigures f;
+    f.bonus = bonus;
+    f.taxFree = taxFree;
+    f.other = other;
+    f.donation = donation;
+    f.taxable = Less(f.bonus, f.taxFree + f.other + f.donation);
+    if (const TaxRow* row = FindTaxRow(kMonthlyTaxTable, f.taxable, 12)) {
+        f.rate = row->rate;
+        f.quickDeduction = row->quickDeduction;
+    }
+    f.taxDue = SeparateBonusTax(f.taxable);
+    f.relief = std::min(f.taxDue, reliefs);
+    f.tax = f.taxDue - f.relief;
+    return f;
+}
+
+LabourTaxFigures LabourSheetTax(PaymentKind kind, Cents income, Cents taxFree, Cents deductions,
+                                Cents reliefs)
+{
+    LabourTaxFigures f;
+    f.income = income;
+    f.taxFree = taxFree;
+    f.deductions = deductions;
+    const PaymentTax t = ComputePaymentTax(kind, Less(f.income, f.taxFree + f.deductions));
+    f.expense = t.expense;
+    f.incomeAmount = t.incomeAmount;
+    f.rate = t.rate;
+    f.quickDeduction = t.quickDeduction;
+    f.taxDue = t.tax;
+    f.relief = std::min(f.taxDue, reliefs);
+    f.tax = f.taxDue - f.relief;
+    return f;
+}
+
+} // namespace iit
