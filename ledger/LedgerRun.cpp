@@ -21,13 +21,6 @@ using namespace sql;
 
 namespace {
 
-constexpr std::pair<PayItemKind, std::string_view> kKindTexts[] = {
-    {PayItemKind::kEarning, "应发"},
-    {PayItemKind::kTaxFree, "免税"},
-    {PayItemKind::kDeduction, "扣发"},
-    {PayItemKind::kAfterTax, "税后扣款"},
-};
-
 void PackFigures(const RunFigures& f, std::string& out)
 {
     out.clear();
@@ -73,37 +66,6 @@ std::vector<std::vector<std::string>> Lines(std::string_view text)
 }
 
 } // namespace
-
-std::string_view PayItemKindText(PayItemKind kind)
-{
-    for (const auto& [k, text] : kKindTexts)
-        if (k == kind)
-            return text;
-    return {};
-}
-
-std::optional<PayItemKind> PayItemKindFromText(std::string_view text)
-{
-    for (const auto& [kind, t] : kKindTexts)
-        if (t == text)
-            return kind;
-    return std::nullopt;
-}
-
-NetPay NetPayOf(const std::vector<PayItem>& items, const PayRow& pay, const RunFigures& figures, Cents tax)
-{
-    NetPay n;
-    n.gross = pay.amounts[kIncome];
-    for (const Cents c : figures.employee)
-        n.contributions += c;
-    n.annuity = pay.amounts[kAnnuity];
-    n.tax = tax;
-    for (std::size_t k = 0; k < items.size() && k < figures.items.size(); ++k)
-        if (items[k].kind == PayItemKind::kAfterTax)
-            n.afterTax += figures.items[k];
-    n.net = n.gross - n.contributions - n.annuity - n.tax - n.afterTax;
-    return n;
-}
 
 std::optional<std::string> PayItemNameProblem(std::string_view name)
 {
@@ -224,21 +186,7 @@ ImportResult Ledger::StoreRun(StoredRun run, const fs::path& sheet, const Import
     MonthToWrite write{run.month, std::move(run.pay), std::move(bad), sheet, *sha256, {}, {}};
     // A net pay below nothing would be paid out as a debt: the clerk is told whose and why.
     write.checkTaxes = [&](std::span<const Cents> taxes) {
-        std::vector<BadRow> negative;
-        for (std::size_t i = 0; i < taxes.size() && i < write.rows.size(); ++i) {
-            const NetPay n = NetPayOf(run.items, write.rows[i], run.figures[i], taxes[i]);
-            if (n.net >= 0)
-                continue;
-            const PayRow& who = write.rows[i];
-            using money::FormatMoney;
-            negative.push_back({who.row, "实发工资",
-                                who.name + "（" + who.idNumber + "）的实发工资为负：应发合计 " +
-                                    FormatMoney(n.gross) + " − 个人社保和公积金 " +
-                                    FormatMoney(n.contributions) + " − 企业(职业)年金 " +
-                                    FormatMoney(n.annuity) + " − 个人所得税 " + FormatMoney(n.tax) +
-                                    " − 税后扣款 " + FormatMoney(n.afterTax) + " = " + FormatMoney(n.net)});
-        }
-        return negative;
+        return NegativeNetPays(run.items, write.rows, run.figures, taxes);
     };
     return WriteMonth(write, options, [&](std::int64_t company) {
         Statement month(db_,
