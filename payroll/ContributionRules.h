@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/Money.h"
-#include "payroll/YearMonth.h"
+#include "core/YearMonth.h"
 
 namespace payrun {
 

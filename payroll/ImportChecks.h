@@ -14,7 +14,7 @@
 
 #include "payroll/IncomeRows.h"
 #include "payroll/PayRow.h"
-#include "payroll/YearMonth.h"
+#include "core/YearMonth.h"
 
 namespace ledger {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "payroll/PayRow.h"
-#include "payroll/YearMonth.h"
+#include "core/YearMonth.h"
 
 namespace ledger {
 
