@@ -8,10 +8,20 @@ namespace iit {
 
 namespace {
 
+// The labour items of the tax client's sheet that are paid and taxed one payment at a time.
+constexpr std::string_view kLabourItems[] = {"一般劳务报酬所得", "其他非连续劳务报酬"};
+
 // What is left of `amount` after `off`, never below 0.
 Cents Less(Cents amount, Cents off) { return std::max<Cents>(0, amount - off); }
 
 } // namespace
+
+std::optional<PaymentKind> LabourKind(std::string_view item)
+{
+    if (std::find(std::begin(kLabourItems), std::end(kLabourItems), item) != std::end(kLabourItems))
+        return PaymentKind::kLabour;
+    return std::nullopt;
+}
 
 BonusTaxFigures BonusSheetTax(Cents bonus, Cents taxFree, Cents other, Cents donation, Cents reliefs)
 {

@@ -1,6 +1,9 @@
 #pragma once
 // The tax of the two incomes a month files beside its wages: a year-end bonus taxed on its own
 // (全年一次性奖金, by the monthly table) and a labour payment taxed per payment (劳务报酬所得).
+#include <optional>
+#include <string_view>
+
 #include "core/ComprehensiveIncome.h"
 #include "core/Money.h"
 
@@ -34,6 +37,10 @@ struct LabourTaxFigures {
     Cents relief = 0;
     Cents tax = 0; // 应扣缴税额
 };
+// The 所得项目 of the labour sheet that are taxed per payment as labour (公告2018年第61号);
+// nothing for any other, such as the commissions the cumulative method takes.
+std::optional<PaymentKind> LabourKind(std::string_view item);
+
 LabourTaxFigures LabourSheetTax(PaymentKind kind, Cents income, Cents taxFree, Cents deductions,
                                 Cents reliefs);
 

@@ -33,9 +33,6 @@ using namespace cells;
 
 constexpr std::string_view kItem = "所得项目";
 
-// The labour items of the tax client's sheet that are paid and taxed one payment at a time.
-constexpr std::string_view kLabourItems[] = {"一般劳务报酬所得", "其他非连续劳务报酬"};
-
 // The sheet's rows. The first amount is required, and the second (免税收入) may not pass it; a
 // labour row has its 所得项目 too. With `oncePerPerson`, a 证件号码 stands on one row only.
 template <class Row, std::size_t N>
@@ -104,13 +101,6 @@ ParsedSheet<BonusRow> ParseBonusSheet(const Sheet& sheet)
 ParsedSheet<LabourRow> ParseLabourSheet(const Sheet& sheet)
 {
     return Parse<LabourRow>(sheet, kLabourColumns, false);
-}
-
-std::optional<iit::PaymentKind> LabourKind(std::string_view item)
-{
-    if (std::find(std::begin(kLabourItems), std::end(kLabourItems), item) != std::end(kLabourItems))
-        return iit::PaymentKind::kLabour;
-    return std::nullopt;
 }
 
 } // namespace ledger

@@ -22,8 +22,4 @@ extern const std::array<AmountColumn, kLabourAmountCount> kLabourColumns;
 ParsedSheet<BonusRow> ParseBonusSheet(const Sheet& sheet);
 ParsedSheet<LabourRow> ParseLabourSheet(const Sheet& sheet);
 
-// The 所得项目 of the labour sheet that are taxed per payment as labour (公告2018年第61号);
-// nothing for any other, such as the commissions the cumulative method takes.
-std::optional<iit::PaymentKind> LabourKind(std::string_view item);
-
 } // namespace ledger

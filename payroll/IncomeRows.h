@@ -11,6 +11,7 @@
 namespace ledger {
 
 using iit::BonusTaxFigures;
+using iit::LabourKind;
 using iit::LabourTaxFigures;
 
 enum BonusAmount {

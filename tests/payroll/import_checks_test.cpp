@@ -149,6 +149,11 @@ TEST(SheetTax, ALabourPaymentsDeductionsComeOffBeforeTheExpense)
     EXPECT_EQ(f.taxDue, money::Yuan(400)); // (3,000 − 200 − 800) × 20 %
     EXPECT_EQ(f.relief, money::Yuan(100));
     EXPECT_EQ(f.tax, money::Yuan(300));
+
+    EXPECT_EQ(LabourKind("一般劳务报酬所得"), iit::PaymentKind::kLabour);
+    EXPECT_EQ(LabourKind("其他非连续劳务报酬"), iit::PaymentKind::kLabour);
+    EXPECT_FALSE(LabourKind("保险营销员佣金收入")); // the cumulative method's
+    EXPECT_FALSE(LabourKind("一般劳务报酬所得 "));
 }
 
 } // namespace
