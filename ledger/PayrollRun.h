@@ -44,8 +44,8 @@ std::optional<std::string> HousingFundRateProblem(const ContributionRules& rules
                                                   Rate rate);
 
 // Runs the month for the chosen employer of `book`: reads the wage list with the employer's pay
-// items, works out each person's figures with its city and housing-fund rate, and stores them
-// (Ledger::StoreRun). Refused, the ledger as it was, for a pay item PayItemProblem refuses, a
+// items, works out each person's figures with its city and housing-fund rate (ComputeRun), and
+// stores them (Ledger::StoreRun). Refused, the ledger as it was, for a pay item PayItemProblem refuses, a
 // list that cannot be read, a heading that is neither a known column nor a pay item, bad rows,
 // or a month the city's rules cannot compute. The results' warnings say when the city's figures may be out of date.
 ledger::ImportResult RunPayroll(ledger::Ledger& book, ledger::YearMonth month, const ContributionRules& rules,
@@ -54,7 +54,8 @@ ledger::ImportResult RunPayroll(ledger::Ledger& book, ledger::YearMonth month, c
 
 // Throws ledger::LedgerError when the month is not in the ledger or came from a tax sheet.
 RunMonth ReadRun(const ledger::Ledger& book, ledger::YearMonth month);
-// The same from the month's stored run and its report, read already (the window has both).
+// The same from the month's stored run and its report, read already (the window has both). Each
+// line takes its tax from the report's row of the same 证件号码.
 RunMonth ReadRun(const ledger::Ledger& book, ledger::StoredRun stored, const ledger::MonthReport& report);
 
 } // namespace payrun
