@@ -1,8 +1,7 @@
-// Reading the bonus and labour sheets, and the tax of a bonus and of a labour payment.
+// Reading the bonus and labour sheets.
 #include "formats/IncomeSheets.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "formats/SheetCells.h"
 
@@ -33,9 +32,6 @@ namespace {
 using namespace cells;
 
 constexpr std::string_view kItem = "所得项目";
-
-// The labour items of the tax client's sheet that are paid and taxed one payment at a time.
-constexpr std::string_view kLabourItems[] = {"一般劳务报酬所得", "其他非连续劳务报酬"};
 
 // The sheet's rows. The first amount is required, and the second (免税收入) may not pass it; a
 // labour row has its 所得项目 too. With `oncePerPerson`, a 证件号码 stands on one row only.
@@ -95,9 +91,6 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
     return parsed;
 }
 
-// What is left of `amount` after `off`, never below 0.
-Cents Less(Cents amount, Cents off) { return std::max<Cents>(0, amount - off); }
-
 } // namespace
 
 ParsedSheet<BonusRow> ParseBonusSheet(const Sheet& sheet)
@@ -108,48 +101,6 @@ ParsedSheet<BonusRow> ParseBonusSheet(const Sheet& sheet)
 ParsedSheet<LabourRow> ParseLabourSheet(const Sheet& sheet)
 {
     return Parse<LabourRow>(sheet, kLabourColumns, false);
-}
-
-std::optional<iit::PaymentKind> LabourKind(std::string_view item)
-{
-    if (std::find(std::begin(kLabourItems), std::end(kLabourItems), item) != std::end(kLabourItems))
-        return iit::PaymentKind::kLabour;
-    return std::nullopt;
-}
-
-BonusTaxFigures BonusTaxOf(const std::array<Cents, kBonusAmountCount>& a)
-{
-    BonusTaxFigures f;
-    f.bonus = a[kBonus];
-    f.taxFree = a[kBonusTaxFree];
-    f.other = a[kBonusOther];
-    f.donation = a[kBonusDonation];
-    f.taxable = Less(f.bonus, f.taxFree + f.other + f.donation);
-    if (const iit::TaxRow* row = iit::FindTaxRow(iit::kMonthlyTaxTable, f.taxable, 12)) {
-        f.rate = row->rate;
-        f.quickDeduction = row->quickDeduction;
-    }
-    f.taxDue = iit::SeparateBonusTax(f.taxable);
-    f.relief = std::min(f.taxDue, a[kBonusRelief] + a[kBonusTreatyRelief]);
-    f.tax = f.taxDue - f.relief;
-    return f;
-}
-
-LabourTaxFigures LabourTaxOf(iit::PaymentKind kind, const std::array<Cents, kLabourAmountCount>& a)
-{
-    LabourTaxFigures f;
-    f.income = a[kLabourIncome];
-    f.taxFree = a[kLabourTaxFree];
-    f.deductions = a[kLabourHealthInsurance] + a[kLabourDeferredPension] + a[kLabourOther] + a[kLabourTaxes];
-    const iit::PaymentTax t = iit::ComputePaymentTax(kind, Less(f.income, f.taxFree + f.deductions));
-    f.expense = t.expense;
-    f.incomeAmount = t.incomeAmount;
-    f.rate = t.rate;
-    f.quickDeduction = t.quickDeduction;
-    f.taxDue = t.tax;
-    f.relief = std::min(f.taxDue, a[kLabourRelief] + a[kLabourTreatyRelief]);
-    f.tax = f.taxDue - f.relief;
-    return f;
 }
 
 } // namespace ledger

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/TableText.h"
-#include "ledger/PayrollRun.h"
+#include "payroll/RunLine.h"
 
 namespace payrun {
 

@@ -14,6 +14,7 @@
 #include "store/RowCodec.h"
 #include "store/Sql.h"
 #include "core/TextIndex.h"
+#include "payroll/ImportChecks.h"
 
 namespace ledger {
 
@@ -62,26 +63,22 @@ ImportResult Ledger::WriteMonth(MonthToWrite& write, const ImportOptions& option
     std::vector<BadRow> bad = std::move(write.bad);
     std::vector<std::int64_t> ids = PeopleOf(db_, path_, company, rows, bad);
 
-    // The 60,000 rule is for a year that starts in January: a January row in the ledger, or
-    // opening figures with the basic deduction of every month since January.
-    if (month.month != 1 &&
-        std::any_of(rows.begin(), rows.end(), [](const PayRow& r) { return r.lowIncome; })) {
+    // The 60,000 rule (ImportChecks.h) wants whose year starts in January: a January row in the
+    // ledger, or opening figures with the basic deduction of every month since January.
+    if (NeedsYearStart(month, rows)) {
         std::unordered_set<std::int64_t> fromJanuary;
         Statement january(db_, "SELECT person FROM pay_rows WHERE id BETWEEN ? AND ?", path_);
         january.Bind(1, FirstRowKey(company, {month.year, 1})).Bind(2, LastRowKey(company, {month.year, 1}));
         while (january.Step())
             fromJanuary.insert(january.Int(0));
-        Statement opened(db_,
-                         "SELECT person FROM openings WHERE company = ? AND year = ? AND "
-                         "allowance >= ? * (month - 1)",
+        Statement opened(db_, "SELECT person, month, allowance FROM openings WHERE company = ? AND year = ?",
                          path_);
-        opened.Bind(1, company).Bind(2, month.year).Bind(3, iit::kMonthlyAllowance);
+        opened.Bind(1, company).Bind(2, month.year);
         while (opened.Step())
-            fromJanuary.insert(opened.Int(0));
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].lowIncome && !fromJanuary.contains(ids[i]))
-                bad.push_back(BadRow{rows[i].row, "适用6万元减除",
-                                     "6万元减除须从1月起适用，此人在账本中的本年记录不是从1月开始"});
+            if (OpeningFromJanuary(static_cast<int>(opened.Int(1)), opened.Int(2)))
+                fromJanuary.insert(opened.Int(0));
+        std::vector<BadRow> late = LowIncomeFromJanuary(month, rows, ids, fromJanuary);
+        bad.insert(bad.end(), late.begin(), late.end());
     }
     if (!bad.empty())
         return RefusedRows(std::move(result), std::move(bad));

@@ -10,6 +10,7 @@
 #include "store/IncomeTables.h"
 #include "ledger/Ledger.h"
 #include "store/RowCodec.h"
+#include "payroll/ImportChecks.h"
 
 namespace ledger {
 
@@ -46,12 +47,13 @@ std::vector<Person> PeopleOf(const std::vector<Row>& rows, std::vector<std::size
     return people;
 }
 
-// A person's bonus of another month of the year: a year-end bonus is taxed on its own once a year.
+// A person's bonus of another month of the year: a year-end bonus is taxed on its own once a year
+// (SecondBonuses).
 void RefuseSecondBonus(Connection* db, const fs::path& path, std::int64_t company, YearMonth month,
                        const std::vector<BonusRow>& rows, const std::vector<std::size_t>& personOf,
                        const std::vector<std::int64_t>& ids, std::vector<BadRow>& bad)
 {
-    std::unordered_map<std::int64_t, std::int64_t> monthOf;
+    std::unordered_map<std::int64_t, YearMonth> monthOf;
     Statement earlier(db,
                       "SELECT person, month FROM bonus_rows WHERE company = ? AND month BETWEEN ? AND ? "
                       "AND month <> ?",
@@ -61,15 +63,10 @@ void RefuseSecondBonus(Connection* db, const fs::path& path, std::int64_t compan
         .Bind(3, IncomeMonthKey({month.year, 12}));
     earlier.Bind(4, IncomeMonthKey(month));
     while (earlier.Step())
-        monthOf.emplace(earlier.Int(0), earlier.Int(1));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::int64_t id = ids[personOf[i]];
-        const auto it = id == 0 ? monthOf.end() : monthOf.find(id);
-        if (it != monthOf.end())
-            bad.push_back(BadRow{rows[i].row, std::string(kBonusColumns[kBonus].heading),
-                                 "此人 " + std::to_string(month.year) + " 年已有全年一次性奖金（" +
-                                     YearMonthText(IncomeMonthOfKey(it->second)) + " 月），一年只能有一次"});
-    }
+        monthOf.emplace(earlier.Int(0), IncomeMonthOfKey(earlier.Int(1)));
+    std::vector<BadRow> second =
+        SecondBonuses(month, kBonusColumns[kBonus].heading, rows, personOf, ids, monthOf);
+    bad.insert(bad.end(), second.begin(), second.end());
 }
 
 // The statement that writes a row of the sheet, and its binding.
@@ -104,10 +101,8 @@ ImportResult Ledger::ImportIncome(SheetKind kind, YearMonth month, const fs::pat
 {
     codec::CheckMonth(month);
     const bool bonus = kind == SheetKind::kBonus;
-    // After that a year-end bonus is the month's wages, taxed with them by the cumulative method.
-    if (bonus && month > *ParseYearMonth(iit::kSeparateBonusUntil.substr(0, 7)))
-        return Refused("全年一次性奖金单独计税执行至 " + std::string(iit::kSeparateBonusUntil) + "，" +
-                       YearMonthText(month) + " 月的奖金应并入当月工资薪金");
+    if (const std::optional<std::string> problem = bonus ? BonusMonthProblem(month) : std::nullopt)
+        return Refused(*problem);
     ParsedSheet<BonusRow> bonusRows;
     ParsedSheet<LabourRow> labourRows;
     std::string sha256;

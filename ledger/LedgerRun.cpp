@@ -21,13 +21,6 @@ using namespace sql;
 
 namespace {
 
-constexpr std::pair<PayItemKind, std::string_view> kKindTexts[] = {
-    {PayItemKind::kEarning, "应发"},
-    {PayItemKind::kTaxFree, "免税"},
-    {PayItemKind::kDeduction, "扣发"},
-    {PayItemKind::kAfterTax, "税后扣款"},
-};
-
 void PackFigures(const RunFigures& f, std::string& out)
 {
     out.clear();
@@ -73,37 +66,6 @@ std::vector<std::vector<std::string>> Lines(std::string_view text)
 }
 
 } // namespace
-
-std::string_view PayItemKindText(PayItemKind kind)
-{
-    for (const auto& [k, text] : kKindTexts)
-        if (k == kind)
-            return text;
-    return {};
-}
-
-std::optional<PayItemKind> PayItemKindFromText(std::string_view text)
-{
-    for (const auto& [kind, t] : kKindTexts)
-        if (t == text)
-            return kind;
-    return std::nullopt;
-}
-
-NetPay NetPayOf(const std::vector<PayItem>& items, const PayRow& pay, const RunFigures& figures, Cents tax)
-{
-    NetPay n;
-    n.gross = pay.amounts[kIncome];
-    for (const Cents c : figures.employee)
-        n.contributions += c;
-    n.annuity = pay.amounts[kAnnuity];
-    n.tax = tax;
-    for (std::size_t k = 0; k < items.size() && k < figures.items.size(); ++k)
-        if (items[k].kind == PayItemKind::kAfterTax)
-            n.afterTax += figures.items[k];
-    n.net = n.gross - n.contributions - n.annuity - n.tax - n.afterTax;
-    return n;
-}
 
 std::optional<std::string> PayItemNameProblem(std::string_view name)
 {
@@ -194,6 +156,8 @@ void Ledger::ForgetRun(std::int64_t company, YearMonth month)
 {
     Statement rows(db_, "DELETE FROM run_rows WHERE id BETWEEN ? AND ?", path_);
     rows.Bind(1, FirstRowKey(company, month)).Bind(2, LastRowKey(company, month)).Run();
+    Statement items(db_, "DELETE FROM run_items WHERE month = ?", path_);
+    items.Bind(1, MonthKey(company, month)).Run();
     Statement months(db_, "DELETE FROM run_months WHERE month = ?", path_);
     months.Bind(1, MonthKey(company, month)).Run();
 }
@@ -216,29 +180,13 @@ ImportResult Ledger::StoreRun(StoredRun run, const fs::path& sheet, const Import
         refused.message = sheet.string() + "：无法读取";
         return refused;
     }
-    std::string items, funds;
-    for (const PayItem& item : run.items)
-        items += item.name + "\t" + std::string(PayItemKindText(item.kind)) + "\n";
+    std::string funds;
     for (const std::string& fund : run.funds)
         funds += (funds.empty() ? "" : "\t") + fund;
     MonthToWrite write{run.month, std::move(run.pay), std::move(bad), sheet, *sha256, {}, {}};
     // A net pay below nothing would be paid out as a debt: the clerk is told whose and why.
     write.checkTaxes = [&](std::span<const Cents> taxes) {
-        std::vector<BadRow> negative;
-        for (std::size_t i = 0; i < taxes.size() && i < write.rows.size(); ++i) {
-            const NetPay n = NetPayOf(run.items, write.rows[i], run.figures[i], taxes[i]);
-            if (n.net >= 0)
-                continue;
-            const PayRow& who = write.rows[i];
-            using money::FormatMoney;
-            negative.push_back({who.row, "实发工资",
-                                who.name + "（" + who.idNumber + "）的实发工资为负：应发合计 " +
-                                    FormatMoney(n.gross) + " − 个人社保和公积金 " +
-                                    FormatMoney(n.contributions) + " − 企业(职业)年金 " +
-                                    FormatMoney(n.annuity) + " − 个人所得税 " + FormatMoney(n.tax) +
-                                    " − 税后扣款 " + FormatMoney(n.afterTax) + " = " + FormatMoney(n.net)});
-        }
-        return negative;
+        return NegativeNetPays(run.items, write.rows, run.figures, taxes);
     };
     return WriteMonth(write, options, [&](std::int64_t company) {
         Statement month(db_,
@@ -246,7 +194,16 @@ ImportResult Ledger::StoreRun(StoredRun run, const fs::path& sheet, const Import
                         "VALUES(?, ?, ?, ?, ?, ?)",
                         path_);
         month.Bind(1, MonthKey(company, run.month)).Bind(2, company).Bind(3, run.city);
-        month.Bind(4, run.housingFundRate).Bind(5, items).Bind(6, funds).Run();
+        month.Bind(4, run.housingFundRate).Bind(5, std::string_view("")).Bind(6, funds).Run();
+        Statement item(
+            db_, "INSERT INTO run_items(month, company, position, name, kind) VALUES(?, ?, ?, ?, ?)", path_);
+        for (std::size_t i = 0; i < run.items.size(); ++i)
+            item.Bind(1, MonthKey(company, run.month))
+                .Bind(2, company)
+                .Bind(3, static_cast<std::int64_t>(i))
+                .Bind(4, run.items[i].name)
+                .Bind(5, PayItemKindText(run.items[i].kind))
+                .Run();
         const std::int64_t first = FirstRowKey(company, run.month);
         std::vector<std::string> blobs(steps::kBatch);
         steps::InsertRows(
@@ -276,23 +233,23 @@ std::optional<StoredRun> Ledger::ReadStoredRun(YearMonth month) const
 {
     CheckMonth(month);
     const std::int64_t company = CompanyId();
-    Statement head(db_, "SELECT city, housing_fund_rate, items, funds FROM run_months WHERE month = ?",
-                   path_);
+    Statement head(db_, "SELECT city, housing_fund_rate, funds FROM run_months WHERE month = ?", path_);
     if (!head.Bind(1, MonthKey(company, month)).Step())
         return std::nullopt;
     StoredRun run;
     run.month = month;
     run.city = head.Text(0);
     run.housingFundRate = head.Text(1);
-    for (const std::vector<std::string>& line : Lines(head.Text(2))) {
-        const std::optional<PayItemKind> kind =
-            line.size() == 2 ? PayItemKindFromText(line[1]) : std::nullopt;
+    if (!head.Text(2).empty())
+        run.funds = Lines(head.Text(2)).front();
+    Statement items(db_, "SELECT name, kind FROM run_items WHERE month = ? ORDER BY position", path_);
+    items.Bind(1, MonthKey(company, month));
+    while (items.Step()) {
+        const std::optional<PayItemKind> kind = PayItemKindFromText(items.Text(1));
         if (!kind)
             Damaged(path_, "工资项目无法读取");
-        run.items.push_back({line[0], *kind});
+        run.items.push_back({std::string(items.Text(0)), *kind});
     }
-    if (!head.Text(3).empty())
-        run.funds = Lines(head.Text(3)).front();
 
     Statement pay(db_,
                   "SELECT r.id, r.employee_number, r.flags, r.amounts, p.name, p.id_type, p.id_number "

@@ -1,5 +1,5 @@
 // The payroll run: the wage list read with the employer's pay items, each person's figures
-// worked out, and the month stored; read back with the ledger's tax.
+// worked out (RunCompute.h), and the month stored.
 #include "ledger/PayrollRun.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 
 #include "formats/Sheet.h"
 #include "formats/RunReport.h"
+#include "payroll/RunCompute.h"
 
 namespace payrun {
 
@@ -27,8 +28,6 @@ ImportResult Refused(std::string message)
     return r;
 }
 
-Month RulesMonth(ledger::YearMonth m) { return {m.year, m.month}; }
-
 template <class Texts> std::string Joined(const Texts& texts)
 {
     std::string list;
@@ -36,20 +35,6 @@ template <class Texts> std::string Joined(const Texts& texts)
         list.append(list.empty() ? "" : "、").append(t);
     return list;
 }
-
-// The employee's shares the tax sheet has a column for (专项扣除): a run needs the city's rules of
-// each, unless the rules say the employer pays no such fund.
-constexpr std::pair<Fund, ledger::PayAmount> kTaxColumns[] = {
-    {Fund::Pension, ledger::kPension},
-    {Fund::Medical, ledger::kMedical},
-    {Fund::Unemployment, ledger::kUnemployment},
-    {Fund::HousingFund, ledger::kHousingFund},
-};
-
-// The figures of one person, summed in 128 bits so that no wage list can overflow them unseen.
-struct Sums {
-    std::array<__int128, 4> byKind{}; // by PayItemKind
-};
 
 // Every heading of the run's own figures: its report's columns with every fund and the annuity.
 std::vector<std::string> RunHeadings()
@@ -160,23 +145,8 @@ ImportResult RunPayroll(ledger::Ledger& book, ledger::YearMonth month, const Con
         if (!housingRate)
             return Refused("扣缴单位 " + who + " 的住房公积金缴存比例无法读取：" + *text);
     }
-    std::vector<Fund> funds;
-    for (const Fund fund : kFunds)
-        if (!rules.Periods(company.city, fund).empty())
-            funds.push_back(fund);
-    const std::vector<std::string> cities = rules.Cities();
-    if (std::find(cities.begin(), cities.end(), company.city) == cities.end())
-        return Refused("缴费规则中没有" + company.city + "的数据");
-    std::vector<std::string> lacking, keys;
-    for (const auto& [fund, column] : kTaxColumns)
-        if (rules.Periods(company.city, fund).empty() && rules.Applies(company.city, fund)) {
-            lacking.emplace_back(FundName(fund));
-            keys.push_back("\"" + std::string(FundKey(fund)) + "\": \"" + kNotApplicable + "\"");
-        }
-    if (!lacking.empty())
-        return Refused("缴费规则中没有" + company.city + "的" + Joined(lacking) +
-                       "，无法计算：请在缴费规则文件 contribution-rules.json 的 " + company.city +
-                       " 下加上；如本单位不缴纳，在其中写明 " + Joined(keys));
+    if (const std::optional<std::string> problem = CityRulesProblem(rules, company.city))
+        return Refused(*problem);
 
     const std::vector<ledger::PayItem> items = book.PayItems();
     // Items stored before a name was refused would count twice, or be shown as another figure.
@@ -188,7 +158,6 @@ ImportResult RunPayroll(ledger::Ledger& book, ledger::YearMonth month, const Con
     std::vector<std::string> extra;
     for (const ledger::PayItem& item : items)
         extra.push_back(item.name);
-    const std::size_t baseAt = extra.size();
     extra.emplace_back(ledger::kContributionBaseHeading);
     extra.emplace_back(ledger::kHousingFundBaseHeading);
 
@@ -210,87 +179,16 @@ ImportResult RunPayroll(ledger::Ledger& book, ledger::YearMonth month, const Con
     if (parsed.dataRows == 0)
         return Refused(sheetPath.string() + "：标题行下没有数据");
 
-    ledger::StoredRun run;
-    run.month = month;
-    run.city = company.city;
-    run.items = items;
-    for (const Fund fund : funds)
-        run.funds.emplace_back(FundKey(fund));
-    run.pay.reserve(parsed.rows.size());
-    run.figures.reserve(parsed.rows.size());
+    // The list's own warnings (rows it hides), then the first word on the city's rules.
+    ComputedRun computed =
+        ComputeRun(rules, {month, company.city, housingRate, items}, std::move(parsed.rows));
+    if (computed.refused)
+        return Refused(sheetPath.string() + "：" + *computed.refused);
     std::vector<BadRow> bad = std::move(parsed.bad);
-    // The list's own (rows it hides), then the first word on the city's rules.
+    bad.insert(bad.end(), computed.bad.begin(), computed.bad.end());
     std::vector<std::string> warnings = std::move(parsed.warnings);
-    bool rulesWarned = false;
-    std::array<__int128, ledger::kPayAmountCount> totals{};
-    std::vector<__int128> itemTotals(items.size());
-    try {
-        for (ledger::WageRow& row : parsed.rows) {
-            Sums sums;
-            for (std::size_t i = 0; i < items.size(); ++i)
-                sums.byKind[static_cast<std::size_t>(items[i].kind)] += row.extra[i].value_or(0);
-            const __int128 taxFree = sums.byKind[static_cast<std::size_t>(PayItemKind::kTaxFree)];
-            const __int128 gross = sums.byKind[static_cast<std::size_t>(PayItemKind::kEarning)] + taxFree -
-                sums.byKind[static_cast<std::size_t>(PayItemKind::kDeduction)];
-            if (gross < 0) {
-                bad.push_back({row.row, "", "扣发项目多于应发与免税项目之和，应发合计为负"});
-                continue;
-            }
-            if (gross > money::kMaxMoney) {
-                bad.push_back({row.row, "", "应发合计过大，超出可计算的范围"});
-                continue;
-            }
-            if (taxFree > gross) {
-                bad.push_back({row.row, "", "免税项目多于应发合计（扣发之后），本期免税收入将大于本期收入"});
-                continue;
-            }
-            ledger::RunFigures f;
-            f.items.resize(items.size());
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                f.items[i] = row.extra[i].value_or(0);
-                itemTotals[i] += f.items[i];
-            }
-            f.contributionBase = row.extra[baseAt].value_or(static_cast<Cents>(gross));
-            f.housingFundBase = row.extra[baseAt + 1].value_or(f.contributionBase);
-            f.note = std::move(row.note);
-            ledger::PayRow& pay = row; // its person, the tax sheet's columns the list had and its flags
-            pay.amounts[ledger::kIncome] = static_cast<Cents>(gross);
-            pay.amounts[ledger::kTaxFree] = static_cast<Cents>(taxFree);
-            for (const Fund fund : funds) {
-                const Contribution c = rules.Compute(
-                    company.city, fund, RulesMonth(month),
-                    fund == Fund::HousingFund ? f.housingFundBase : f.contributionBase, housingRate);
-                f.employee.push_back(c.employee);
-                f.employer.push_back(c.employer);
-                if (!c.warning.empty() && !rulesWarned) {
-                    warnings.push_back(c.warning);
-                    rulesWarned = true;
-                }
-                if (fund == Fund::HousingFund)
-                    run.housingFundRate = RateText(c.employeeRate);
-                for (const auto& [taxFund, column] : kTaxColumns)
-                    if (taxFund == fund)
-                        pay.amounts[column] = c.employee;
-            }
-            for (std::size_t a = 0; a < totals.size(); ++a)
-                totals[a] += pay.amounts[a];
-            run.pay.push_back(std::move(pay));
-            run.figures.push_back(std::move(f));
-        }
-    } catch (const ComputeError& e) {
-        return Refused(sheetPath.string() + "：" + e.what());
-    }
-    // Each column's total stays within one amount, as the ledger's import holds a tax sheet to.
-    for (std::size_t a = 0; a < totals.size(); ++a)
-        if (totals[a] > money::kMaxMoney)
-            return Refused(sheetPath.string() + "：" + std::string(ledger::kPayAmountColumns[a].heading) +
-                           " 的合计超过 " + money::FormatMoney(money::kMaxMoney, true) +
-                           "，超出可计算的范围");
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (itemTotals[i] > money::kMaxMoney)
-            return Refused(sheetPath.string() + "：" + items[i].name + " 的合计超过 " +
-                           money::FormatMoney(money::kMaxMoney, true) + "，超出可计算的范围");
-    ImportResult result = book.StoreRun(std::move(run), sheetPath, options, std::move(bad));
+    warnings.insert(warnings.end(), computed.warnings.begin(), computed.warnings.end());
+    ImportResult result = book.StoreRun(std::move(computed.run), sheetPath, options, std::move(bad));
     result.warnings.insert(result.warnings.begin(), warnings.begin(), warnings.end());
     return result;
 }

@@ -16,6 +16,7 @@
 
 #include "ledger/Ledger.h"
 #include "payroll/ContributionRules.h"
+#include "payroll/RunLine.h"
 
 namespace payrun {
 
@@ -43,53 +44,18 @@ std::optional<std::string> HousingFundRateProblem(const ContributionRules& rules
                                                   Rate rate);
 
 // Runs the month for the chosen employer of `book`: reads the wage list with the employer's pay
-// items, works out each person's figures with its city and housing-fund rate, and stores them
-// (Ledger::StoreRun). Refused, the ledger as it was, for a pay item PayItemProblem refuses, a
+// items, works out each person's figures with its city and housing-fund rate (ComputeRun), and
+// stores them (Ledger::StoreRun). Refused, the ledger as it was, for a pay item PayItemProblem refuses, a
 // list that cannot be read, a heading that is neither a known column nor a pay item, bad rows,
 // or a month the city's rules cannot compute. The results' warnings say when the city's figures may be out of date.
 ledger::ImportResult RunPayroll(ledger::Ledger& book, ledger::YearMonth month, const ContributionRules& rules,
                                 const std::filesystem::path& sheet,
                                 const ledger::ImportOptions& options = {});
 
-// One person's month as the run stored it, with the tax the ledger computes.
-struct RunPerson {
-    std::string employeeNumber; // 工号, may be empty
-    std::string name;
-    std::string idType;
-    std::string idNumber;
-    std::vector<Cents> items; // in RunMonth::items' order
-    Cents gross = 0; // 应发合计 = 本期收入
-    Cents taxFree = 0; // 本期免税收入
-    Cents contributionBase = 0; // as the list gave it (or the gross), before each fund's floor and ceiling
-    Cents housingFundBase = 0;
-    std::vector<Cents> employee, employer; // in RunMonth::funds' order
-    Cents specialDeduction = 0; // 专项扣除: the employee's pension, medical, unemployment, housing fund
-    Cents annuity = 0; // 企业(职业)年金, taken from the net too
-    Cents tax = 0; // 个人所得税 by the cumulative rule
-    Cents afterTaxDeductions = 0; // Σ 税后扣款
-    Cents net = 0; // 实发工资
-    Cents employerCost = 0; // gross + the employer's contributions
-    // The tax sheet's row the run stored, as the tax client's template has it (ledger::PayAmount:
-    // 本期收入, the four shares, the 累计 deductions the list gave, 企业(职业)年金 ...).
-    std::array<Cents, ledger::kPayAmountCount> taxSheet{};
-    bool lowIncome = false; // 适用6万元减除
-    bool firstWages = false; // 本年首次取得工资
-};
-
-struct RunMonth {
-    ledger::YearMonth month;
-    ledger::Company company;
-    std::string city;
-    std::string housingFundRate; // percent as text
-    std::vector<ledger::PayItem> items;
-    std::vector<Fund> funds; // the funds the city's rules have, in kFunds' order
-    std::vector<RunPerson> people; // in the wage list's order
-    RunPerson total; // every amount summed; name "合计"
-};
-
 // Throws ledger::LedgerError when the month is not in the ledger or came from a tax sheet.
 RunMonth ReadRun(const ledger::Ledger& book, ledger::YearMonth month);
-// The same from the month's stored run and its report, read already (the window has both).
+// The same from the month's stored run and its report, read already (the window has both). Each
+// line takes its tax from the report's row of the same 证件号码.
 RunMonth ReadRun(const ledger::Ledger& book, ledger::StoredRun stored, const ledger::MonthReport& report);
 
 } // namespace payrun

@@ -1,7 +1,11 @@
 // A run's month read back: the stored figures, the ledger's tax, and what follows from them.
+#include <cstdint>
 #include <numeric>
+#include <optional>
 
 #include "ledger/PayrollRun.h"
+
+#include "core/TextIndex.h"
 
 namespace payrun {
 
@@ -58,15 +62,20 @@ RunMonth ReadRun(const ledger::Ledger& book, ledger::StoredRun stored, const led
                                       "）");
         run.funds.push_back(*fund);
     }
+    // The report's tax joins the run's lines by person (证件号码), whatever order either comes in.
+    ledger::TextIndex taxOf(report.people.size());
+    for (std::size_t i = 0; i < report.people.size(); ++i)
+        taxOf.Emplace(report.people[i].idNumber, static_cast<std::uint32_t>(i));
     run.people.reserve(stored.pay.size());
     run.total.name = "合计";
     for (std::size_t i = 0; i < stored.pay.size(); ++i) {
         ledger::PayRow& pay = stored.pay[i];
-        if (pay.idNumber != report.people[i].idNumber)
+        const std::uint32_t* at = taxOf.Find(pay.idNumber);
+        if (!at)
             throw ledger::LedgerError("账本 " + book.Path().string() +
                                       " 已损坏（工资表与个税数据的人员不符）");
         ledger::RunFigures& f = stored.figures[i];
-        const ledger::NetPay net = ledger::NetPayOf(stored.items, pay, f, report.people[i].tax);
+        const ledger::NetPay net = ledger::NetPayOf(stored.items, pay, f, report.people[*at].tax);
         RunPerson& p = run.people.emplace_back();
         p.employeeNumber = std::move(pay.employeeNumber);
         p.name = std::move(pay.name);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Money.h"
+#include "core/YearMonth.h"
 
 namespace payrun {
 
@@ -27,14 +28,11 @@ std::string_view FundKey(Fund fund);
 std::string_view FundName(Fund fund);
 std::optional<Fund> FundFromKey(std::string_view key);
 
-struct Month {
-    int year = 0;
-    int month = 0; // 1..12
-    auto operator<=>(const Month&) const = default;
-};
+// The ledger's month; the rules read and write it as the ledger does.
+using Month = ledger::YearMonth;
 // "YYYY-MM", year 1000..9999, month 01..12.
-std::optional<Month> ParseMonth(std::string_view text);
-std::string MonthText(Month month);
+inline std::optional<Month> ParseMonth(std::string_view text) { return ledger::ParseYearMonth(text); }
+inline std::string MonthText(Month month) { return ledger::YearMonthText(month); }
 // Months from the first to the second; negative when the second comes first.
 int MonthsBetween(Month first, Month second);
 

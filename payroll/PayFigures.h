@@ -5,7 +5,7 @@
 #include <array>
 
 #include "core/CumulativeRule.h"
-#include "formats/PaySheet.h"
+#include "payroll/PayRow.h"
 
 namespace ledger {
 

@@ -4,12 +4,13 @@
 // fund's two amounts. The ledger stores them as they are given; working them out is the payroll
 // run's (payrun/), which knows the cities' rules.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "formats/PaySheet.h"
-#include "payroll/YearMonth.h"
+#include "payroll/PayRow.h"
+#include "core/YearMonth.h"
 
 namespace ledger {
 
@@ -57,6 +58,10 @@ struct NetPay {
     Cents net = 0;
 };
 NetPay NetPayOf(const std::vector<PayItem>& items, const PayRow& pay, const RunFigures& figures, Cents tax);
+// A net pay below nothing would be paid out as a debt: each row (with its figures and the tax the
+// ledger computes, one to a row) whose net is, refused under 实发工资 with how it comes about.
+std::vector<BadRow> NegativeNetPays(const std::vector<PayItem>& items, std::span<const PayRow> rows,
+                                    std::span<const RunFigures> figures, std::span<const Cents> taxes);
 
 struct StoredRun {
     YearMonth month;

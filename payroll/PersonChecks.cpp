@@ -1,8 +1,8 @@
-// The checks of a person's cells the sheets share: the 证件类型 the tax client lists, a 居民身份证
-// number's check character.
-#include <string>
+// The checks of a person's cells the sheets share.
+#include "payroll/PersonChecks.h"
 
-#include "formats/PaySheet.h"
+#include <string>
+#include <utility>
 
 namespace ledger {
 

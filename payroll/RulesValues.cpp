@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/CivilDate.h"
 #include "payroll/ContributionRules.h"
 
 namespace payrun {
@@ -13,25 +12,6 @@ namespace payrun {
 namespace {
 constexpr std::int64_t kWhole = 1000000; // millionths in 100 %
 } // namespace
-
-std::optional<Month> ParseMonth(std::string_view text)
-{
-    // A month is its first day's date without the day.
-    if (text.size() != 7)
-        return std::nullopt;
-    const std::optional<CivilDate> first = ParseIsoDate(std::string(text) + "-01");
-    if (!first || first->year < 1000)
-        return std::nullopt;
-    return Month{first->year, first->month};
-}
-
-std::string MonthText(Month month)
-{
-    std::string text = std::to_string(month.year) + '-';
-    if (month.month < 10)
-        text += '0';
-    return text + std::to_string(month.month);
-}
 
 int MonthsBetween(Month first, Month second)
 {

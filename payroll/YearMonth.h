@@ -1,20 +1,3 @@
 #pragma once
-// A month of a year, as the ledger keys its months: "2024-05".
-#include <compare>
-#include <optional>
-#include <string>
-#include <string_view>
-
-namespace ledger {
-
-struct YearMonth {
-    int year = 0;
-    int month = 0; // 1..12
-    auto operator<=>(const YearMonth&) const = default;
-};
-
-// "YYYY-MM", year 1000..9999, month 01..12; nothing for anything else.
-std::optional<YearMonth> ParseYearMonth(std::string_view text);
-std::string YearMonthText(YearMonth month);
-
-} // namespace ledger
+// The month is core's (core/YearMonth.h); this name stays for the files that include it here.
+#include "core/YearMonth.h"

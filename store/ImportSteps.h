@@ -18,6 +18,7 @@
 #include "ledger/Ledger.h"
 #include "store/Sql.h"
 #include "core/TextIndex.h"
+#include "payroll/ImportChecks.h"
 
 namespace ledger::steps {
 
@@ -218,18 +219,8 @@ std::optional<std::string> ReadParsed(const fs::path& path, ParsedSheet<Row> (*p
     } catch (const SheetError& e) {
         return path.string() + "：" + e.what();
     }
-    // Each column's total stays within what one amount may be, so every sum the reports make
-    // of a year (at most thirteen sheets) fits.
-    // Summed row by row, in one pass over the rows.
-    std::array<__int128, N> totals{};
-    for (const Row& row : parsed.rows)
-        for (std::size_t a = 0; a < N; ++a)
-            totals[a] += (row.*values)[a];
-    for (std::size_t a = 0; a < N; ++a) {
-        if (totals[a] > iit::kMaxMoney)
-            return path.string() + "：" + std::string(columns[a].heading) + " 的合计超过 " +
-                iit::FormatMoney(iit::kMaxMoney, true) + "，超出可计算的范围";
-    }
+    if (const std::optional<std::size_t> over = FirstColumnOver(parsed.rows, values))
+        return path.string() + "：" + ColumnTotalProblem(columns[*over].heading);
     return std::nullopt;
 }
 

@@ -18,6 +18,7 @@
 
 #include "core/Text.h"
 #include "store/History.h"
+#include "store/Migrations.h"
 #include "formats/PaySheet.h"
 #include "store/postgres/Postgres.h"
 #include "store/Sql.h"
@@ -180,7 +181,7 @@ void ToVersion5(Connection* db, const fs::path& path)
 const std::vector<Migration>& OwnMigrations()
 {
     static const std::vector<Migration> migrations = {
-        {1, &ToVersion2}, {2, &ToVersion3}, {3, &ToVersion4}, {4, &ToVersion5}};
+        {1, &ToVersion2}, {2, &ToVersion3}, {3, &ToVersion4}, {4, &ToVersion5}, {5, &ToVersion6}};
     return migrations;
 }
 

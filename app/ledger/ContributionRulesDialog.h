@@ -5,9 +5,12 @@
 #include <QDialog>
 #include <QString>
 
+namespace ledger {
+struct YearMonth;
+} // namespace ledger
 namespace payrun { // (moc does not read the C++20 headers the rules' own header includes)
 class ContributionRules;
-struct Month;
+using Month = ledger::YearMonth;
 } // namespace payrun
 
 class ContributionRulesDialog : public QDialog {

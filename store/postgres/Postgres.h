@@ -47,6 +47,8 @@ namespace ledger::schema {
 extern const char* const kPostgresHistoryTriggers;
 // The version-5 upgrade's constraints, which only a server enforces.
 extern const char* const kPostgresVersion5;
+// The version-6 upgrade's (a run's items tied to their employer and month).
+extern const char* const kPostgresVersion6;
 
 // Brings a PostgreSQL database to Version(migrations), as Prepare does for a file: kCreate
 // (roster init) makes the schema in an empty database and refuses one with other tables; an

@@ -131,6 +131,10 @@ const char* const kPostgresVersion5 =
     // Whether an employer a clerk cannot see is there at all is not the clerk's to know.
     "DROP FUNCTION IF EXISTS talvex_company_known(text);\n";
 
+const char* const kPostgresVersion6 =
+    "ALTER TABLE run_items ADD FOREIGN KEY (company) REFERENCES companies(id), "
+    "ADD CHECK (month >= company * 1000000 AND month < (company + 1) * 1000000);\n";
+
 namespace {
 
 // True inside the functions below when the role that connected may work on `employer`: it is

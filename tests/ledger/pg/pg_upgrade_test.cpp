@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "store/Schema.h"
 #include "tests/ledger/ledger_fixtures.h"
 #include "tests/ledger/pg/pg_fixtures.h"
 #include "tests/ledger/v4_fixture.h"
@@ -35,7 +36,8 @@ TEST_F(Version4, EveryFigureComesBackAfterTheUpgrade)
         EXPECT_EQ(status, 0) << o.file << ": " << out;
         EXPECT_EQ(out, ledger_test::ReadBytes(kDir / o.file)) << o.file;
     }
-    EXPECT_EQ(Rows("office", "SELECT version FROM talvex_version"), "5\n");
+    EXPECT_EQ(Rows("office", "SELECT version FROM talvex_version"),
+              std::to_string(ledger::schema::Version(ledger::schema::Migrations())) + "\n");
     int status = -1;
     const std::string history = pg_test::Calc({"roster", "--ledger", db_.Uri(), "history"}, &status);
     const std::string before = ledger_test::ReadBytes(kDir / "history-pg.txt");
@@ -100,6 +102,16 @@ TEST_F(Version4, ARunsRemarksGoToItsTaxSheetAndTheOldRunHasNone)
     EXPECT_NE(bytes.find(",'=调薪\r\n"), std::string::npos) << bytes;
     EXPECT_EQ(Rows("clerk1", "SELECT count(*) FROM run_rows WHERE note = '=调薪'"), "1\n");
     EXPECT_EQ(Rows("clerk2", "SELECT count(*) FROM run_rows WHERE note <> ''"), "0\n");
+    // The old run's items, moved to rows, and the new run's are its employer's alone.
+    EXPECT_EQ(
+        Rows("clerk1", "SELECT string_agg(name || '/' || kind, ',' ORDER BY month, position) FROM run_items"),
+        "基本工资/应发,房租/税后扣款,基本工资/应发,房租/税后扣款\n");
+    EXPECT_EQ(Rows("clerk2", "SELECT count(*) FROM run_items"), "0\n");
+    EXPECT_NE(db_.Psql("clerk2",
+                       "INSERT INTO run_items(month, company, position, name, kind) "
+                       "VALUES(202503, 0, 0, 'x', '应发')")
+                  .status,
+              0);
 }
 
 } // namespace

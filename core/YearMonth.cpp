@@ -1,4 +1,4 @@
-#include "payroll/YearMonth.h"
+#include "core/YearMonth.h"
 
 namespace ledger {
 

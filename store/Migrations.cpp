@@ -1,0 +1,73 @@
+#include "store/Migrations.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/postgres/Postgres.h"
+
+namespace ledger::schema {
+
+namespace fs = std::filesystem;
+using namespace sql;
+
+namespace {
+
+// The items as run_months held them: a line each, the name and the kind with a tab between.
+struct OldItem {
+    std::string name, kind;
+};
+std::vector<OldItem> OldItems(std::string_view text)
+{
+    std::vector<OldItem> items;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        const std::size_t tab = line.find('\t');
+        OldItem& item = items.emplace_back();
+        item.name = line.substr(0, tab);
+        // A line without exactly two fields had no kind: it stays a row the run cannot read, as
+        // it was.
+        if (tab != std::string_view::npos && line.find('\t', tab + 1) == std::string_view::npos)
+            item.kind = line.substr(tab + 1);
+    }
+    return items;
+}
+
+// The month's key says its employer, as run_months' does. The old column stays (empty), for
+// whatever still writes it.
+constexpr const char* kVersion6 =
+    "CREATE TABLE run_items(month INTEGER NOT NULL, company INTEGER NOT NULL, position INTEGER NOT NULL, "
+    "name TEXT NOT NULL, kind TEXT NOT NULL, PRIMARY KEY(month, position));\n";
+
+} // namespace
+
+void ToVersion6(Connection* db, const fs::path& path)
+{
+    Execute(db, kVersion6, path);
+    struct Run {
+        std::int64_t month, company;
+        std::vector<OldItem> items;
+    };
+    std::vector<Run> runs;
+    Statement each(db, "SELECT month, company, items FROM run_months ORDER BY month", path);
+    while (each.Step())
+        runs.push_back({each.Int(0), each.Int(1), OldItems(each.Text(2))});
+    Statement add(db, "INSERT INTO run_items(month, company, position, name, kind) VALUES(?, ?, ?, ?, ?)",
+                  path);
+    for (const Run& run : runs)
+        for (std::size_t i = 0; i < run.items.size(); ++i)
+            add.Bind(1, run.month)
+                .Bind(2, run.company)
+                .Bind(3, static_cast<std::int64_t>(i))
+                .Bind(4, run.items[i].name)
+                .Bind(5, run.items[i].kind)
+                .Run();
+    Execute(db, "UPDATE run_months SET items = '';\n", path);
+    if (db->IsPostgres())
+        Execute(db, kPostgresVersion6, path);
+}
+
+} // namespace ledger::schema

@@ -1,0 +1,13 @@
+#pragma once
+// The upgrades' steps kept apart from the schema's checks (Schema.cpp lists them in turn).
+#include <filesystem>
+
+#include "store/Sql.h"
+
+namespace ledger::schema {
+
+// Version 6: a run's pay items as rows of their own (run_items), one a position, rather than
+// tab-separated text in its month's row.
+void ToVersion6(sql::Connection* db, const std::filesystem::path& path);
+
+} // namespace ledger::schema
