@@ -46,7 +46,7 @@ inline void WriteSheetFile(const fs::path& path, SheetFormat format, const TextR
         return;
     }
     case SheetFormat::kXlsx: {
-        lxw_workbook* book = workbook_new(path.c_str());
+        lxw_workbook* book = workbook_new(U8(path).c_str());
         lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
         for (std::size_t r = 0; r < rows.size(); ++r)
             for (std::size_t c = 0; c < rows[r].size(); ++c) {
