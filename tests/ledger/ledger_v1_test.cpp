@@ -38,7 +38,7 @@ fs::path CopyOfFixture(const ScratchDir& dir)
 int UserVersion(const fs::path& path)
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(U8(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
     int version = -1;
     if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
@@ -151,7 +151,7 @@ TEST(LedgerVersion1, StoredRowsUnpackToTheirSheets)
     const ScratchDir dir;
     const fs::path path = CopyOfFixture(dir);
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(U8(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     const std::pair<YearMonth, const char*> sheets[] = {{{2024, 1}, "2024-01.csv"},
                                                         {{2024, 2}, "2024-02b.csv"},
                                                         {{2024, 3}, "2024-03.csv"},
@@ -230,11 +230,13 @@ TEST(LedgerVersion1, UpgradeCopiesTheFileAsideThenRaisesTheVersion)
         ExpectReportsAsWritten(book);
     }
     EXPECT_EQ(ReadBytes(path.string() + ".v1.bak"), before);
+#ifndef _WIN32 // there a DACL, talvex_posix_tests'
     EXPECT_EQ(fs::status(path.string() + ".v1.bak").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+#endif
     EXPECT_EQ(UserVersion(path), kOwnVersion + 1);
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(U8(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM people WHERE branch = 1", -1, &stmt, nullptr),
               SQLITE_OK);
