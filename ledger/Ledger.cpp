@@ -97,18 +97,17 @@ Ledger Ledger::Connect(const std::string& uri)
 #endif
 }
 
-bool Ledger::IsPostgres() const { return db_->IsPostgres(); }
-
 bool Ledger::IsOwnFile(const fs::path& path) const
 {
-    if (db_->IsPostgres())
-        return false;
+    const std::span<const char* const> suffixes = db_->Behaviour().fileSuffixes;
+    if (suffixes.empty())
+        return false; // a server's database: no file of it here
     std::error_code error;
     const fs::path mine = fs::weakly_canonical(path_, error);
     const fs::path other = fs::weakly_canonical(path, error);
     if (mine.empty())
         return false;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    for (const char* suffix : suffixes) {
         const fs::path file = mine.string() + suffix;
         if (other == file || fs::equivalent(path, file, error))
             return true;

@@ -57,7 +57,7 @@ void CheckText(const std::string& text, const char* what)
 // told as not this role's, as every command tells it.
 void RefuseHidden(Connection* db, const fs::path& path, const std::string& taxId)
 {
-    if (!db->IsPostgres() || taxId.empty())
+    if (!db->Behaviour().grants || taxId.empty())
         return;
     // A clerk sees only its employers: one it cannot see is not its to know of, there or not.
     Statement clerk(db, "SELECT row_security_active('companies')", path);

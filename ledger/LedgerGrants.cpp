@@ -14,7 +14,7 @@ namespace {
 
 void NeedServer(const Connection* db, const fs::path& path)
 {
-    if (!db->IsPostgres())
+    if (!db->Behaviour().grants)
         throw LedgerError(Described(path) +
                           " 是文件账本：由文件的权限（只有本用户可读写）控制访问，没有授权");
 }

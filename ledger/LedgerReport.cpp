@@ -8,7 +8,6 @@
 #include "payroll/PayFigures.h"
 #include "store/RowCodec.h"
 #include "store/Sql.h"
-#include "store/sqlite/YearScan.h"
 
 namespace ledger {
 
@@ -175,10 +174,8 @@ MonthReport Ledger::ReadReport(YearMonth month, std::int64_t company) const
                 static_cast<iit::MonthRow&>(report.people.emplace_back()) = r;
         }
     };
-    if (db_->IsPostgres())
+    if (!db_->ScanInParallel(path_, ranges, decode, take))
         ScanOneByOne(db_, path_, ranges, decode, take); // the server reads them; one snapshot
-    else
-        ScanMonths(path_, ranges, decode, kBusyMilliseconds, take);
     const std::int64_t thisMonth = FirstRowKey(company, month);
     Statement who(db_,
                   "SELECT p.id_type, p.id_number, p.name, r.employee_number FROM pay_rows r "

@@ -100,8 +100,8 @@ template <class Row>
 std::vector<std::int64_t> PeopleOf(Connection* db, const fs::path& path, std::int64_t company,
                                    const std::vector<Row>& rows, std::vector<BadRow>& bad)
 {
-    return db->IsPostgres() ? ServerPeople(db, path, company, rows, bad)
-                            : MatchPeople(db, path, company, rows, bad);
+    return db->Behaviour().serverAddsPeople ? ServerPeople(db, path, company, rows, bad)
+                                            : MatchPeople(db, path, company, rows, bad);
 }
 
 } // namespace ledger::import

@@ -13,8 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/Money.h"
+#include "formats/PaySheet.h"
+#include "payroll/Import.h"
+#include "payroll/YearMonth.h"
 #include "store/History.h"
-#include "ledger/Ledger.h"
 #include "store/Sql.h"
 #include "core/TextIndex.h"
 
@@ -33,13 +36,9 @@ inline ImportResult RefusedRows(ImportResult result, std::vector<BadRow> bad)
     return result;
 }
 
-// Rows are written this many to a statement: its start and end, and its checks, once for them all.
-// 128 rows of five values keep under the 999 parameters that any SQLite build allows.
+// Rows are written many to a statement (the dialect's batchRows): its start and end, and its
+// checks, once for them all. An import looks whether to go on every this many rows.
 inline constexpr std::size_t kBatch = 128;
-// A server takes up to 65,535: fewer, longer statements save its parsing and the round trips.
-// Quicker still is its bulk way (COPY), where it takes one: not for a clerk, to whom the table's
-// row-level security applies.
-inline constexpr std::size_t kServerBatch = 2048;
 
 inline std::string InsertSql(std::string_view head, int values, std::size_t rows)
 {
@@ -71,7 +70,7 @@ bool InsertRows(Connection* db, const fs::path& path, std::string_view head, int
         rows.Finish();
         return true;
     }
-    const std::size_t batch = db->IsPostgres() ? kServerBatch : kBatch;
+    const std::size_t batch = db->Behaviour().batchRows;
     std::optional<Statement> full;
     for (std::size_t i = 0; i < count; i += batch) {
         for (std::size_t at = i; at < std::min(i + batch, count); at += kBatch)
@@ -106,7 +105,7 @@ void AddNewPeople(Connection* db, const fs::path& path, std::int64_t company, co
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (ids[i] == 0)
             fresh.push_back(Fresh{rows[i].idNumber, i});
-    if (fresh.empty() || db->IsPostgres()) // the server's function added them
+    if (fresh.empty() || db->Behaviour().serverAddsPeople) // the server's function added them
         return;
     // Sheets come sorted by number often enough that looking first pays.
     const auto byNumber = [](const Fresh& a, const Fresh& b) { return a.number < b.number; };

@@ -2,13 +2,11 @@
 // The ledger file's schema: making a new ledger, checking an existing one, and bringing one of
 // an older version up to this Talvex's, one upgrade at a time in one transaction after copying
 // the file aside. Only the ledger's own files include it.
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <span>
 #include <string>
 
-#include "ledger/Ledger.h"
+#include "store/Store.h"
 
 namespace ledger::schema {
 
@@ -27,7 +25,7 @@ void CreateEmptyFile(const std::filesystem::path& path);
 // file gets the schema (kCreate only), an older ledger is upgraded, and the result is checked.
 // Throws LedgerError, the file as it was, for a damaged file, one that is not a ledger, one from
 // a newer Talvex, or an upgrade that failed.
-void Prepare(sql::Connection* db, const std::filesystem::path& path, Ledger::OpenMode mode,
+void Prepare(sql::Connection* db, const std::filesystem::path& path, OpenMode mode,
              std::span<const Migration> migrations);
 
 // What both kinds of ledger share. Inside the caller's transaction: makes a new ledger's schema

@@ -2,7 +2,7 @@
 // results come as text (so any column reads as Int or Text, as SQLite converts them) and a
 // bytea's hex is decoded for Blob; blobs go to the server as binary parameters, and an import's
 // rows by COPY where the server takes it. Built only where libpq is found; links nothing of the
-// ledger's but its headers (and PostgresDdl.cpp).
+// ledger's but its headers (and PostgresDdl.cpp), and no SQLite.
 #include <libpq-fe.h>
 
 #include <charconv>
@@ -301,7 +301,9 @@ private:
 
 class PgConnection final : public Connection {
 public:
-    explicit PgConnection(PGconn* conn) : Connection(nullptr), conn_(conn) {}
+    PgConnection(PGconn* conn, const fs::path& shown)
+        : Connection(PostgresDialect(), DatabaseName(shown.string())), conn_(conn), shown_(shown)
+    {}
     ~PgConnection() override { PQfinish(conn_); }
 
     std::unique_ptr<BackendStatement> Prepare(const std::string& sql, const fs::path& path) override
@@ -359,6 +361,20 @@ public:
             PQclear(PQexec(conn_, "ROLLBACK"));
     }
     std::string Who() const override { return PQuser(conn_); }
+    int SchemaVersion() override
+    {
+        Statement has(this, "SELECT to_regclass('talvex_version') IS NOT NULL", shown_);
+        if (!has.Step() || has.Int(0) == 0)
+            return -1;
+        Statement version(this, "SELECT version FROM talvex_version", shown_);
+        return version.Step() ? static_cast<int>(version.Int(0)) : -1;
+    }
+    void SetSchemaVersion(int version, const fs::path& path) override
+    {
+        Statement set(this, "UPDATE talvex_version SET version = ?", path);
+        set.Bind(1, version).Run();
+    }
+    std::string LastError() const override { return Trimmed(PQerrorMessage(conn_)); }
     void LockCompany(std::int64_t company, const fs::path& path) override
     {
         Statement lock(this,
@@ -385,6 +401,7 @@ private:
     }
 
     PGconn* conn_;
+    fs::path shown_;
 };
 
 } // namespace
@@ -411,7 +428,7 @@ extern "C" __attribute__((visibility("default"))) bool TalvexOpenPostgres(int ab
     // The server's notices ("… does not exist, skipping") are not the user's business.
     PQsetNoticeProcessor(
         conn, [](void*, const char*) {}, nullptr);
-    auto connection = std::make_unique<PgConnection>(conn);
+    auto connection = std::make_unique<PgConnection>(conn, name);
     try {
         // A clerk waiting for another's import of the same employer waits this long at most.
         connection->Execute("SET lock_timeout = '120s'", name);

@@ -24,7 +24,7 @@
 #include <string>
 #include <thread>
 
-#include "ledger/Ledger.h"
+#include "store/Store.h"
 #include "store/Sql.h"
 
 namespace ledger {
