@@ -30,6 +30,7 @@
 #include "core/ComprehensiveIncome.h"
 #include "core/Withholding.h"
 #include "formats/PaySheet.h" // BadRow
+#include "payroll/Company.h"
 #include "payroll/Import.h"
 #include "payroll/PayRun.h"
 #include "formats/Report.h"
@@ -46,13 +47,6 @@ namespace ledger {
 class CompanyNeeded : public LedgerError {
 public:
     using LedgerError::LedgerError;
-};
-
-// An employer (扣缴义务人).
-struct Company {
-    std::string taxId; // 纳税人识别号 (统一社会信用代码); empty until one is given
-    std::string name;
-    std::string city; // where its contributions follow; may be empty
 };
 
 // One line of the ledger's record of what was done (Ledger::History).
