@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/ProgramModule.h"
+#include "store/History.h"
 #include "store/postgres/Postgres.h"
 #include "store/RowCodec.h"
 #include "store/Schema.h"
@@ -156,6 +157,8 @@ bool Ledger::HasMonth(YearMonth month) const
     return HasSheet(month, SheetKind::kWages) || HasSheet(month, SheetKind::kBonus) ||
         HasSheet(month, SheetKind::kLabour);
 }
+
+std::vector<HistoryEntry> Ledger::History() const { return history::Read(db_, path_, chosen_); }
 
 std::optional<YearMonth> Ledger::OpeningMonth(int year) const
 {

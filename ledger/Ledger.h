@@ -35,6 +35,7 @@
 #include "payroll/PayRun.h"
 #include "formats/Report.h"
 #include "payroll/YearMonth.h"
+#include "store/History.h" // HistoryEntry
 #include "store/Store.h" // LedgerError, OpenMode, Migration
 
 namespace ledger::sql {
@@ -47,21 +48,6 @@ namespace ledger {
 class CompanyNeeded : public LedgerError {
 public:
     using LedgerError::LedgerError;
-};
-
-// One line of the ledger's record of what was done (Ledger::History).
-struct HistoryEntry {
-    std::string when; // UTC, ISO 8601: 2025-01-31T08:00:00Z
-    std::string who; // the login name, or the database role
-    // "import", "replace", "opening", "upgrade", "grant" or "revoke"; "import-bonus",
-    // "replace-bonus", "import-labour" and "replace-labour" for the month's other sheets
-    std::string action;
-    Company company; // tax id and name as they are now (city not filled); empty for an upgrade
-    std::string month; // YYYY-MM; empty for an upgrade
-    std::string file; // the sheet's file name (the role, for a grant or revoke), and the SHA-256 of
-        // its bytes; empty for an upgrade
-    std::string sha256;
-    std::optional<std::size_t> rows; // the rows imported; none for an upgrade
 };
 
 // "2025-04 月：张三（110105…）个税 120.00 → 90.00、…；2025-05 月：…", at most a few people a month

@@ -133,4 +133,34 @@ void Record(Connection* db, const fs::path& path, const Entry& entry)
     add.Step();
 }
 
+std::vector<HistoryEntry> Read(Connection* db, const fs::path& path, std::optional<std::int64_t> company)
+{
+    // The employer's tax id and name as they are now: an employer made by a first import or an
+    // upgrade is given its tax id later, and is the same employer.
+    std::string sql = "SELECT h.at, h.who, h.action, coalesce(c.tax_id, ''), coalesce(c.name, ''), "
+                      "coalesce(h.month, ''), coalesce(h.file, ''), coalesce(h.sha256, ''), h.rows, "
+                      "h.rows IS NULL FROM history h LEFT JOIN companies c ON c.id = h.company";
+    if (company)
+        sql += " WHERE h.company = ? OR h.company IS NULL"; // an upgrade is every employer's
+    sql += " ORDER BY h.id";
+    Statement each(db, sql, path);
+    if (company)
+        each.Bind(1, *company);
+    std::vector<HistoryEntry> out;
+    while (each.Step()) {
+        HistoryEntry e;
+        e.when = each.Text(0);
+        e.who = each.Text(1);
+        e.action = each.Text(2);
+        e.company = {std::string(each.Text(3)), std::string(each.Text(4)), {}};
+        e.month = each.Text(5);
+        e.file = each.Text(6);
+        e.sha256 = each.Text(7);
+        if (each.Int(9) == 0)
+            e.rows = static_cast<std::size_t>(each.Int(8));
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
 } // namespace ledger::history
