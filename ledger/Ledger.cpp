@@ -10,6 +10,7 @@
 
 #include "core/ProgramModule.h"
 #include "store/History.h"
+#include "store/PayRows.h"
 #include "store/postgres/Postgres.h"
 #include "store/RowCodec.h"
 #include "store/Schema.h"
@@ -137,12 +138,7 @@ Ledger::~Ledger() { delete db_; }
 
 std::vector<YearMonth> Ledger::Months() const
 {
-    std::vector<YearMonth> months;
-    const std::int64_t company = CompanyId();
-    Statement all(db_, "SELECT month FROM months WHERE month BETWEEN ? AND ? ORDER BY month", path_);
-    all.Bind(1, company * kMonthsPerCompany).Bind(2, (company + 1) * kMonthsPerCompany - 1);
-    while (all.Step())
-        months.push_back(MonthOfKey(all.Int(0)));
+    std::vector<YearMonth> months = store::PayRows(db_, path_).Months(CompanyId());
     const std::vector<YearMonth> others = IncomeSheetMonths();
     if (others.empty())
         return months;
