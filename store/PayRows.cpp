@@ -9,6 +9,12 @@ namespace ledger::store {
 using namespace codec;
 using namespace sql;
 
+bool PayRows::Has(std::int64_t company, YearMonth month) const
+{
+    Statement has(db_, "SELECT 1 FROM months WHERE month = ?", path_);
+    return has.Bind(1, MonthKey(company, month)).Step();
+}
+
 std::vector<YearMonth> PayRows::Months(std::int64_t company) const
 {
     std::vector<YearMonth> months;

@@ -22,6 +22,7 @@ class PayRows {
 public:
     PayRows(sql::Connection* db, const std::filesystem::path& path) : db_(db), path_(path) {}
 
+    bool Has(std::int64_t company, YearMonth month) const;
     // The employer's months with wages, ascending.
     std::vector<YearMonth> Months(std::int64_t company) const;
     // The month's rows as the sheet had them, in its order (each row's `row` its place, from 1).
