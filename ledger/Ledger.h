@@ -242,8 +242,6 @@ private:
     // Removes the run's own figures of the month, inside the caller's transaction.
     void ForgetRun(std::int64_t company, YearMonth month);
     Ledger(std::filesystem::path path, sql::Connection* db);
-    // A PostgreSQL ledger's connection, its schema not yet looked at.
-    static Ledger Connect(const std::string& uri);
     // Gives `wages` the person's bonus of the year, both ways (as the withholding page shows one),
     // when they had one here.
     void AddYearBonus(int year, std::int64_t person, iit::WithholdingYear& wages) const;

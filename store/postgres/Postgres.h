@@ -40,7 +40,7 @@ std::string PortableDdl(std::string_view sql);
 // The PostgreSQL connection lives in a module of its own (talvex_pg, Postgres.cpp): libpq brings
 // OpenSSL, Kerberos and LDAP with it, which every program linking the ledger would pay at start.
 // The ledger loads it the first time a URI is opened. Both sides are built from the same tree.
-inline constexpr int kPostgresAbi = 1;
+inline constexpr int kPostgresAbi = 2;
 // Exported by the module under this name: connects to `uri` and gives the connection (the
 // caller's to delete) in `out`; false with `error` set (naming `shown`) when it cannot, or (with
 // `error` empty) for another abi.
