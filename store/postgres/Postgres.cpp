@@ -2,7 +2,7 @@
 // results come as text (so any column reads as Int or Text, as SQLite converts them) and a
 // bytea's hex is decoded for Blob; blobs go to the server as binary parameters, and an import's
 // rows by COPY where the server takes it. Built only where libpq is found; links nothing of the
-// ledger's but its headers (and PostgresDdl.cpp).
+// ledger's but its headers (and PostgresDdl.cpp), and no SQLite.
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -415,7 +415,10 @@ private:
 
 class PgConnection final : public Connection {
 public:
-    PgConnection(PGconn* conn, std::string uri) : Connection(nullptr), conn_(conn), uri_(std::move(uri)) {}
+    PgConnection(PGconn* conn, std::string uri, const fs::path& shown)
+        : Connection(PostgresDialect(), DatabaseName(shown.string())), conn_(conn), uri_(std::move(uri)),
+          shown_(shown)
+    {}
     ~PgConnection() override { PQfinish(conn_); }
 
     // Connects to `uri` (messages naming `shown`); null with `error` set when it cannot.
@@ -560,6 +563,20 @@ public:
             PQclear(PQexec(conn_, "ROLLBACK"));
     }
     std::string Who() const override { return PQuser(conn_); }
+    int SchemaVersion() override
+    {
+        Statement has(this, "SELECT to_regclass('talvex_version') IS NOT NULL", shown_);
+        if (!has.Step() || has.Int(0) == 0)
+            return -1;
+        Statement version(this, "SELECT version FROM talvex_version", shown_);
+        return version.Step() ? static_cast<int>(version.Int(0)) : -1;
+    }
+    void SetSchemaVersion(int version, const fs::path& path) override
+    {
+        Statement set(this, "UPDATE talvex_version SET version = ?", path);
+        set.Bind(1, version).Run();
+    }
+    std::string LastError() const override { return Trimmed(PQerrorMessage(conn_)); }
     void LockCompany(std::int64_t company, const fs::path& path) override
     {
         Statement lock(this,
@@ -594,6 +611,7 @@ private:
     std::string uri_; // for a report's workers, which connect as this connection did
     std::string snapshot_; // the read transaction's, exported for them
     int bulks_ = 0; // temporary tables of this connection's bulk statements, to name the next
+    fs::path shown_;
 };
 
 std::unique_ptr<PgConnection> PgConnection::Open(const std::string& uri, const fs::path& name,
@@ -609,7 +627,7 @@ std::unique_ptr<PgConnection> PgConnection::Open(const std::string& uri, const f
     // The server's notices ("… does not exist, skipping") are not the user's business.
     PQsetNoticeProcessor(
         conn, [](void*, const char*) {}, nullptr);
-    auto connection = std::make_unique<PgConnection>(conn, uri);
+    auto connection = std::make_unique<PgConnection>(conn, uri, name);
     try {
         // A clerk waiting for another's import of the same employer waits this long at most.
         connection->Execute("SET lock_timeout = '120s'", name);
