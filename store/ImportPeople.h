@@ -98,10 +98,11 @@ std::vector<std::int64_t> ServerPeople(Connection* db, const fs::path& path, std
 }
 
 // True where the connected role adds the import's new people itself, by COPY, as on a file: the
-// ledger's owner, who may write the people and take their ids (a clerk's go through the function).
+// ledger's owner, who may write the people and take their ids (a clerk's go through the server's
+// function).
 inline bool AddsPeopleItself(Connection* db, const fs::path& path)
 {
-    if (!db->IsPostgres())
+    if (!db->Behaviour().serverAddsPeople)
         return true;
     Statement may(db,
                   "SELECT has_table_privilege('people', 'INSERT') AND NOT row_security_active('people') AND "

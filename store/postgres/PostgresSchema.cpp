@@ -44,96 +44,12 @@ std::string ShownUri(std::string_view uri)
     return out;
 }
 
-std::string DatabaseName(std::string_view uri)
-{
-    const std::size_t start = uri.find("://") + 3;
-    const std::size_t slash = uri.find('/', start);
-    if (slash == std::string_view::npos)
-        return "ledger";
-    std::string_view name = uri.substr(slash + 1);
-    name = name.substr(0, name.find('?'));
-    return name.empty() ? "ledger" : std::string(name);
-}
-
 } // namespace ledger::sql
 
 namespace ledger::schema {
 
 namespace fs = std::filesystem;
 using namespace sql;
-
-const char* const kPostgresHistoryTriggers =
-    "CREATE FUNCTION talvex_history_kept() RETURNS trigger LANGUAGE plpgsql AS $$ "
-    "BEGIN RAISE EXCEPTION 'the record of what was done is never changed'; END $$;\n"
-    "CREATE TRIGGER history_kept BEFORE UPDATE OR DELETE ON history "
-    "FOR EACH ROW EXECUTE FUNCTION talvex_history_kept();\n"
-    "CREATE TRIGGER history_not_emptied BEFORE TRUNCATE ON history "
-    "FOR EACH STATEMENT EXECUTE FUNCTION talvex_history_kept();\n"
-    // Who did it is the role that connected, whatever a clerk's own INSERT says.
-    "CREATE FUNCTION talvex_history_who() RETURNS trigger LANGUAGE plpgsql AS $$ "
-    "BEGIN NEW.who := session_user; RETURN NEW; END $$;\n"
-    "CREATE TRIGGER history_who BEFORE INSERT ON history "
-    "FOR EACH ROW EXECUTE FUNCTION talvex_history_who();\n";
-
-// A big table's rows are checked against their employer and person once a statement, over all the
-// rows it wrote: a foreign key checks (and locks) the person row by row, which nearly doubled an
-// import's time. The check runs as the writer, so a clerk's rows are checked against the people
-// of its own employers, the only ones it sees.
-const char* const kPostgresVersion5 =
-    "ALTER TABLE pay_rows ALTER COLUMN company DROP DEFAULT;\n"
-    "ALTER TABLE months ALTER COLUMN company DROP DEFAULT;\n"
-    // The people's table was made again: its ids go on after the last.
-    "SELECT setval(pg_get_serial_sequence('people', 'id'), (SELECT coalesce(max(id), 0) + 1 FROM people), "
-    "false);\n"
-    // Each with the ledger's schema before a session's temporary one, so that a table a clerk makes
-    // named people or companies is never what a row is checked against.
-    "CREATE FUNCTION talvex_rows_people() RETURNS trigger LANGUAGE plpgsql SET search_path = public, pg_temp "
-    "AS $$ BEGIN "
-    "IF EXISTS (SELECT 1 FROM written w WHERE NOT EXISTS (SELECT 1 FROM public.people p "
-    "WHERE p.company = w.company AND p.id = w.person)) THEN "
-    "RAISE EXCEPTION 'a row of % names no person of its employer', TG_TABLE_NAME "
-    "USING ERRCODE = 'foreign_key_violation'; END IF; RETURN NULL; END $$;\n"
-    "CREATE FUNCTION talvex_rows_employer() RETURNS trigger LANGUAGE plpgsql SET search_path = public, "
-    "pg_temp "
-    "AS $$ BEGIN "
-    "IF EXISTS (SELECT 1 FROM written w WHERE NOT EXISTS (SELECT 1 FROM public.companies c "
-    "WHERE c.id = w.company)) "
-    "THEN RAISE EXCEPTION 'a row of % names no employer', TG_TABLE_NAME "
-    "USING ERRCODE = 'foreign_key_violation'; END IF; RETURN NULL; END $$;\n"
-    "REVOKE ALL ON FUNCTION talvex_rows_people() FROM PUBLIC;\n"
-    "REVOKE ALL ON FUNCTION talvex_rows_employer() FROM PUBLIC;\n"
-    "DO $$ DECLARE t text; BEGIN "
-    "FOREACH t IN ARRAY ARRAY['pay_rows', 'openings', 'bonus_rows', 'labour_rows', 'run_rows'] LOOP "
-    "EXECUTE format('CREATE TRIGGER %I AFTER INSERT ON %I REFERENCING NEW TABLE AS written FOR EACH "
-    "STATEMENT "
-    "EXECUTE FUNCTION %I()', t || '_added', t, CASE WHEN t = 'run_rows' THEN 'talvex_rows_employer' "
-    "ELSE 'talvex_rows_people' END); "
-    "EXECUTE format('CREATE TRIGGER %I AFTER UPDATE ON %I REFERENCING NEW TABLE AS written FOR EACH "
-    "STATEMENT "
-    "EXECUTE FUNCTION %I()', t || '_changed', t, CASE WHEN t = 'run_rows' THEN "
-    "'talvex_rows_employer' ELSE 'talvex_rows_people' END); "
-    "END LOOP; END $$;\n"
-    "ALTER TABLE pay_rows ADD CHECK (id >= company * 10000000000000 AND id < (company + 1) * "
-    "10000000000000);\n"
-    "ALTER TABLE months ADD FOREIGN KEY (company) REFERENCES companies(id), "
-    "ADD CHECK (month >= company * 1000000 AND month < (company + 1) * 1000000);\n"
-    "ALTER TABLE income_sheets ADD FOREIGN KEY (company) REFERENCES companies(id);\n"
-    "ALTER TABLE payrun_settings ADD FOREIGN KEY (company) REFERENCES companies(id);\n"
-    "ALTER TABLE pay_items ADD FOREIGN KEY (company) REFERENCES companies(id);\n"
-    "ALTER TABLE run_months ADD FOREIGN KEY (company) REFERENCES companies(id), "
-    "ADD CHECK (month >= company * 1000000 AND month < (company + 1) * 1000000);\n"
-    "ALTER TABLE run_rows ADD CHECK (id >= company * 10000000000000 AND id < (company + 1) * "
-    "10000000000000);\n"
-    "ALTER TABLE history ADD FOREIGN KEY (company) REFERENCES companies(id);\n"
-    // A new ledger's grants are made after its schema, with their key.
-    "DO $$ BEGIN IF to_regclass('grants') IS NOT NULL THEN "
-    "ALTER TABLE grants ADD FOREIGN KEY (company) REFERENCES companies(id); END IF; END $$;\n"
-    // Whether an employer a clerk cannot see is there at all is not the clerk's to know.
-    "DROP FUNCTION IF EXISTS talvex_company_known(text);\n";
-
-const char* const kPostgresVersion6 =
-    "ALTER TABLE run_items ADD FOREIGN KEY (company) REFERENCES companies(id), "
-    "ADD CHECK (month >= company * 1000000 AND month < (company + 1) * 1000000);\n";
 
 namespace {
 
@@ -371,14 +287,14 @@ void RevokeTables(Connection* db, const fs::path& shown, std::string_view role)
     RevokePrivileges(db, shown, role);
 }
 
-void PreparePostgres(Connection* db, const fs::path& shown, Ledger::OpenMode mode,
+void PreparePostgres(Connection* db, const fs::path& shown, OpenMode mode,
                      std::span<const Migration> migrations)
 {
     const int target = Version(migrations);
     int version = ServerVersion(db, shown);
-    if (version < 0 && mode != Ledger::OpenMode::kCreate)
+    if (version < 0 && mode != OpenMode::kCreate)
         Refuse(shown, "中没有 Talvex 账本（新的账本用 roster init 建立）");
-    if (version >= 0 && mode == Ledger::OpenMode::kCreate)
+    if (version >= 0 && mode == OpenMode::kCreate)
         Refuse(shown, "已是账本");
     if (version > target)
         Refuse(shown,

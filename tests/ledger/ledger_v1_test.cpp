@@ -15,6 +15,7 @@
 #include "store/Schema.h"
 #include "formats/Sheet.h"
 #include "store/Sql.h"
+#include "store/sqlite/Sqlite.h"
 #include "tests/ledger/ledger_fixtures.h"
 
 namespace {
@@ -61,7 +62,7 @@ const int kOwnVersion = schema::Version(schema::Migrations());
 const std::vector<Migration> kToNextVersion = [] {
     std::vector<Migration> all(schema::Migrations().begin(), schema::Migrations().end());
     all.push_back({kOwnVersion, [](sql::Connection* connection, const fs::path&) {
-                       sqlite3* db = connection->Sqlite();
+                       sqlite3* db = sql::SqliteHandle(connection);
                        RunSql(db, "CREATE TABLE branches(id INTEGER PRIMARY KEY, name TEXT NOT NULL)");
                        RunSql(db, "INSERT INTO branches(name) VALUES('本单位')");
                        RunSql(db, "ALTER TABLE people ADD COLUMN branch INTEGER NOT NULL DEFAULT 0");
@@ -277,7 +278,7 @@ TEST(LedgerVersion1, AnUpgradeThatFailsHalfWayLeavesTheFileAsItWas)
 {
     // The first step fails after writing; or every step but the last succeeds and the last fails.
     const auto failing = [](sql::Connection* connection, const fs::path&) {
-        sqlite3* db = connection->Sqlite();
+        sqlite3* db = sql::SqliteHandle(connection);
         RunSql(db, "DELETE FROM pay_rows");
         RunSql(db, "ALTER TABLE people ADD COLUMN note TEXT");
         throw std::runtime_error("step broke");
