@@ -61,6 +61,12 @@ std::optional<std::string> Accounts::Add(std::string_view use, std::string_view 
         return problem;
     if (name.empty())
         return "科目名称为空";
+    const auto control = [](std::string_view text) {
+        return std::any_of(text.begin(), text.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    };
+    if (control(name) || control(department))
+        return "科目名称或部门含控制字符";
     if (std::any_of(rows_.begin(), rows_.end(),
                     [&](const AccountRow& row) { return row.use == *known && row.department == department; }))
         return "用途" + Quoted(use) +

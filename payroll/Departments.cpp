@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <stdexcept>
 
 namespace payrun {
 
@@ -158,8 +159,16 @@ DepartmentsCell ParseDepartments(std::string_view cell)
 
 std::vector<Cents> SplitAmount(Cents amount, const std::vector<DepartmentShare>& shares)
 {
-    if (shares.size() <= 1)
-        return std::vector<Cents>(shares.size(), amount);
+    std::int64_t sum = 0;
+    for (const DepartmentShare& share : shares) {
+        if (share.share <= 0 || share.share > kWholeShare)
+            throw std::invalid_argument("部门比例须大于 0、不超过 100");
+        sum += share.share;
+    }
+    if (sum != kWholeShare)
+        throw std::invalid_argument("各部门比例合计须恰为 100");
+    if (shares.size() == 1)
+        return {amount};
     // |amount| × share needs more than 64 bits for the largest amounts.
     using Wide = unsigned __int128;
     const bool negative = amount < 0;

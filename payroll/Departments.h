@@ -33,7 +33,8 @@ DepartmentsCell ParseDepartments(std::string_view cell);
 
 // `amount` split by the shares' percentages, largest remainder: each part is its exact share
 // rounded down (towards zero), and the cents left over go one each to the largest remainders,
-// the earlier department on a tie. The parts add up to `amount`.
+// the earlier department on a tie. The parts add up to `amount`. Throws std::invalid_argument for
+// shares that are not ParseDepartments' (none, or not adding up to the whole).
 std::vector<Cents> SplitAmount(Cents amount, const std::vector<DepartmentShare>& shares);
 
 // The person's every amount split so; one person a share, in the shares' order, with the

@@ -3,8 +3,6 @@
 #include <map>
 #include <regex>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "formats/Sheet.h"
@@ -120,20 +118,23 @@ TEST_F(VoucherFile, XlsxReadsBackWithTheHeadingsAndAmounts)
     EXPECT_EQ(sheet[21][8], "");
 }
 
-TEST_F(VoucherFile, TextAndAFailedWriteLeaveTheFileAsItWas)
+TEST_F(VoucherFile, TextAndARefusedWriteLeaveTheFileAsItWas)
 {
     const std::string text =
         payrun::VoucherString(vouchers_, run_.month, run_.company.name, layout_, MoneyFileFormat::kText);
-    EXPECT_TRUE(text.starts_with("日期\t凭证字\t凭证号\t摘要\t")) << text;
-    const std::filesystem::path file = dir_ / "v.csv";
-    payrun::WriteVouchers(vouchers_, run_.month, "", layout_, MoneyFileFormat::kCsv, file);
+    EXPECT_TRUE(text.starts_with(
+        "日期\t凭证字\t凭证号\t摘要\t科目代码\t科目名称\t借方金额\t贷方金额\t部门\n"
+        "2026-01-31\t记\t1\t计提2026年1月工资\t5602.01\t管理费用—职工薪酬\t13300.01\t0.00\t研发部\n"))
+        << text;
+    const std::filesystem::path file = dir_ / "v.txt";
+    payrun::WriteVouchers(vouchers_, run_.month, "", layout_, MoneyFileFormat::kText, file);
     const std::string before = money_files::Bytes(file);
-    std::filesystem::permissions(dir_,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access(dir_.c_str(), W_OK) != 0) // not as root, who writes anyway
-        EXPECT_THROW(payrun::WriteVouchers(vouchers_, run_.month, "", layout_, MoneyFileFormat::kJson, file),
-                     std::runtime_error);
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
+    // A summary wider than a fixed-width column: refused whole, the file left as it was.
+    const payrun::MoneyLayout narrow = payrun::ParseVoucherLayout(
+        R"({"kind": "vouchers", "columns": [{"field": "summary", "width": 10}, {"field": "debit", "width": 12}]})",
+        "n");
+    EXPECT_THROW(payrun::WriteVouchers(vouchers_, run_.month, "", narrow, MoneyFileFormat::kText, file),
+                 std::runtime_error);
     EXPECT_EQ(money_files::Bytes(file), before);
 }
 

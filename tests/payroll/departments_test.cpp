@@ -81,6 +81,8 @@ TEST(Departments, SplitsByLargestRemainderWithTiesToTheEarlier)
     }
     const std::vector<DepartmentShare> halves = ParseDepartments("甲:50;乙:50").shares;
     EXPECT_EQ(payrun::SplitAmount(3, halves), (std::vector<iit::Cents>{2, 1}));
+    EXPECT_THROW(payrun::SplitAmount(3, {{"甲", 600000}}), std::invalid_argument);
+    EXPECT_THROW(payrun::SplitAmount(3, {}), std::invalid_argument);
 }
 
 TEST(Departments, EverySplitPersonsPartsAddUpToTheirAmounts)
