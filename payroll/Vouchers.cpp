@@ -183,6 +183,8 @@ std::vector<std::string> RunDepartments(const RunMonth& run)
 std::vector<Voucher> PayrollVouchers(const RunMonth& run, const Accounts& accounts, VoucherDate date,
                                      int firstNumber)
 {
+    if (firstNumber < 1 || firstNumber > 999999999 - 4)
+        throw VoucherError("凭证号应为正整数：" + std::to_string(firstNumber));
     const Postings p = PostingsOf(run);
     VoucherMaker make(accounts, date, firstNumber,
                       std::to_string(run.month.year) + "年" + std::to_string(run.month.month) + "月");

@@ -130,6 +130,8 @@ TEST(Vouchers, RefusesARunItCannotPost)
         EXPECT_EQ(std::string(e.what()),
                   "王五的部门「研发部:50;销售部:40」有误：各部门比例合计 90，须恰为 100");
     }
+    EXPECT_THROW(payrun::PayrollVouchers(money_fixture::Month(), Chart("small"), {2026, 1, 31}, 0),
+                 payrun::VoucherError);
     run = money_fixture::Month();
     run.people[0].net += 1; // figures that do not add up are never posted
     EXPECT_THROW(payrun::PayrollVouchers(run, Chart("small"), {2026, 1, 31}), payrun::VoucherError);
