@@ -46,3 +46,21 @@ std::string ToUtf8(std::u16string_view text);
 // UTF-16 to UTF-8 that reads back to the same units: false, leaving `out` unspecified, at a lone
 // surrogate.
 bool ToUtf8Exact(std::u16string_view text, std::string& out);
+
+// Without ASCII spaces, tabs and ideographic spaces around it.
+inline std::string_view TrimSpaces(std::string_view s)
+{
+    static constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+    for (;;) {
+        if (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+            s.remove_prefix(1);
+        else if (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+            s.remove_suffix(1);
+        else if (s.starts_with(kIdeographicSpace))
+            s.remove_prefix(kIdeographicSpace.size());
+        else if (s.ends_with(kIdeographicSpace))
+            s.remove_suffix(kIdeographicSpace.size());
+        else
+            return s;
+    }
+}

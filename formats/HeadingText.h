@@ -6,25 +6,11 @@
 #include <string_view>
 #include <utility>
 
+#include "core/Text.h"
+
 namespace ledger {
 
-// Without ASCII spaces, tabs and ideographic spaces around it.
-inline std::string_view TrimSpaces(std::string_view s)
-{
-    static constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
-    for (;;) {
-        if (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-            s.remove_prefix(1);
-        else if (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-            s.remove_suffix(1);
-        else if (s.starts_with(kIdeographicSpace))
-            s.remove_prefix(kIdeographicSpace.size());
-        else if (s.ends_with(kIdeographicSpace))
-            s.remove_suffix(kIdeographicSpace.size());
-        else
-            return s;
-    }
-}
+using ::TrimSpaces; // core/Text.h
 
 // "*证件号码" → "证件号码", "应补（退）税额" → "应补(退)税额".
 inline std::string NormalHeading(std::string_view cell)

@@ -4,31 +4,16 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "core/Text.h"
+
 namespace payrun {
 
 namespace {
 
-constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
 constexpr std::string_view kWideSemicolon = "\xEF\xBC\x9B"; // ；
 constexpr std::string_view kWideColon = "\xEF\xBC\x9A"; // ：
 constexpr int kShareDecimals = 4; // kWholeShare is 100 % with four decimals
 constexpr std::size_t kMaxNameBytes = 200;
-
-std::string_view Trim(std::string_view s)
-{
-    for (;;) {
-        if (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-            s.remove_prefix(1);
-        else if (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-            s.remove_suffix(1);
-        else if (s.starts_with(kIdeographicSpace))
-            s.remove_prefix(kIdeographicSpace.size());
-        else if (s.ends_with(kIdeographicSpace))
-            s.remove_suffix(kIdeographicSpace.size());
-        else
-            return s;
-    }
-}
 
 std::string Quoted(std::string_view s) { return "「" + std::string(s) + "」"; }
 
@@ -39,7 +24,7 @@ std::vector<std::string_view> Parts(std::string_view cell)
     for (;;) {
         const std::size_t narrow = cell.find(';'), wide = cell.find(kWideSemicolon);
         const std::size_t at = std::min(narrow, wide);
-        if (const std::string_view part = Trim(cell.substr(0, at)); !part.empty())
+        if (const std::string_view part = TrimSpaces(cell.substr(0, at)); !part.empty())
             parts.push_back(part);
         if (at == std::string_view::npos)
             return parts;
@@ -50,9 +35,9 @@ std::vector<std::string_view> Parts(std::string_view cell)
 // "33", "33.5", "12.3456", "50%": the share of kWholeShare, or a problem.
 std::int64_t ReadShare(std::string_view name, std::string_view text, std::string& problem)
 {
-    text = Trim(text);
+    text = TrimSpaces(text);
     if (text.ends_with('%') || text.ends_with("\xEF\xBC\x85")) // % or ％
-        text = Trim(text.substr(0, text.ends_with('%') ? text.size() - 1 : text.size() - 3));
+        text = TrimSpaces(text.substr(0, text.ends_with('%') ? text.size() - 1 : text.size() - 3));
     std::int64_t whole = 0, fraction = 0;
     int decimals = 0, digits = 0;
     bool point = false;
@@ -127,7 +112,7 @@ DepartmentsCell ParseDepartments(std::string_view cell)
         const std::size_t at = narrow == std::string_view::npos ? wide
             : wide == std::string_view::npos                    ? narrow
                                                                 : std::max(narrow, wide);
-        const std::string_view name = Trim(part.substr(0, at));
+        const std::string_view name = TrimSpaces(part.substr(0, at));
         DepartmentShare share{std::string(name), kWholeShare};
         if (result.problem = NameProblem(name); !result.problem.empty())
             break;
