@@ -433,7 +433,7 @@ TEST(LedgerFaults, DamagedPageMetByAnImportRollsItBackAndCheckNamesIt)
     EXPECT_TRUE(Ledger::Open(path).Check().empty());
 
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(testenv::U8(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* root = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'pay_rows'", -1, &root,
                                  nullptr),

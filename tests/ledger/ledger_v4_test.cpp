@@ -8,6 +8,7 @@
 #include "ledger/Ledger.h"
 #include "tests/ledger/ledger_fixtures.h"
 #include "tests/ledger/v4_fixture.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using namespace ledger;
 std::string One(const fs::path& path, const char* sql)
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(testenv::U8(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
     std::string out = "(none)";
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
