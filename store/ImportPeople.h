@@ -97,25 +97,34 @@ std::vector<std::int64_t> ServerPeople(Connection* db, const fs::path& path, std
     return ids;
 }
 
-// True where the connected role adds the import's new people itself, by COPY, as on a file: the
-// ledger's owner, who may write the people and take their ids (a clerk's go through the function).
-inline bool AddsPeopleItself(Connection* db, const fs::path& path)
+// How an import's new people are added: by the connected role itself, by COPY, as on a file (the
+// ledger's owner, who may write the people and take their ids); copied by a clerk into a temporary
+// table of its own, for the server's function to add; or, for a clerk who may make no temporary
+// table, found and added by the people's function.
+enum class NewPeople { kItself, kCopied, kFunction };
+
+inline NewPeople HowPeopleAdded(Connection* db, const fs::path& path)
 {
     if (!db->IsPostgres())
-        return true;
+        return NewPeople::kItself;
     Statement may(db,
                   "SELECT has_table_privilege('people', 'INSERT') AND NOT row_security_active('people') AND "
-                  "has_sequence_privilege(pg_get_serial_sequence('people', 'id'), 'USAGE')",
+                  "has_sequence_privilege(pg_get_serial_sequence('people', 'id'), 'USAGE'), "
+                  "has_database_privilege(current_database(), 'TEMPORARY')",
                   path);
-    return may.Step() && may.Int(0) != 0;
+    if (!may.Step())
+        return NewPeople::kFunction;
+    return may.Int(0) != 0 ? NewPeople::kItself : may.Int(1) != 0 ? NewPeople::kCopied : NewPeople::kFunction;
 }
 
 template <class Row>
 std::vector<std::int64_t> PeopleOf(Connection* db, const fs::path& path, std::int64_t company,
                                    const std::vector<Row>& rows, std::vector<BadRow>& bad)
 {
-    return AddsPeopleItself(db, path) ? MatchPeople(db, path, company, rows, bad)
-                                      : ServerPeople(db, path, company, rows, bad);
+    // A clerk sees its employers' people only, and the employer's lock keeps others from adding
+    // any meanwhile: it matches them as the owner does.
+    return HowPeopleAdded(db, path) != NewPeople::kFunction ? MatchPeople(db, path, company, rows, bad)
+                                                            : ServerPeople(db, path, company, rows, bad);
 }
 
 } // namespace ledger::import

@@ -70,4 +70,10 @@ void ToVersion6(Connection* db, const fs::path& path)
         Execute(db, kPostgresVersion6, path);
 }
 
+void ToVersion7(Connection* db, const fs::path& path)
+{
+    if (db->IsPostgres())
+        Execute(db, kPostgresVersion7, path);
+}
+
 } // namespace ledger::schema

@@ -314,6 +314,7 @@ void GrantPrivileges(Connection* db, const fs::path& shown, const std::vector<st
     std::string sql = "GRANT USAGE ON SCHEMA public TO " + who + ";\n" +
         "GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + who + ";\n" +
         "GRANT EXECUTE ON FUNCTION talvex_people(bigint, text[], text[], text[]) TO " + who + ";\n" +
+        "GRANT EXECUTE ON FUNCTION talvex_add_people(bigint) TO " + who + ";\n" +
         "GRANT EXECUTE ON FUNCTION talvex_record(text, bigint, text, text, text, bigint) TO " + who + ";\n";
     for (const std::string& table : employers)
         if (table != "companies" && table != "history" && table != "people")
@@ -402,11 +403,13 @@ void PreparePostgres(Connection* db, const fs::path& shown, Ledger::OpenMode mod
         CreateSchema(db, shown, migrations);
         Execute(db, kServerObjects, shown);
         Execute(db, kPeopleFunction.c_str(), shown);
+        Execute(db, kAddPeopleFunction.c_str(), shown);
         Execute(db, kRecordFunction.c_str(), shown);
     } else if (now < target) {
         try {
             RunMigrations(db, shown, migrations, now);
             Execute(db, kPeopleFunction.c_str(), shown);
+            Execute(db, kAddPeopleFunction.c_str(), shown);
             Execute(db, kRecordFunction.c_str(), shown);
             history::Entry upgrade;
             upgrade.action = "upgrade";
