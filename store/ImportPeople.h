@@ -26,13 +26,16 @@ std::vector<std::int64_t> MatchPeople(Connection* db, const fs::path& path, std:
                                       const std::vector<Row>& rows, std::vector<BadRow>& bad)
 {
     std::vector<std::int64_t> ids(rows.size(), 0);
-    TextIndex rowOf(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rowOf.Emplace(rows[i].idNumber, static_cast<std::uint32_t>(i));
     Statement all(db, "SELECT id, id_number, name, id_type FROM people WHERE company = ?", path,
                   sql::PlainColumns{});
     all.Bind(1, company);
-    while (all.Step()) {
+    // An employer's first sheet finds nobody: the sheet's numbers are not indexed for nothing.
+    if (!all.Step())
+        return ids;
+    TextIndex rowOf(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rowOf.Emplace(rows[i].idNumber, static_cast<std::uint32_t>(i));
+    do {
         const std::uint32_t* at = rowOf.Find(all.Text(1));
         if (at == nullptr)
             continue;
@@ -48,7 +51,7 @@ std::vector<std::int64_t> MatchPeople(Connection* db, const fs::path& path, std:
                                  "账本中证件号码 " + row.idNumber + " 的证件类型是 " + std::string(idType) +
                                      "，不是 " + row.idType});
         ids[*at] = all.Int(0);
-    }
+    } while (all.Step());
     return ids;
 }
 
