@@ -8,22 +8,22 @@ namespace ledger::schema {
 
 // The checks counted over all the statement's rows, not asked whether one row fails: asked that,
 // the planner looks each row's person up in the index (100,000 lookups for a month), where one
-// hash of the people of the rows' employer is half the time. A small statement is still looked
-// up row by row, as the planner sees its few rows. The new people's function takes a clerk's
-// people copied into a temporary table of its own, rather than passed as arrays to be matched
-// row by row.
+// hash of the people of the rows' employer is half the time. Each statement's check is planned
+// for its own rows (not once a session, as a function's query is): a small one is still looked up
+// row by row. The new people's function takes a clerk's people copied into a temporary table of
+// its own, rather than passed as arrays to be matched row by row.
 const char* const kPostgresVersion7 =
     "CREATE OR REPLACE FUNCTION talvex_rows_people() RETURNS trigger LANGUAGE plpgsql "
-    "SET search_path = public, pg_temp SET work_mem = '64MB' AS $$ BEGIN "
-    "IF (SELECT count(*) FROM written w WHERE NOT EXISTS (SELECT 1 FROM public.people p "
-    "WHERE p.company = w.company AND p.id = w.person)) > 0 THEN "
-    "RAISE EXCEPTION 'a row of % names no person of its employer', TG_TABLE_NAME "
+    "SET search_path = public, pg_temp SET work_mem = '64MB' AS $$ DECLARE missing bigint; BEGIN "
+    "EXECUTE 'SELECT count(*) FROM written w WHERE NOT EXISTS (SELECT 1 FROM public.people p "
+    "WHERE p.company = w.company AND p.id = w.person)' INTO missing; "
+    "IF missing > 0 THEN RAISE EXCEPTION 'a row of % names no person of its employer', TG_TABLE_NAME "
     "USING ERRCODE = 'foreign_key_violation'; END IF; RETURN NULL; END $$;\n"
     "CREATE OR REPLACE FUNCTION talvex_rows_employer() RETURNS trigger LANGUAGE plpgsql "
-    "SET search_path = public, pg_temp SET work_mem = '64MB' AS $$ BEGIN "
-    "IF (SELECT count(*) FROM written w WHERE NOT EXISTS (SELECT 1 FROM public.companies c "
-    "WHERE c.id = w.company)) > 0 THEN "
-    "RAISE EXCEPTION 'a row of % names no employer', TG_TABLE_NAME "
+    "SET search_path = public, pg_temp SET work_mem = '64MB' AS $$ DECLARE missing bigint; BEGIN "
+    "EXECUTE 'SELECT count(*) FROM written w WHERE NOT EXISTS (SELECT 1 FROM public.companies c "
+    "WHERE c.id = w.company)' INTO missing; "
+    "IF missing > 0 THEN RAISE EXCEPTION 'a row of % names no employer', TG_TABLE_NAME "
     "USING ERRCODE = 'foreign_key_violation'; END IF; RETURN NULL; END $$;\n";
 
 namespace {
