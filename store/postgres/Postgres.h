@@ -49,6 +49,9 @@ extern const char* const kPostgresHistoryTriggers;
 extern const char* const kPostgresVersion5;
 // The version-6 upgrade's (a run's items tied to their employer and month).
 extern const char* const kPostgresVersion6;
+// True inside the server's functions when the role that connected may work on `employer`: it is
+// granted it, or it is the ledger's owner (or a member of the owner's role).
+extern const char* const kCallerMay;
 // The version-7 upgrade's statement checks, counted over all of a statement's rows at once.
 extern const char* const kPostgresVersion7;
 // The function adding a clerk's new people from its temporary table (made again by every upgrade).

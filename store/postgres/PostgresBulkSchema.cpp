@@ -26,23 +26,14 @@ const char* const kPostgresVersion7 =
     "IF missing > 0 THEN RAISE EXCEPTION 'a row of % names no employer', TG_TABLE_NAME "
     "USING ERRCODE = 'foreign_key_violation'; END IF; RETURN NULL; END $$;\n";
 
-namespace {
-
-// True when the role that connected may work on `employer` (as PostgresSchema.cpp's functions ask).
-constexpr const char* kCallerMay =
-    "(EXISTS (SELECT 1 FROM grants g WHERE g.company = employer AND g.role = session_user) OR "
-    "pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = 'companies'::regclass), 'USAGE'))";
-
-} // namespace
-
 // A clerk's new people of `employer`, which it has copied into its own temporary table
 // talvex_new_people(ord, id_number, id_type, name), each with its place among them (0, 1, ...):
 // added with the next ids, taken as one block as talvex_people takes them, each the block's first
-// and its place; the first id, or NULL for none. The table
-// is read as the ledger's owner, so it must be a plain table of the session's own, made by the
-// caller, of exactly those columns: nothing of the clerk's (a view, a policy, a child table) runs
-// or is read in its place. A number the employer has already is refused by the people's unique
-// key. Made again by every upgrade, as the people's function is.
+// and its place; the first id, or NULL for none. The table is read as the ledger's owner, so it
+// must be a plain table of the session's own, made by the caller, of exactly those columns:
+// nothing of the clerk's (a view, a policy, a child table) runs or is read in its place. A number
+// the employer has already is refused by the people's unique key. Made again by every upgrade, as
+// the people's function is.
 const std::string kAddPeopleFunction =
     std::string("CREATE OR REPLACE FUNCTION talvex_add_people(employer bigint) RETURNS bigint "
                 "LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp SET work_mem = '64MB' "

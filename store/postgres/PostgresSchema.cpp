@@ -135,13 +135,11 @@ const char* const kPostgresVersion6 =
     "ALTER TABLE run_items ADD FOREIGN KEY (company) REFERENCES companies(id), "
     "ADD CHECK (month >= company * 1000000 AND month < (company + 1) * 1000000);\n";
 
-namespace {
-
-// True inside the functions below when the role that connected may work on `employer`: it is
-// granted it, or it is the ledger's owner (or a member of the owner's role).
-constexpr const char* kCallerMay =
+const char* const kCallerMay =
     "(EXISTS (SELECT 1 FROM grants g WHERE g.company = employer AND g.role = session_user) OR "
     "pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = 'companies'::regclass), 'USAGE'))";
+
+namespace {
 
 // The import's people of one employer: finds each of the sheet's among that employer's, adding
 // those it has not, and gives nothing of any other employer's. The caller must be granted the
