@@ -125,7 +125,9 @@ void ReplaceFile(const fs::path& path, const std::function<void(const fs::path& 
     ::close(fd);
     // ReplaceFileW keeps the replaced file's security and attributes, as the rights of a file
     // replaced are kept elsewhere; a new file is moved into place with the user's DACL it has.
-    const bool moved = exists ? ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
+    // Given whole paths: wine's ReplaceFileW refuses relative ones (ERROR_DIRECTORY).
+    const fs::path whole = fs::absolute(target, ec), wholeTemp = fs::absolute(temp, ec);
+    const bool moved = exists ? ReplaceFileW(whole.c_str(), wholeTemp.c_str(), nullptr,
                                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
                               : MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
     if (!moved)

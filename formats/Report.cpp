@@ -95,9 +95,11 @@ std::size_t WriteXlsx(const MonthReport& report, const std::filesystem::path& pa
     request.sheetName = YearMonthText(report.month);
     request.moneyText = [](Cents cents) { return FormatMoney(cents); };
     ReplaceFile(path, [&](const std::filesystem::path& temp) {
-        request.path = temp.string();
+        // In UTF-8, as the module takes it.
+        const std::u8string name = temp.u8string();
+        request.path.assign(name.begin(), name.end());
         if (!write(kXlsxReportAbi, &request))
-            throw std::runtime_error(request.error.empty() ? "无法写入 " + temp.string() : request.error);
+            throw std::runtime_error(request.error.empty() ? "无法写入 " + request.path : request.error);
     });
     return request.textMoneyCells;
 }

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdio>
+
+#include "formats/AnsiPath.h"
 #endif
 
 namespace ledger {
@@ -21,7 +23,7 @@ class Workbook {
 public:
     explicit Workbook(const std::filesystem::path& path)
     {
-        const int status = freexl_open(path.string().c_str(), &handle_);
+        const int status = freexl_open(ansi_path::ForFopen(path).c_str(), &handle_);
         if (status != FREEXL_OK)
             throw SheetError("不是可以读取的 .xls 文件（FreeXL 错误 " + std::to_string(status) + "）");
     }

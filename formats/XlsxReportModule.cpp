@@ -7,9 +7,16 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/AnsiPath.h"
 #include "formats/QuietStderr.h"
 
 namespace {
+
+// The name libxlsxwriter is given, from the request's UTF-8 path.
+std::string OpenableName(const std::string& utf8)
+{
+    return ansi_path::ForFopen(std::filesystem::path(std::u8string(utf8.begin(), utf8.end())));
+}
 
 using ledger::ReportColumn;
 using ledger::ReportRow;
@@ -64,7 +71,7 @@ void WriteSection(lxw_workbook* book, const ledger::ReportSection& section, cons
 bool Write(XlsxReportRequest& r)
 {
     const QuietStderr quiet;
-    lxw_workbook* book = workbook_new(r.path.c_str());
+    lxw_workbook* book = workbook_new(OpenableName(r.path).c_str());
     if (book == nullptr)
         return false;
     lxw_worksheet* sheet = workbook_add_worksheet(book, r.sheetName.c_str());
@@ -125,7 +132,7 @@ bool Write(XlsxReportRequest& r)
 bool WriteTable(XlsxSheetRequest& r)
 {
     const QuietStderr quiet;
-    lxw_workbook* book = workbook_new(r.path.c_str());
+    lxw_workbook* book = workbook_new(OpenableName(r.path).c_str());
     if (book == nullptr)
         return false;
     const ledger::XlsxSheet& table = *r.sheet;

@@ -21,9 +21,11 @@ std::size_t WriteXlsxSheet(const XlsxSheet& sheet, const std::filesystem::path& 
     request.sheet = &sheet;
     request.moneyText = [](iit::Cents cents) { return iit::FormatMoney(cents); };
     ReplaceFile(path, [&](const std::filesystem::path& temp) {
-        request.path = temp.string();
+        // In UTF-8, as the module takes it.
+        const std::u8string name = temp.u8string();
+        request.path.assign(name.begin(), name.end());
         if (!write(kXlsxSheetAbi, &request))
-            throw std::runtime_error(request.error.empty() ? "无法写入 " + temp.string() : request.error);
+            throw std::runtime_error(request.error.empty() ? "无法写入 " + request.path : request.error);
     });
     return request.textMoneyCells;
 }

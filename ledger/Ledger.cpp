@@ -1,4 +1,4 @@
-// The ledger file: where it lives, opening it (its schema in Schema.cpp), and what it holds.
+// The ledger: where its file lives by default, opening it (store/Open.cpp), and what it holds.
 // Its employers are in LedgerCompanies.cpp, importing in LedgerImport.cpp, the report in
 // LedgerReport.cpp.
 #include "ledger/Ledger.h"
@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "core/ProgramModule.h"
-#include "store/postgres/Postgres.h"
+#include "store/History.h"
+#include "store/PayRows.h"
+#include "store/Open.h"
 #include "store/RowCodec.h"
 #include "store/Schema.h"
 #include "store/Sql.h"
@@ -42,81 +43,36 @@ Ledger Ledger::Open(const fs::path& path, OpenMode mode) { return Open(path, mod
 
 Ledger Ledger::Open(const fs::path& path, OpenMode mode, std::span<const Migration> migrations)
 {
-    if (IsPostgresUri(path.string())) {
-        // A server's database gets its schema only from Init: an import never makes one.
-        Ledger ledger = Connect(path.string());
-        schema::PreparePostgres(ledger.db_, ledger.path_, OpenMode::kExisting, migrations);
-        return ledger;
-    }
-    std::error_code error;
-    if (!fs::exists(path, error)) {
-        if (mode == OpenMode::kExisting)
-            throw LedgerError(Described(path) + " 不存在");
-        schema::CreateEmptyFile(path);
-    }
-    Ledger ledger(path, OpenSqlite(path).release()); // closes the file if it is refused
-    schema::Prepare(ledger.db_, path, mode, migrations);
-    return ledger;
+    OpenedLedger opened = OpenLedger(path, mode, migrations);
+    return Ledger(std::move(opened.shown), opened.db.release());
 }
 
 Ledger Ledger::Init(const fs::path& where)
 {
-    if (IsPostgresUri(where.string())) {
-        Ledger ledger = Connect(where.string());
-        schema::PreparePostgres(ledger.db_, ledger.path_, OpenMode::kCreate, schema::Migrations());
-        return ledger;
-    }
-    std::error_code error;
-    if (fs::exists(where, error) && fs::file_size(where, error) != 0) {
-        // Checked as any ledger is (a damaged or foreign file is refused), then refused as there.
-        Open(where, OpenMode::kExisting);
-        throw LedgerError(Described(where) + " 已是账本，未作任何改动");
-    }
-    Ledger ledger = Open(where, OpenMode::kCreate);
-    return ledger;
-}
-
-Ledger Ledger::Connect(const std::string& uri)
-{
-    const fs::path shown = ShownUri(uri);
-#ifdef TALVEX_PG_MODULE
-    static const auto open =
-        reinterpret_cast<OpenPostgresFn>(module::ResolveProgramModule(TALVEX_PG_MODULE, kOpenPostgresSymbol));
-    if (open == nullptr)
-        throw LedgerError("无法打开" + Described(shown) +
-                          "：找不到 PostgreSQL 模块 " TALVEX_PG_MODULE "，它应在程序旁边");
-    Connection* db = nullptr;
-    std::string error;
-    if (!open(kPostgresAbi, uri.c_str(), reinterpret_cast<const char*>(shown.u8string().c_str()), &db,
-              &error))
-        throw LedgerError(error.empty() ? "无法打开" + Described(shown) + "：PostgreSQL 模块不属于本程序"
-                                        : error);
-    return Ledger(shown, db);
-#else
-    throw LedgerError("无法打开" + Described(shown) + "：本程序未带 PostgreSQL 支持");
-#endif
+    OpenedLedger opened = InitLedger(where);
+    return Ledger(std::move(opened.shown), opened.db.release());
 }
 
 std::vector<std::string> Ledger::Check() const
 {
-    if (db_->IsPostgres())
+    std::optional<std::vector<std::string>> damage = db_->CheckPages(true, path_);
+    if (!damage)
         throw LedgerError(Described(path_) +
                           " 是 PostgreSQL 数据库，由服务器检查（如 amcheck），本程序只检查账本文件");
-    return schema::Damage(db_, path_, schema::DamageCheck::kFull);
+    return std::move(*damage);
 }
-
-bool Ledger::IsPostgres() const { return db_->IsPostgres(); }
 
 bool Ledger::IsOwnFile(const fs::path& path) const
 {
-    if (db_->IsPostgres())
-        return false;
+    const std::span<const char* const> suffixes = db_->Behaviour().fileSuffixes;
+    if (suffixes.empty())
+        return false; // a server's database: no file of it here
     std::error_code error;
     const fs::path mine = fs::weakly_canonical(path_, error);
     const fs::path other = fs::weakly_canonical(path, error);
     if (mine.empty())
         return false;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    for (const char* suffix : suffixes) {
         const fs::path file = mine.string() + suffix;
         if (other == file || fs::equivalent(path, file, error))
             return true;
@@ -145,12 +101,7 @@ Ledger::~Ledger() { delete db_; }
 
 std::vector<YearMonth> Ledger::Months() const
 {
-    std::vector<YearMonth> months;
-    const std::int64_t company = CompanyId();
-    Statement all(db_, "SELECT month FROM months WHERE month BETWEEN ? AND ? ORDER BY month", path_);
-    all.Bind(1, company * kMonthsPerCompany).Bind(2, (company + 1) * kMonthsPerCompany - 1);
-    while (all.Step())
-        months.push_back(MonthOfKey(all.Int(0)));
+    std::vector<YearMonth> months = store::PayRows(db_, path_).Months(CompanyId());
     const std::vector<YearMonth> others = IncomeSheetMonths();
     if (others.empty())
         return months;
@@ -165,6 +116,8 @@ bool Ledger::HasMonth(YearMonth month) const
     return HasSheet(month, SheetKind::kWages) || HasSheet(month, SheetKind::kBonus) ||
         HasSheet(month, SheetKind::kLabour);
 }
+
+std::vector<HistoryEntry> Ledger::History() const { return history::Read(db_, path_, chosen_); }
 
 std::optional<YearMonth> Ledger::OpeningMonth(int year) const
 {

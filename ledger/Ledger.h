@@ -31,9 +31,12 @@
 #include "core/Withholding.h"
 #include "formats/PaySheet.h" // BadRow
 #include "payroll/Employer.h"
+#include "payroll/Import.h"
 #include "payroll/PayRun.h"
 #include "formats/Report.h"
 #include "payroll/YearMonth.h"
+#include "store/History.h" // HistoryEntry
+#include "store/Store.h" // LedgerError, OpenMode, Migration
 
 namespace ledger::sql {
 class Connection;
@@ -41,86 +44,15 @@ class Connection;
 
 namespace ledger {
 
-// The ledger cannot be used: a damaged file, one from a newer Talvex, another program holding
-// it, a failed write. what() says it plainly, in Chinese, naming the file.
-class LedgerError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The ledger holds several employers and none was chosen (UseCompany): what() names them.
 class CompanyNeeded : public LedgerError {
 public:
     using LedgerError::LedgerError;
 };
 
-// One line of the ledger's record of what was done (Ledger::History).
-struct HistoryEntry {
-    std::string when; // UTC, ISO 8601: 2025-01-31T08:00:00Z
-    std::string who; // the login name, or the database role
-    // "import", "replace", "opening", "upgrade", "grant" or "revoke"; "import-bonus",
-    // "replace-bonus", "import-labour" and "replace-labour" for the month's other sheets
-    std::string action;
-    Company company; // tax id and name as they are now (city not filled); empty for an upgrade
-    std::string month; // YYYY-MM; empty for an upgrade
-    std::string file; // the sheet's file name (the role, for a grant or revoke), and the SHA-256 of
-        // its bytes; empty for an upgrade
-    std::string sha256;
-    std::optional<std::size_t> rows; // the rows imported; none for an upgrade
-};
-
-enum class ImportStatus {
-    kImported,
-    kRefused, // badRows (or message, for the whole sheet) says why; the ledger is as it was
-    kAlreadyThere, // the month (or the year's opening figures) is there and replace was not asked
-    kCancelled, // the cancel flag was set; the ledger is as it was
-    // The month's wages would change the tax of later months of its year and
-    // ImportOptions::askBeforeChangingLater was set: laterChanges says whose; the ledger is as it was
-    kChangesLater,
-};
-
-// A later month of the year whose wage tax (and so a run's net pay) a month's wages imported or
-// replaced before it changed: whose, with the tax before and after.
-struct LaterChange {
-    YearMonth month;
-    struct Person {
-        std::string name;
-        std::string idNumber;
-        iit::Cents taxBefore = 0;
-        iit::Cents taxAfter = 0;
-    };
-    std::vector<Person> people; // in the month's sheet order
-};
 // "2025-04 月：张三（110105…）个税 120.00 → 90.00、…；2025-05 月：…", at most a few people a month
 // named, then how many there are.
 std::string LaterChangesText(const std::vector<LaterChange>& changes);
-
-struct ImportOptions {
-    bool replace = false; // replace the month (or the year's opening figures) if already there
-    // Called now and then with the rows done so far and the sheet's rows, from the importing
-    // thread; the last call has done == total.
-    std::function<void(std::size_t done, std::size_t total)> progress;
-    // Set from any thread to stop the import; checked between rows.
-    const std::atomic<bool>* cancel = nullptr;
-    // Month's wages that would change a later month's tax stop short of storing
-    // (ImportStatus::kChangesLater), so that the caller can ask first.
-    bool askBeforeChangingLater = false;
-};
-
-struct ImportResult {
-    ImportStatus status = ImportStatus::kImported;
-    std::vector<BadRow> badRows; // every one, in row order
-    std::string message; // why a sheet was refused as a whole, or is already there
-    std::vector<std::string> warnings; // e.g. the columns that were ignored
-    std::size_t people = 0; // rows imported
-    // Month's wages: the later months of the year whose tax they changed (kImported; a warning
-    // says so too) or would change (kChangesLater).
-    std::vector<LaterChange> laterChanges;
-};
-
-// The sheets a month of an employer may have: wages (the cumulative method), the year-end bonus
-// (全年一次性奖金收入) and labour paid per payment (劳务报酬所得).
-enum class SheetKind { kWages, kBonus, kLabour };
 
 // A person's year at the employer: the wages' months, the bonus and the labour payments, and a
 // preview of the annual settlement (年度汇算) from what this employer paid and withheld.
@@ -130,16 +62,6 @@ struct PersonIncomeYear {
     std::vector<LabourPayment> labour; // by month
     iit::AnnualInput settlementInput; // the year's figures the preview is computed from
     iit::AnnualSettlement settlement;
-};
-
-// One upgrade of the ledger's schema, from version `from` to from + 1. It runs inside the
-// upgrade's one transaction: throwing rolls every step back. The program's own list is in
-// Schema.cpp; a test may open a ledger with a list of its own. `db` is spoken to through
-// ledger/Sqlite.h (sql::Execute, sql::Statement) in portable SQL, so a step serves both kinds of
-// ledger.
-struct Migration {
-    int from = 0;
-    std::function<void(sql::Connection* db, const std::filesystem::path& path)> upgrade;
 };
 
 // One open ledger. Use it from one thread at a time (an import may run on a worker thread while
@@ -152,7 +74,7 @@ public:
     // kCreate: an import may make the ledger. kExisting: a missing file, or one that is not yet
     // a ledger (such as an empty file), is refused and left as it is. `path` may also be a
     // PostgreSQL URI (postgresql://clerk@host/payroll): its schema is made only by Init.
-    enum class OpenMode { kCreate, kExisting };
+    using OpenMode = ledger::OpenMode;
     // Opens the ledger at `path`, creating it (mode 0600, and its folder) when there is no file.
     // An existing file is checked and never overwritten. A ledger of an older version is
     // upgraded (whatever the caller then does with it), in one transaction, after a copy of the
@@ -183,7 +105,6 @@ public:
 
     // The file, or the URI without its password.
     const std::filesystem::path& Path() const { return path_; }
-    bool IsPostgres() const;
     // True when `path` is the ledger's file or its journal (-journal, -wal, -shm), by name after
     // links or as the same file: a report written there would destroy the ledger.
     bool IsOwnFile(const std::filesystem::path& path) const;
@@ -330,8 +251,6 @@ private:
     // Removes the run's own figures of the month, inside the caller's transaction.
     void ForgetRun(std::int64_t company, YearMonth month);
     Ledger(std::filesystem::path path, sql::Connection* db);
-    // A PostgreSQL ledger's connection, its schema not yet looked at.
-    static Ledger Connect(const std::string& uri);
     // Gives `wages` the person's bonus of the year, both ways (as the withholding page shows one),
     // when they had one here.
     void AddYearBonus(int year, std::int64_t person, iit::WithholdingYear& wages) const;

@@ -3,8 +3,8 @@
 
 #include "ledger/Ledger.h"
 #include "formats/PaySheet.h"
+#include "store/Employers.h"
 #include "store/RowCodec.h"
-#include "store/Schema.h"
 #include "store/Sql.h"
 #include "payroll/TaxId.h"
 
@@ -16,19 +16,11 @@ using namespace sql;
 
 namespace {
 
-struct Stored {
-    std::int64_t id = 0;
-    Company company;
-};
+using Stored = store::StoredCompany;
 
 std::vector<Stored> AllCompanies(Connection* db, const fs::path& path)
 {
-    std::vector<Stored> all;
-    Statement each(db, "SELECT id, coalesce(tax_id, ''), name, city FROM companies ORDER BY id", path);
-    while (each.Step())
-        all.push_back(
-            {each.Int(0), {std::string(each.Text(1)), std::string(each.Text(2)), std::string(each.Text(3))}});
-    return all;
+    return store::Employers(db, path).All();
 }
 
 std::string Named(const Company& c)
@@ -57,11 +49,10 @@ void CheckText(const std::string& text, const char* what)
 // told as not this role's, as every command tells it.
 void RefuseHidden(Connection* db, const fs::path& path, const std::string& taxId)
 {
-    if (!db->IsPostgres() || taxId.empty())
+    if (taxId.empty())
         return;
     // A clerk sees only its employers: one it cannot see is not its to know of, there or not.
-    Statement clerk(db, "SELECT row_security_active('companies')", path);
-    if (clerk.Step() && clerk.Int(0) == 1)
+    if (store::Employers(db, path).SeesGrantedOnly())
         throw LedgerError("无权访问该扣缴单位: " + taxId);
 }
 
@@ -96,8 +87,7 @@ void Ledger::AddCompany(const Company& company)
     const std::int64_t id = all.empty() ? 0 : all.back().id + 1;
     if (id >= kMostCompanies)
         throw LedgerError(Described(path_) + " 的扣缴单位已满，不能再添加");
-    Statement add(db_, "INSERT INTO companies(id, tax_id, name, city) VALUES(?, ?, ?, ?)", path_);
-    add.Bind(1, id).Bind(2, taxId).Bind(3, company.name).Bind(4, company.city).Run();
+    store::Employers(db_, path_).Add(id, {taxId, company.name, company.city});
     tx.Commit();
 }
 
@@ -124,11 +114,9 @@ void Ledger::SetCompany(std::string_view taxIdText, const std::optional<std::str
             target = &s;
     if (target == nullptr)
         throw LedgerError(Described(path_) + " 中没有纳税人识别号为 " + taxId + " 的扣缴单位");
-    Statement set(db_, "UPDATE companies SET tax_id = ?, name = ?, city = ? WHERE id = ?", path_);
-    set.Bind(1, taxId)
-        .Bind(2, name.value_or(target->company.name))
-        .Bind(3, city.value_or(target->company.city));
-    set.Bind(4, target->id).Run();
+    store::Employers(db_, path_)
+        .Update(target->id,
+                {taxId, name.value_or(target->company.name), city.value_or(target->company.city)});
     tx.Commit();
 }
 
@@ -136,20 +124,14 @@ void Ledger::UseCompany(std::string_view taxIdText)
 {
     const std::string taxId = NormalTaxId(taxIdText);
     // An empty tax id is the employer made without one, so that it can be chosen before it has one.
-    Statement find(db_,
-                   taxId.empty() ? "SELECT id FROM companies WHERE tax_id IS NULL ORDER BY id LIMIT 1"
-                                 : "SELECT id FROM companies WHERE tax_id = ?",
-                   path_);
-    if (!taxId.empty())
-        find.Bind(1, taxId);
-    const bool found = find.Step();
+    const std::optional<std::int64_t> found = store::Employers(db_, path_).Find(taxId);
     if (!found)
         RefuseHidden(db_, path_, taxId);
     if (!found)
         throw LedgerError(Described(path_) +
                           (taxId.empty() ? std::string(" 中没有未设纳税人识别号的扣缴单位")
                                          : " 中没有纳税人识别号为 " + taxId + " 的扣缴单位"));
-    chosen_ = find.Int(0);
+    chosen_ = *found;
 }
 
 std::int64_t Ledger::CompanyId() const
@@ -174,16 +156,10 @@ std::int64_t Ledger::CompanyToWrite()
     db_->LockCompany(id, path_);
     if (chosen_)
         return id;
-    Statement any(db_, "SELECT 1 FROM companies LIMIT 1", path_);
-    if (!any.Step()) {
-        // Today's one-employer ledger: the employer is the file, named after it until told more.
-        // Two first imports at once into a server's new ledger make the one employer.
-        Statement make(
-            db_,
-            "INSERT INTO companies(id, tax_id, name, city) VALUES(?, NULL, ?, '') ON CONFLICT DO NOTHING",
-            path_);
-        make.Bind(1, id).Bind(2, schema::FirstCompanyName(db_, path_)).Run();
-    }
+    // Today's one-employer ledger: the employer is the file, named after it until told more.
+    const store::Employers employers(db_, path_);
+    if (!employers.Any())
+        employers.AddFirst(id);
     return id;
 }
 

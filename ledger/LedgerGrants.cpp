@@ -2,7 +2,7 @@
 // table says it; row-level security on every employer's table (PostgresSchema.cpp) enforces it.
 #include "store/History.h"
 #include "ledger/Ledger.h"
-#include "store/postgres/Postgres.h"
+#include "store/Employers.h"
 #include "store/Sql.h"
 
 namespace ledger {
@@ -12,9 +12,9 @@ using namespace sql;
 
 namespace {
 
-void NeedServer(const Connection* db, const fs::path& path)
+void NeedServer(Connection* db, const fs::path& path)
 {
-    if (!db->IsPostgres())
+    if (!store::Grants(db, path).Kept())
         throw LedgerError(Described(path) +
                           " 是文件账本：由文件的权限（只有本用户可读写）控制访问，没有授权");
 }
@@ -36,15 +36,12 @@ void Ledger::Grant(std::string_view role)
     CheckRole(role);
     Transaction tx(db_, path_);
     const std::int64_t company = CompanyId();
-    Statement any(db_, "SELECT 1 FROM companies WHERE id = ?", path_);
-    if (!any.Bind(1, company).Step())
+    if (!store::Employers(db_, path_).Has(company))
         throw LedgerError(Described(path_) + " 中还没有扣缴单位");
-    Statement exists(db_, "SELECT 1 FROM pg_roles WHERE rolname = ?", path_);
-    if (!exists.Bind(1, role).Step())
+    const store::Grants grants(db_, path_);
+    if (!grants.RoleExists(role))
         throw LedgerError("数据库中没有角色 " + std::string(role));
-    Statement add(db_, "INSERT INTO grants(company, role) VALUES(?, ?) ON CONFLICT DO NOTHING", path_);
-    add.Bind(1, company).Bind(2, role).Run();
-    schema::GrantTables(db_, path_, role);
+    grants.Add(company, role);
     history::Entry entry;
     entry.action = "grant";
     entry.company = company;
@@ -59,16 +56,10 @@ void Ledger::Revoke(std::string_view role)
     CheckRole(role);
     Transaction tx(db_, path_);
     const std::int64_t company = CompanyId();
-    Statement had(db_, "SELECT 1 FROM grants WHERE company = ? AND role = ?", path_);
-    if (!had.Bind(1, company).Bind(2, role).Step())
+    const store::Grants grants(db_, path_);
+    if (!grants.Has(company, role))
         throw LedgerError("角色 " + std::string(role) + " 没有该扣缴单位的授权");
-    Statement drop(db_, "DELETE FROM grants WHERE company = ? AND role = ?", path_);
-    drop.Bind(1, company).Bind(2, role).Run();
-    // With its last grant goes every privilege: the role can no longer call the ledger's
-    // functions or read even its empty tables.
-    Statement left(db_, "SELECT 1 FROM grants WHERE role = ?", path_);
-    if (!left.Bind(1, role).Step())
-        schema::RevokeTables(db_, path_, role);
+    grants.Remove(company, role);
     history::Entry entry;
     entry.action = "revoke";
     entry.company = company;
@@ -80,18 +71,9 @@ void Ledger::Revoke(std::string_view role)
 std::vector<Ledger::RoleGrant> Ledger::Grants() const
 {
     NeedServer(db_, path_);
-    std::string sql = "SELECT g.role, coalesce(c.tax_id, ''), c.name, c.city FROM grants g "
-                      "JOIN companies c ON c.id = g.company";
-    if (chosen_)
-        sql += " WHERE g.company = ?";
-    sql += " ORDER BY g.company, g.role";
-    Statement each(db_, sql, path_);
-    if (chosen_)
-        each.Bind(1, *chosen_);
     std::vector<RoleGrant> out;
-    while (each.Step())
-        out.push_back({std::string(each.Text(0)),
-                       {std::string(each.Text(1)), std::string(each.Text(2)), std::string(each.Text(3))}});
+    for (auto& [role, company] : store::Grants(db_, path_).All(chosen_))
+        out.push_back({std::move(role), std::move(company)});
     return out;
 }
 

@@ -200,8 +200,11 @@ ImportResult Ledger::ImportOpening(YearMonth month, const fs::path& sheetPath, c
             insert.Bind(p + 4 + static_cast<int>(f), parsed.rows[i].figures[f]);
     };
     bool written = true;
-    if (db_->IsPostgres()) {
-        written = InsertRows(db_, path_, head, 4 + static_cast<int>(kOpeningFigureCount), total, bindRow,
+    const int values = 4 + static_cast<int>(kOpeningFigureCount);
+    const Dialect& dialect = db_->Behaviour();
+    // Many rows a statement where a batch of them fits one (a server's); else one a row.
+    if (dialect.batchRows * static_cast<std::size_t>(values) <= dialect.maxParameters) {
+        written = InsertRows(db_, path_, head, values, total, bindRow,
                              [&](std::size_t i) { return GoOn(options, i, total); });
     } else {
         std::string sql = head + " VALUES(?, ?, ?, ?";

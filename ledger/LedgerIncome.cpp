@@ -6,7 +6,8 @@
 
 #include "store/IncomeTables.h"
 #include "ledger/Ledger.h"
-#include "store/RowCodec.h"
+#include "store/IncomeRows.h"
+#include "store/PayRows.h"
 #include "store/Sql.h"
 
 namespace ledger {
@@ -16,92 +17,39 @@ using namespace sql;
 
 namespace {
 
-// The rows of the employer's months from..to (YYYYMM), or of one person's only.
-struct RowFilter {
-    std::int64_t company = 0;
-    YearMonth from, to;
-    std::int64_t person = 0; // 0: everyone
-};
+using store::IncomeFilter;
 
-std::string RowsSql(std::string_view table, std::string_view columns, const RowFilter& filter)
+std::vector<BonusLine> ReadBonus(Connection* db, const fs::path& path, const IncomeFilter& filter)
 {
-    return "SELECT p.id_type, p.id_number, p.name, r.employee_number, r.month, r.person" +
-        std::string(columns) + " FROM " + std::string(table) +
-        " r JOIN people p ON p.id = r.person WHERE r.company = ? AND r.month BETWEEN ? AND ?" +
-        (filter.person != 0 ? " AND r.person = ?" : "") + " ORDER BY r.month, r.line";
-}
-
-template <std::size_t N> std::string AmountList(const std::array<AmountColumn, N>& amounts)
-{
-    std::string list;
-    for (const AmountColumn& c : amounts)
-        list += ", r." + std::string(c.key);
-    return list;
-}
-
-void BindFilter(Statement& rows, const RowFilter& filter)
-{
-    rows.Bind(1, filter.company).Bind(2, IncomeMonthKey(filter.from)).Bind(3, IncomeMonthKey(filter.to));
-    if (filter.person != 0)
-        rows.Bind(4, filter.person);
-}
-
-void ReadPerson(const Statement& row, IncomePerson& out)
-{
-    out.idType = row.Text(0);
-    out.idNumber = row.Text(1);
-    out.name = row.Text(2);
-    out.employeeNumber = row.Text(3);
-}
-
-// Amounts from column `first` on, as the import kept them within range.
-template <std::size_t N> std::array<Cents, N> AmountsOf(const Statement& row, int first, const fs::path& path)
-{
-    std::array<Cents, N> amounts{};
-    for (std::size_t a = 0; a < N; ++a) {
-        amounts[a] = row.Int(first + static_cast<int>(a));
-        if (amounts[a] < 0 || amounts[a] > iit::kMaxMoney)
-            throw LedgerError(Described(path) + " 已损坏（有一行的金额无法读取）");
-    }
-    return amounts;
-}
-
-std::vector<BonusLine> ReadBonus(Connection* db, const fs::path& path, const RowFilter& filter)
-{
-    Statement rows(db, RowsSql("bonus_rows", AmountList(kBonusColumns), filter), path);
-    BindFilter(rows, filter);
     std::vector<BonusLine> out;
-    while (rows.Step()) {
+    for (store::StoredBonus& row : store::IncomeRows(db, path).Bonus(filter)) {
         BonusLine& line = out.emplace_back();
-        ReadPerson(rows, line);
-        line.month = IncomeMonthOfKey(rows.Int(4));
-        line.figures = BonusTaxOf(AmountsOf<kBonusAmountCount>(rows, 6, path));
+        static_cast<IncomePerson&>(line) = std::move(row);
+        line.month = row.month;
+        line.figures = BonusTaxOf(row.amounts);
     }
     return out;
 }
 
 // A person's rows of one 所得项目 in one month are one payment (公告2018年第61号: 一次): their
 // amounts are added before the tax, in the order of the payment's first row.
-std::vector<LabourPayment> ReadLabour(Connection* db, const fs::path& path, const RowFilter& filter)
+std::vector<LabourPayment> ReadLabour(Connection* db, const fs::path& path, const IncomeFilter& filter)
 {
-    Statement rows(db, RowsSql("labour_rows", ", r.kind" + AmountList(kLabourColumns), filter), path);
-    BindFilter(rows, filter);
     std::vector<LabourPayment> out;
     std::vector<std::array<Cents, kLabourAmountCount>> sums;
     std::map<std::tuple<std::int64_t, std::int64_t, std::string>, std::size_t> paymentOf;
-    while (rows.Step()) {
+    for (store::StoredLabour& row : store::IncomeRows(db, path).Labour(filter)) {
         const auto [at, isNew] =
-            paymentOf.try_emplace({rows.Int(4), rows.Int(5), std::string(rows.Text(6))}, out.size());
+            paymentOf.try_emplace({IncomeMonthKey(row.month), row.person, row.kind}, out.size());
         if (isNew) {
             LabourPayment& payment = out.emplace_back();
-            ReadPerson(rows, payment);
-            payment.month = IncomeMonthOfKey(rows.Int(4));
-            payment.kind = rows.Text(6);
+            payment.month = row.month;
+            payment.kind = row.kind;
+            static_cast<IncomePerson&>(payment) = std::move(row);
             sums.emplace_back();
         }
-        const std::array<Cents, kLabourAmountCount> amounts = AmountsOf<kLabourAmountCount>(rows, 7, path);
         for (std::size_t a = 0; a < kLabourAmountCount; ++a)
-            sums[at->second][a] += amounts[a];
+            sums[at->second][a] += row.amounts[a];
     }
     for (std::size_t i = 0; i < out.size(); ++i) {
         const std::optional<iit::PaymentKind> kind = LabourKind(out[i].kind);
@@ -116,22 +64,14 @@ std::vector<LabourPayment> ReadLabour(Connection* db, const fs::path& path, cons
 
 bool Ledger::HasSheet(YearMonth month, SheetKind kind) const
 {
-    if (kind == SheetKind::kWages) {
-        Statement has(db_, "SELECT 1 FROM months WHERE month = ?", path_);
-        return has.Bind(1, codec::MonthKey(CompanyId(), month)).Step();
-    }
-    Statement has(db_, "SELECT 1 FROM income_sheets WHERE company = ? AND month = ? AND kind = ?", path_);
-    return has.Bind(1, CompanyId()).Bind(2, IncomeMonthKey(month)).Bind(3, IncomeSheetKey(kind)).Step();
+    if (kind == SheetKind::kWages)
+        return store::PayRows(db_, path_).Has(CompanyId(), month);
+    return store::IncomeRows(db_, path_).Has(CompanyId(), month, kind);
 }
 
 std::vector<YearMonth> Ledger::IncomeSheetMonths() const
 {
-    Statement all(db_, "SELECT DISTINCT month FROM income_sheets WHERE company = ? ORDER BY month", path_);
-    all.Bind(1, CompanyId());
-    std::vector<YearMonth> months;
-    while (all.Step())
-        months.push_back(IncomeMonthOfKey(all.Int(0)));
-    return months;
+    return store::IncomeRows(db_, path_).Months(CompanyId());
 }
 
 std::vector<BonusLine> Ledger::MonthBonus(YearMonth month) const
@@ -159,7 +99,7 @@ std::optional<PersonIncomeYear> Ledger::PersonIncomes(int year, std::string_view
     Statement find(db_, "SELECT id FROM people WHERE company = ? AND id_number = ?", path_);
     if (!find.Bind(1, CompanyId()).Bind(2, idNumber).Step())
         return std::nullopt;
-    const RowFilter filter{CompanyId(), {year, 1}, {year, 12}, find.Int(0)};
+    const IncomeFilter filter{CompanyId(), {year, 1}, {year, 12}, find.Int(0)};
     PersonIncomeYear out;
     out.wages = PersonYear(year, idNumber);
     out.bonus = ReadBonus(db_, path_, filter);

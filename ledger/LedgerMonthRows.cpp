@@ -1,62 +1,29 @@
 // A month's sheet as it was imported, and when each person was first paid: what comparing the
 // ledger with the tax client's own records needs beside the computed report.
 #include "ledger/Ledger.h"
+#include "store/PayRows.h"
 #include "store/RowCodec.h"
-#include "store/Sql.h"
+#include "store/Sql.h" // Described
 
 namespace ledger {
 
-using namespace codec;
-using namespace sql;
-
 std::vector<PayRow> Ledger::MonthSheet(YearMonth month) const
 {
-    CheckMonth(month);
-    const std::int64_t company = CompanyId();
-    Statement rows(
-        db_,
-        "SELECT r.employee_number, r.flags, r.amounts, p.id_type, p.id_number, p.name "
-        "FROM pay_rows r JOIN people p ON p.id = r.person WHERE r.id BETWEEN ? AND ? ORDER BY r.id",
-        path_);
-    rows.Bind(1, FirstRowKey(company, month)).Bind(2, LastRowKey(company, month));
-    std::vector<PayRow> sheet;
-    while (rows.Step()) {
-        PayRow& row = sheet.emplace_back();
-        row.row = static_cast<int>(sheet.size());
-        row.employeeNumber = rows.Text(0);
-        row.lowIncome = (rows.Int(1) & kLowIncomeFlag) != 0;
-        row.firstWages = (rows.Int(1) & kFirstWagesFlag) != 0;
-        if (!UnpackAmounts(rows.Blob(2), row.amounts))
-            throw LedgerError(Described(path_) + " 已损坏（有一行的金额无法读取）");
-        row.idType = rows.Text(3);
-        row.idNumber = rows.Text(4);
-        row.name = rows.Text(5);
-    }
-    return sheet;
+    codec::CheckMonth(month);
+    return store::PayRows(db_, path_).Sheet(CompanyId(), month);
 }
 
 std::vector<PayRow> Ledger::MonthRows(YearMonth month) const
 {
-    CheckMonth(month);
+    codec::CheckMonth(month);
     if (!HasSheet(month, SheetKind::kWages))
-        throw LedgerError(Described(path_) + " 没有 " + YearMonthText(month) + " 月的数据");
+        throw LedgerError(sql::Described(path_) + " 没有 " + YearMonthText(month) + " 月的数据");
     return MonthSheet(month);
 }
 
 std::map<std::string, YearMonth, std::less<>> Ledger::FirstMonthsPaid() const
 {
-    const std::int64_t company = CompanyId();
-    // A row's key starts with its month's (RowCodec.h): the smallest key is the first month.
-    Statement first(db_,
-                    "SELECT p.id_number, min(r.id) FROM pay_rows r JOIN people p ON p.id = r.person "
-                    "WHERE r.id BETWEEN ? AND ? GROUP BY p.id_number",
-                    path_);
-    first.Bind(1, company * kMonthsPerCompany * kRowsPerMonth)
-        .Bind(2, (company + 1) * kMonthsPerCompany * kRowsPerMonth - 1);
-    std::map<std::string, YearMonth, std::less<>> months;
-    while (first.Step())
-        months.emplace(std::string(first.Text(0)), MonthOfKey(first.Int(1) / kRowsPerMonth));
-    return months;
+    return store::PayRows(db_, path_).FirstMonths(CompanyId());
 }
 
 } // namespace ledger

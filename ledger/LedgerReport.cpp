@@ -11,7 +11,6 @@
 #include "payroll/PayFigures.h"
 #include "store/RowCodec.h"
 #include "store/Sql.h"
-#include "store/sqlite/YearScan.h"
 
 namespace ledger {
 
@@ -223,9 +222,9 @@ MonthReport Ledger::ReadReport(YearMonth month, std::int64_t company) const
     };
     std::unique_ptr<Connection> whoReader; // outlives the reading it serves
     std::future<std::vector<Who>> whoAhead;
-    if (db_->IsPostgres()) {
+    if (!db_->ScanInParallel(path_, ranges, decode, take)) {
         // The server reads them on connections in this transaction's snapshot; without any (the
-        // server's connections all taken), on this one.
+        // server's connections all taken, or none to be had), on this one.
         std::vector<std::unique_ptr<Connection>> readers = OpenReaders(db_, path_);
         if (readers.size() > 1) {
             whoReader = std::move(readers.back());
@@ -236,8 +235,7 @@ MonthReport Ledger::ReadReport(YearMonth month, std::int64_t company) const
             ScanOneByOne(db_, path_, ranges, decode, take);
         else
             ScanMonths(readers, path_, ranges, decode, take);
-    } else
-        ScanMonths(path_, ranges, decode, kBusyMilliseconds, take);
+    }
     std::vector<Who> whos = whoAhead.valid() ? whoAhead.get() : readWho(db_);
     std::size_t i = 0;
     for (; i < report.people.size() && i < whos.size(); ++i) {

@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "ledger/Ledger.h"
 #include "store/Sql.h"
 
 namespace ledger::history {
@@ -112,7 +111,7 @@ void Record(Connection* db, const fs::path& path, const Entry& entry)
     // On a server the record is the server's to write (who and when too): clerks cannot add to it
     // but through its function, for their own employers.
     Statement add(db,
-                  db->IsPostgres()
+                  db->Behaviour().serverKeepsRecord
                       ? "SELECT talvex_record(?::text, ?::bigint, ?::text, ?::text, ?::text, ?::bigint)"
                       : "INSERT INTO history(action, company, month, file, sha256, rows, at, who) "
                         "VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
@@ -129,28 +128,24 @@ void Record(Connection* db, const fs::path& path, const Entry& entry)
         add.Bind(5, OneLine(entry.sha256));
     if (entry.rows)
         add.Bind(6, *entry.rows);
-    if (!db->IsPostgres())
+    if (!db->Behaviour().serverKeepsRecord)
         add.Bind(7, UtcNow()).Bind(8, db->Who());
     add.Step();
 }
 
-} // namespace ledger::history
-
-namespace ledger {
-
-std::vector<HistoryEntry> Ledger::History() const
+std::vector<HistoryEntry> Read(Connection* db, const fs::path& path, std::optional<std::int64_t> company)
 {
     // The employer's tax id and name as they are now: an employer made by a first import or an
     // upgrade is given its tax id later, and is the same employer.
     std::string sql = "SELECT h.at, h.who, h.action, coalesce(c.tax_id, ''), coalesce(c.name, ''), "
                       "coalesce(h.month, ''), coalesce(h.file, ''), coalesce(h.sha256, ''), h.rows, "
                       "h.rows IS NULL FROM history h LEFT JOIN companies c ON c.id = h.company";
-    if (chosen_)
+    if (company)
         sql += " WHERE h.company = ? OR h.company IS NULL"; // an upgrade is every employer's
     sql += " ORDER BY h.id";
-    sql::Statement each(db_, sql, path_);
-    if (chosen_)
-        each.Bind(1, *chosen_);
+    Statement each(db, sql, path);
+    if (company)
+        each.Bind(1, *company);
     std::vector<HistoryEntry> out;
     while (each.Step()) {
         HistoryEntry e;
@@ -168,4 +163,4 @@ std::vector<HistoryEntry> Ledger::History() const
     return out;
 }
 
-} // namespace ledger
+} // namespace ledger::history

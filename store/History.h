@@ -8,10 +8,32 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "payroll/Employer.h"
 
 namespace ledger::sql {
 class Connection;
 }
+
+namespace ledger {
+
+// One line of the ledger's record of what was done (Ledger::History).
+struct HistoryEntry {
+    std::string when; // UTC, ISO 8601: 2025-01-31T08:00:00Z
+    std::string who; // the login name, or the database role
+    // "import", "replace", "opening", "upgrade", "grant" or "revoke"; "import-bonus",
+    // "replace-bonus", "import-labour" and "replace-labour" for the month's other sheets
+    std::string action;
+    Company company; // tax id and name as they are now (city not filled); empty for an upgrade
+    std::string month; // YYYY-MM; empty for an upgrade
+    std::string file; // the sheet's file name (the role, for a grant or revoke), and the SHA-256 of
+        // its bytes; empty for an upgrade
+    std::string sha256;
+    std::optional<std::size_t> rows; // the rows imported; none for an upgrade
+};
+
+} // namespace ledger
 
 namespace ledger::history {
 
@@ -38,5 +60,9 @@ std::string UtcNow();
 // Adds `entry`, by the connection's Who() (the login name, or the database role) and at the
 // current UTC time, in the caller's transaction.
 void Record(sql::Connection* db, const std::filesystem::path& path, const Entry& entry);
+
+// The record, oldest first: every line, or `company`'s and the upgrades (every employer's).
+std::vector<HistoryEntry> Read(sql::Connection* db, const std::filesystem::path& path,
+                               std::optional<std::int64_t> company);
 
 } // namespace ledger::history

@@ -108,7 +108,7 @@ enum class NewPeople { kItself, kCopied, kFunction };
 
 inline NewPeople HowPeopleAdded(Connection* db, const fs::path& path)
 {
-    if (!db->IsPostgres())
+    if (!db->Behaviour().serverAddsPeople)
         return NewPeople::kItself;
     Statement may(db,
                   "SELECT has_table_privilege('people', 'INSERT') AND NOT row_security_active('people') AND "

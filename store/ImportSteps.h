@@ -13,9 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/Money.h"
+#include "formats/PaySheet.h"
+#include "payroll/Import.h"
+#include "payroll/YearMonth.h"
 #include "store/History.h"
 #include "store/ImportPeople.h"
-#include "ledger/Ledger.h"
 #include "store/Sql.h"
 #include "core/TextIndex.h"
 #include "payroll/ImportChecks.h"
@@ -35,13 +38,9 @@ inline ImportResult RefusedRows(ImportResult result, std::vector<BadRow> bad)
     return result;
 }
 
-// Rows are written this many to a statement: its start and end, and its checks, once for them all.
-// 128 rows of five values keep under the 999 parameters that any SQLite build allows.
+// Rows are written many to a statement (the dialect's batchRows): its start and end, and its
+// checks, once for them all. An import looks whether to go on every this many rows.
 inline constexpr std::size_t kBatch = 128;
-// A server takes up to 65,535: fewer, longer statements save its parsing and the round trips.
-// Quicker still is its bulk way (COPY), where it takes one: not for a clerk, to whom the table's
-// row-level security applies.
-inline constexpr std::size_t kServerBatch = 2048;
 
 inline std::string InsertSql(std::string_view head, int values, std::size_t rows)
 {
@@ -73,7 +72,7 @@ bool InsertRows(Connection* db, const fs::path& path, std::string_view head, int
         rows.Finish();
         return true;
     }
-    const std::size_t batch = db->IsPostgres() ? kServerBatch : kBatch;
+    const std::size_t batch = db->Behaviour().batchRows;
     std::optional<Statement> full;
     for (std::size_t i = 0; i < count; i += batch) {
         for (std::size_t at = i; at < std::min(i + batch, count); at += kBatch)
@@ -160,7 +159,8 @@ void AddNewPeople(Connection* db, const fs::path& path, std::int64_t company, co
             ids[fresh[i].row] = next + static_cast<std::int64_t>(i);
         return;
     }
-    const std::int64_t next = db->IsPostgres() ? ServerIds(db, path, fresh.size()) : [&] {
+    // Where a server's function may add people too, their ids come from its sequence.
+    const std::int64_t next = db->Behaviour().serverAddsPeople ? ServerIds(db, path, fresh.size()) : [&] {
         Statement most(db, "SELECT coalesce(max(id), 0) FROM people", path);
         most.Step();
         return most.Int(0) + 1;

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ledger/Ledger.h"
+#include "payroll/Import.h" // SheetKind
+#include "payroll/YearMonth.h"
 
 namespace ledger {
 

@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "store/postgres/Postgres.h"
-
 namespace ledger::schema {
 
 namespace fs = std::filesystem;
@@ -66,14 +64,14 @@ void ToVersion6(Connection* db, const fs::path& path)
                 .Bind(5, run.items[i].kind)
                 .Run();
     Execute(db, "UPDATE run_months SET items = '';\n", path);
-    if (db->IsPostgres())
-        Execute(db, kPostgresVersion6, path);
+    if (const char* constraints = db->Behaviour().runItemConstraints)
+        Execute(db, constraints, path);
 }
 
 void ToVersion7(Connection* db, const fs::path& path)
 {
-    if (db->IsPostgres())
-        Execute(db, kPostgresVersion7, path);
+    if (const char* checks = db->Behaviour().rowChecks)
+        Execute(db, checks, path);
 }
 
 } // namespace ledger::schema

@@ -20,7 +20,6 @@
 #include "store/History.h"
 #include "store/Migrations.h"
 #include "formats/PaySheet.h"
-#include "store/postgres/Postgres.h"
 #include "store/Sql.h"
 
 namespace ledger::schema {
@@ -61,16 +60,11 @@ constexpr const char* kVersion2 =
     "ALTER TABLE openings_v2 RENAME TO openings;\n"
     "CREATE TABLE history(id INTEGER PRIMARY KEY, at TEXT NOT NULL, who TEXT NOT NULL, "
     "action TEXT NOT NULL, company INTEGER, month TEXT, file TEXT, sha256 TEXT, rows INTEGER);\n";
-constexpr const char* kSqliteHistoryTriggers =
-    "CREATE TRIGGER history_kept BEFORE UPDATE ON history "
-    "BEGIN SELECT RAISE(ABORT, 'the record of what was done is never changed'); END;\n"
-    "CREATE TRIGGER history_not_removed BEFORE DELETE ON history "
-    "BEGIN SELECT RAISE(ABORT, 'the record of what was done is never changed'); END;\n";
 
 void ToVersion2(Connection* db, const fs::path& path)
 {
     Execute(db, kVersion2, path);
-    Execute(db, db->IsPostgres() ? kPostgresHistoryTriggers : kSqliteHistoryTriggers, path);
+    Execute(db, db->Behaviour().historyTriggers, path);
     Statement any(db, "SELECT EXISTS(SELECT 1 FROM months) OR EXISTS(SELECT 1 FROM openings)", path);
     any.Step();
     if (any.Int(0) == 0)
@@ -172,8 +166,8 @@ void ToVersion5(Connection* db, const fs::path& path)
     Execute(db, kVersion5, path);
     // On a server each row is tied to its employer and person by the server's own constraints,
     // so that no clerk's row can point at, or take the key of, another employer's.
-    if (db->IsPostgres())
-        Execute(db, kPostgresVersion5, path);
+    if (const char* constraints = db->Behaviour().employerConstraints)
+        Execute(db, constraints, path);
 }
 
 // Upgrades are added here, each a function from its version to the next, and never changed once
@@ -198,17 +192,7 @@ const std::vector<Migration>& OwnMigrations()
 }
 
 // PRAGMA user_version, or -1 when the file cannot be read as a database.
-int UserVersion(Connection* connection)
-{
-    sqlite3* db = connection->Sqlite();
-    sqlite3_stmt* stmt = nullptr;
-    int version = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        version = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
-    return version;
-}
+int UserVersion(Connection* connection) { return connection->SchemaVersion(); }
 
 std::int64_t TableCount(Connection* db, const fs::path& path)
 {
@@ -311,36 +295,12 @@ void Upgrade(Connection* db, const fs::path& path, std::span<const Migration> mi
 
 std::vector<std::string> Damage(Connection* db, const fs::path& path, DamageCheck how)
 {
-    sqlite3* sqlite = db->Sqlite();
-    std::vector<std::string> found;
-    sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(sqlite,
-                                how == DamageCheck::kQuick ? "PRAGMA quick_check" : "PRAGMA integrity_check",
-                                -1, &check, nullptr);
-    if (rc == SQLITE_OK)
-        while ((rc = sqlite3_step(check)) == SQLITE_ROW)
-            if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) {
-                // The first problem comes after a heading naming the database: there is one.
-                std::string_view line = text;
-                if (line.starts_with("*** in database ") && line.find('\n') != std::string_view::npos)
-                    line.remove_prefix(line.find('\n') + 1);
-                found.emplace_back(line);
-            }
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-        sqlite3_finalize(check);
-        throw LedgerError(Described(path) + " 正被另一个程序使用，请稍后再试");
-    }
-    if (rc != SQLITE_OK && rc != SQLITE_DONE)
-        found.emplace_back(sqlite3_errmsg(sqlite)); // too damaged to be looked through
-    sqlite3_finalize(check);
-    if (found.size() == 1 && found.front() == "ok")
-        found.clear();
-    return found;
+    return db->CheckPages(how == DamageCheck::kFull, path).value_or(std::vector<std::string>());
 }
 
-std::string FirstCompanyName(Connection* db, const fs::path& path)
+std::string FirstCompanyName(Connection* db, const fs::path& /*path*/)
 {
-    const std::string named = db->IsPostgres() ? DatabaseName(path.string()) : path.stem().string();
+    const std::string& named = db->Name();
     // A file's name may hold what an employer's may not (a line end, U+202E): those are left out.
     std::string name;
     for (std::size_t i = 0; i < named.size();) {
@@ -353,15 +313,7 @@ std::string FirstCompanyName(Connection* db, const fs::path& path)
     return name.empty() ? "扣缴单位" : name;
 }
 
-void SetVersion(Connection* db, int version, const fs::path& path)
-{
-    if (db->IsPostgres()) {
-        Statement set(db, "UPDATE talvex_version SET version = ?", path);
-        set.Bind(1, version).Run();
-    } else {
-        Execute(db, ("PRAGMA user_version = " + std::to_string(version)).c_str(), path);
-    }
-}
+void SetVersion(Connection* db, int version, const fs::path& path) { db->SetSchemaVersion(version, path); }
 
 void RunMigrations(Connection* db, const fs::path& path, std::span<const Migration> migrations, int from)
 {
@@ -408,14 +360,13 @@ void CreateEmptyFile(const fs::path& path)
     ::close(fd);
 }
 
-void Prepare(Connection* db, const fs::path& path, Ledger::OpenMode mode,
-             std::span<const Migration> migrations)
+void Prepare(Connection* db, const fs::path& path, OpenMode mode, std::span<const Migration> migrations)
 {
     const int target = Version(migrations);
     int version = UserVersion(db);
     if (version < 0)
-        Refuse(path, std::string("不是 Talvex 账本，或已损坏（") + sqlite3_errmsg(db->Sqlite()) + "）");
-    if (version == 0 && mode == Ledger::OpenMode::kExisting)
+        Refuse(path, "不是 Talvex 账本，或已损坏（" + db->LastError() + "）");
+    if (version == 0 && mode == OpenMode::kExisting)
         Refuse(path,
                TableCount(db, path) == 0 ? "还不是账本（只有导入工资表或期初数时才建立账本）"
                                          : "是 SQLite 数据库，但不是 Talvex 账本");

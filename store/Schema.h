@@ -2,14 +2,12 @@
 // The ledger file's schema: making a new ledger, checking an existing one, and bringing one of
 // an older version up to this Talvex's, one upgrade at a time in one transaction after copying
 // the file aside. Only the ledger's own files include it.
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "ledger/Ledger.h"
+#include "store/Store.h"
 
 namespace ledger::schema {
 
@@ -28,11 +26,12 @@ void CreateEmptyFile(const std::filesystem::path& path);
 // file gets the schema (kCreate only), and an older ledger is checked throughout (Damage) and
 // upgraded. Throws LedgerError, the file as it was, for a damaged file, one that is not a ledger,
 // one from a newer Talvex, or an upgrade that failed.
-void Prepare(sql::Connection* db, const std::filesystem::path& path, Ledger::OpenMode mode,
+void Prepare(sql::Connection* db, const std::filesystem::path& path, OpenMode mode,
              std::span<const Migration> migrations);
 
-// SQLite's own check of every page of the file, each problem found a line; nothing when the file
-// is sound. kQuick leaves out whether each index holds its table's rows.
+// The file's own check of every page (Connection::CheckPages), each problem found a line; nothing
+// when the file is sound, or for a server's database. kQuick leaves out whether each index holds
+// its table's rows.
 enum class DamageCheck { kQuick, kFull };
 std::vector<std::string> Damage(sql::Connection* db, const std::filesystem::path& path, DamageCheck how);
 

@@ -1,19 +1,24 @@
 #pragma once
-// The ledger's few ways of speaking to its database: a connection (an SQLite file, or a
-// PostgreSQL database where the build has libpq), a prepared statement that throws LedgerError
-// naming the ledger, a script run, an import's page cache and a write transaction. SQL written
-// here is portable: `?` placeholders, INTEGER/TEXT/BLOB, ON CONFLICT; the PostgreSQL side turns
-// `?` into `$n`, INTEGER into BIGINT and BLOB into BYTEA. Only the ledger's own files include it.
-#include <sqlite3.h>
-
+// The ledger's few ways of speaking to its database: a connection (an SQLite file, store/sqlite/,
+// or a PostgreSQL database, the module in store/postgres/), a prepared statement that throws
+// LedgerError naming the ledger, a script run, an import's page cache and a write transaction.
+// No driver's handle is handed out: what one database does otherwise than the other is its
+// connection's Dialect or a member of the connection. SQL written here is portable: `?`
+// placeholders, INTEGER/TEXT/BLOB, ON CONFLICT; the PostgreSQL side turns `?` into `$n`, INTEGER
+// into BIGINT and BLOB into BYTEA. Only the store's and the use cases' own files include it.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
-#include "ledger/Ledger.h"
+#include "store/MonthScan.h"
+#include "store/Store.h"
 
 namespace ledger::sql {
 
@@ -24,13 +29,42 @@ inline std::string Described(const fs::path& path) { return "账本 " + path.str
 // Another program importing into the same ledger holds it this long at most before we give up.
 inline constexpr int kBusyMilliseconds = 2000;
 
-// A prepared statement of a database other than SQLite; SQLite's own is called directly, so an
-// import's million binds cost no virtual call. Texts and blobs are copied when bound.
+// What a database does its own way, filled in by its connection: callers ask what it does,
+// never which one it is.
+struct Dialect {
+    // Rows written by one multi-row INSERT, and the most parameters one statement may carry.
+    std::size_t batchRows = 0;
+    std::size_t maxParameters = 0;
+    // Clerks import at once: the server's function matches an import's people and adds the new
+    // ones (talvex_people).
+    bool serverAddsPeople = false;
+    // The record is the server's to write, who and when too (talvex_record).
+    bool serverKeepsRecord = false;
+    // Employers are granted to the database's roles, and row-level security keeps each clerk to
+    // its own (roster grant); a file's mode is its access control.
+    bool grants = false;
+    // The ledger's files on this machine: its name with each of these after it (a file's journal
+    // beside it); none for a server's database.
+    std::span<const char* const> fileSuffixes;
+    // The record's triggers (the version-2 upgrade's), and what the version-5 upgrade adds that
+    // only this database enforces (null: nothing).
+    const char* historyTriggers = "";
+    const char* employerConstraints = nullptr;
+    // And what the version-6 upgrade adds that only this database enforces (null: nothing).
+    const char* runItemConstraints = nullptr;
+    // And the version-7 upgrade's statement checks of a month's rows, counted over all of a
+    // statement's rows at once (null: nothing, a file's foreign keys check them).
+    const char* rowChecks = nullptr;
+};
+
+// A prepared statement, the connection's own kind. Texts bound by Bind are copied; by BindStatic
+// and BindBlob they may be kept as they are (until the next Reset), where the database can.
 class BackendStatement {
 public:
     virtual ~BackendStatement() = default;
     virtual void Bind(int i, std::int64_t value) = 0;
     virtual void Bind(int i, std::string_view text) = 0;
+    virtual void BindStatic(int i, std::string_view text) { Bind(i, text); }
     virtual void BindBlob(int i, std::string_view bytes) = 0;
     virtual bool Step() = 0;
     virtual void Reset(bool clearBindings) = 0;
@@ -41,25 +75,20 @@ public:
     virtual void Finish() {}
 };
 
-// One open database. SQLite's handle is at hand (Sqlite()) for the few things only it has; every
-// other difference is a member here.
+// One open database. Every member is defined here or pure, so that the PostgreSQL module builds
+// on this class without the store's library.
 class Connection {
 public:
     virtual ~Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // The SQLite handle; null for PostgreSQL.
-    sqlite3* Sqlite() const { return sqlite_; }
-    bool IsPostgres() const { return sqlite_ == nullptr; }
+    const Dialect& Behaviour() const { return dialect_; }
+    // The ledger's own name, which its first employer is given: the file's, or the database's.
+    const std::string& Name() const { return name_; }
 
-    // A statement for another database (never called for SQLite). Every member is defined here or
-    // pure, so that the PostgreSQL module (Postgres.h) builds on this class without the ledger's
-    // library.
-    virtual std::unique_ptr<BackendStatement> Prepare(const std::string&, const fs::path& path)
-    {
-        throw LedgerError(Described(path) + " 无法读取：no statements of this kind");
-    }
+    // Throws LedgerError ("无法读取") naming the ledger.
+    virtual std::unique_ptr<BackendStatement> Prepare(const std::string& sql, const fs::path& path) = 0;
     // The same for a statement whose columns are all the tables' own integers, texts and blobs
     // (PlainColumns below): a server may send them in its binary form, which reads quicker.
     virtual std::unique_ptr<BackendStatement> PreparePlain(const std::string& sql, const fs::path& path)
@@ -89,20 +118,37 @@ public:
     // Inside a write transaction: holds the employer against other writers until it ends. SQLite's
     // write transaction holds the whole file already.
     virtual void LockCompany(std::int64_t, const fs::path&) {}
+    // The schema's version as the database keeps it; -1 when it cannot be read as a database at
+    // all, LastError() saying why. Set inside the upgrade's transaction.
+    virtual int SchemaVersion() = 0;
+    virtual void SetSchemaVersion(int version, const fs::path& path) = 0;
+    // The database's own words for what failed last.
+    virtual std::string LastError() const = 0;
+    // The database's own check of every page of the file, each problem found a line, none when it
+    // is sound; `full` also looks whether each index holds its table's rows. Nothing where the
+    // pages are a server's to check.
+    virtual std::optional<std::vector<std::string>> CheckPages(bool /*full*/, const fs::path&)
+    {
+        return std::nullopt;
+    }
+    // An import's page cache, while `on` (ImportCache below).
+    virtual void UseImportCache(bool /*on*/) {}
+    // Reads the months' rows on workers of its own, where the database is quicker so (a file read
+    // on several connections at once, inside the caller's read transaction; see YearScan.h);
+    // false where the caller is to read them in turn on this connection.
+    virtual bool ScanInParallel(const fs::path&, std::span<const KeyRange>, const RowDecoder&,
+                                const MonthRowsTaker&)
+    {
+        return false;
+    }
 
 protected:
-    explicit Connection(sqlite3* sqlite) : sqlite_(sqlite) {}
+    Connection(const Dialect& dialect, std::string name) : dialect_(dialect), name_(std::move(name)) {}
 
 private:
-    sqlite3* sqlite_;
+    Dialect dialect_;
+    std::string name_;
 };
-
-// Why a call on an SQLite file failed, naming the ledger: "已损坏（…）" for a page SQLite's own
-// checks refused, else `what` ("无法读取") and SQLite's message.
-std::string FailureText(sqlite3* db, const fs::path& path, std::string_view what);
-// Nothing reads the whole file on opening (a command's time would grow with every employer's
-// data): each page is checked as it is read instead, and a damaged one refused before it is used.
-void CheckPagesAsRead(sqlite3* db);
 
 // An SQLite file, opened read-write (never created here); throws LedgerError.
 std::unique_ptr<Connection> OpenSqlite(const fs::path& path);
@@ -113,134 +159,54 @@ struct PlainColumns {};
 
 class Statement {
 public:
+    Statement(Connection* db, const std::string& sql, const fs::path& path) : impl_(db->Prepare(sql, path)) {}
     Statement(Connection* db, const std::string& sql, const fs::path& path, PlainColumns)
-        : Statement(db, sql, path, true)
+        : impl_(db->PreparePlain(sql, path))
     {}
-    Statement(Connection* db, const std::string& sql, const fs::path& path) : Statement(db, sql, path, false)
-    {}
-    Statement(std::unique_ptr<BackendStatement> other, const fs::path& path)
-        : db_(nullptr), path_(path), other_(std::move(other))
-    {}
-    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(std::unique_ptr<BackendStatement> impl, const fs::path& /*path*/) : impl_(std::move(impl)) {}
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     Statement& Bind(int i, std::int64_t value)
     {
-        if (other_)
-            other_->Bind(i, value);
-        else
-            sqlite3_bind_int64(stmt_, i, value);
+        impl_->Bind(i, value);
         return *this;
     }
     Statement& Bind(int i, std::string_view text)
     {
-        if (other_)
-            other_->Bind(i, text);
-        else
-            sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        impl_->Bind(i, text);
         return *this;
     }
     // True while there is a row.
-    bool Step()
-    {
-        if (other_)
-            return other_->Step();
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc == SQLITE_DONE)
-            return false;
-        sqlite3_reset(stmt_);
-        Fail(rc == SQLITE_BUSY ? "正被另一个程序使用" : "无法使用");
-    }
+    bool Step() { return impl_->Step(); }
     void Run()
     {
         Step();
         Reset();
     }
-    void Reset()
-    {
-        if (other_) {
-            other_->Reset(true);
-            return;
-        }
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
+    void Reset() { impl_->Reset(true); }
     // Ends a bulk statement (Connection::PrepareBulk).
-    void Finish()
-    {
-        if (other_)
-            other_->Finish();
-    }
+    void Finish() { impl_->Finish(); }
     // For the next row of a loop that binds every parameter each time: no bindings to clear.
-    void Again()
-    {
-        if (other_)
-            other_->Reset(false);
-        else
-            sqlite3_reset(stmt_);
-    }
+    void Again() { impl_->Reset(false); }
     // Bound as it is, not copied: the text must stay until the next Reset or Again.
     Statement& BindStatic(int i, std::string_view text)
     {
-        if (other_)
-            other_->Bind(i, text);
-        else
-            sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        impl_->BindStatic(i, text);
         return *this;
     }
     // Bound as it is: the bytes must stay until the next Reset.
     Statement& BindBlob(int i, std::string_view bytes)
     {
-        if (other_)
-            other_->BindBlob(i, bytes);
-        else
-            sqlite3_bind_blob(stmt_, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+        impl_->BindBlob(i, bytes);
         return *this;
     }
-    std::int64_t Int(int column) const
-    {
-        return other_ ? other_->Int(column) : sqlite3_column_int64(stmt_, column);
-    }
-    std::string_view Blob(int column) const
-    {
-        if (other_)
-            return other_->Blob(column);
-        const void* data = sqlite3_column_blob(stmt_, column);
-        return data == nullptr
-            ? std::string_view()
-            : std::string_view(static_cast<const char*>(data),
-                               static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
-    }
-    std::string_view Text(int column) const
-    {
-        if (other_)
-            return other_->Text(column);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return text == nullptr
-            ? std::string_view()
-            : std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
-    }
+    std::int64_t Int(int column) const { return impl_->Int(column); }
+    std::string_view Blob(int column) const { return impl_->Blob(column); }
+    std::string_view Text(int column) const { return impl_->Text(column); }
 
 private:
-    Statement(Connection* db, const std::string& sql, const fs::path& path, bool plain)
-        : db_(db->Sqlite()), path_(path)
-    {
-        if (db_ == nullptr) {
-            other_ = plain ? db->PreparePlain(sql, path) : db->Prepare(sql, path);
-            return;
-        }
-        if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                               &stmt_, nullptr) != SQLITE_OK)
-            Fail("无法读取");
-    }
-    [[noreturn]] void Fail(const std::string& what) const;
-    sqlite3* db_;
-    const fs::path& path_;
-    sqlite3_stmt* stmt_ = nullptr;
-    std::unique_ptr<BackendStatement> other_;
+    std::unique_ptr<BackendStatement> impl_;
 };
 
 // Runs a script of statements; throws LedgerError ("无法写入") naming the ledger.
@@ -250,13 +216,13 @@ inline void Execute(Connection* db, const char* sql, const fs::path& path) { db-
 // file. Reading needs none of it, so the report stays small. Nothing for a server's database.
 class ImportCache {
 public:
-    explicit ImportCache(Connection* db);
-    ~ImportCache();
+    explicit ImportCache(Connection* db) : db_(db) { db_->UseImportCache(true); }
+    ~ImportCache() { db_->UseImportCache(false); }
     ImportCache(const ImportCache&) = delete;
     ImportCache& operator=(const ImportCache&) = delete;
 
 private:
-    sqlite3* db_;
+    Connection* db_;
 };
 
 // A write transaction, rolled back unless committed. In SQLite BEGIN IMMEDIATE: the write lock
@@ -264,11 +230,19 @@ private:
 // half-way.
 class Transaction {
 public:
-    Transaction(Connection* db, const fs::path& path);
-    ~Transaction();
+    Transaction(Connection* db, const fs::path& path) : db_(db), path_(path) { db->BeginWrite(path); }
+    ~Transaction()
+    {
+        if (!done_)
+            db_->Rollback();
+    }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
-    void Commit();
+    void Commit()
+    {
+        db_->Commit(path_);
+        done_ = true;
+    }
 
 private:
     Connection* db_;

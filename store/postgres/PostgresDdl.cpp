@@ -1,10 +1,12 @@
-// The portable DDL in PostgreSQL's words (Postgres.h), part of the talvex_pg module.
+// The portable DDL in PostgreSQL's words, and what only a server's schema has (Postgres.h): part
+// of the talvex_pg module, its dialect.
 #include <array>
 #include <cctype>
 #include <string>
 #include <string_view>
 
 #include "store/postgres/Postgres.h"
+#include "store/Sql.h"
 
 namespace ledger::sql {
 
@@ -67,4 +69,119 @@ std::string PortableDdl(std::string_view sql)
     return out;
 }
 
+// A server takes up to 65,535 parameters: fewer, longer statements save its parsing and the
+// round trips. Quicker still is its bulk way (COPY), where it takes one: not for a clerk, to
+// whom the table's row-level security applies. Clerks import at once, so the server matches the
+// people and keeps the record; an employer's rows are its grantees'.
+Dialect PostgresDialect()
+{
+    Dialect dialect;
+    dialect.batchRows = 2048;
+    dialect.maxParameters = 65535;
+    dialect.serverAddsPeople = true;
+    dialect.serverKeepsRecord = true;
+    dialect.grants = true;
+    dialect.historyTriggers = schema::kPostgresHistoryTriggers;
+    dialect.employerConstraints = schema::kPostgresVersion5;
+    dialect.runItemConstraints = schema::kPostgresVersion6;
+    dialect.rowChecks = schema::kPostgresVersion7;
+    return dialect;
+}
+
 } // namespace ledger::sql
+
+namespace ledger::schema {
+
+const char* const kPostgresHistoryTriggers =
+    "CREATE FUNCTION talvex_history_kept() RETURNS trigger LANGUAGE plpgsql AS $$ "
+    "BEGIN RAISE EXCEPTION 'the record of what was done is never changed'; END $$;\n"
+    "CREATE TRIGGER history_kept BEFORE UPDATE OR DELETE ON history "
+    "FOR EACH ROW EXECUTE FUNCTION talvex_history_kept();\n"
+    "CREATE TRIGGER history_not_emptied BEFORE TRUNCATE ON history "
+    "FOR EACH STATEMENT EXECUTE FUNCTION talvex_history_kept();\n"
+    // Who did it is the role that connected, whatever a clerk's own INSERT says.
+    "CREATE FUNCTION talvex_history_who() RETURNS trigger LANGUAGE plpgsql AS $$ "
+    "BEGIN NEW.who := session_user; RETURN NEW; END $$;\n"
+    "CREATE TRIGGER history_who BEFORE INSERT ON history "
+    "FOR EACH ROW EXECUTE FUNCTION talvex_history_who();\n";
+
+// A big table's rows are checked against their employer and person once a statement, over all the
+// rows it wrote: a foreign key checks (and locks) the person row by row, which nearly doubled an
+// import's time. The check runs as the writer, so a clerk's rows are checked against the people
+// of its own employers, the only ones it sees.
+const char* const kPostgresVersion5 =
+    "ALTER TABLE pay_rows ALTER COLUMN company DROP DEFAULT;\n"
+    "ALTER TABLE months ALTER COLUMN company DROP DEFAULT;\n"
+    // The people's table was made again: its ids go on after the last.
+    "SELECT setval(pg_get_serial_sequence('people', 'id'), (SELECT coalesce(max(id), 0) + 1 FROM people), "
+    "false);\n"
+    // Each with the ledger's schema before a session's temporary one, so that a table a clerk makes
+    // named people or companies is never what a row is checked against.
+    "CREATE FUNCTION talvex_rows_people() RETURNS trigger LANGUAGE plpgsql SET search_path = public, pg_temp "
+    "AS $$ BEGIN "
+    "IF EXISTS (SELECT 1 FROM written w WHERE NOT EXISTS (SELECT 1 FROM public.people p "
+    "WHERE p.company = w.company AND p.id = w.person)) THEN "
+    "RAISE EXCEPTION 'a row of % names no person of its employer', TG_TABLE_NAME "
+    "USING ERRCODE = 'foreign_key_violation'; END IF; RETURN NULL; END $$;\n"
+    "CREATE FUNCTION talvex_rows_employer() RETURNS trigger LANGUAGE plpgsql SET search_path = public, "
+    "pg_temp "
+    "AS $$ BEGIN "
+    "IF EXISTS (SELECT 1 FROM written w WHERE NOT EXISTS (SELECT 1 FROM public.companies c "
+    "WHERE c.id = w.company)) "
+    "THEN RAISE EXCEPTION 'a row of % names no employer', TG_TABLE_NAME "
+    "USING ERRCODE = 'foreign_key_violation'; END IF; RETURN NULL; END $$;\n"
+    "REVOKE ALL ON FUNCTION talvex_rows_people() FROM PUBLIC;\n"
+    "REVOKE ALL ON FUNCTION talvex_rows_employer() FROM PUBLIC;\n"
+    "DO $$ DECLARE t text; BEGIN "
+    "FOREACH t IN ARRAY ARRAY['pay_rows', 'openings', 'bonus_rows', 'labour_rows', 'run_rows'] LOOP "
+    "EXECUTE format('CREATE TRIGGER %I AFTER INSERT ON %I REFERENCING NEW TABLE AS written FOR EACH "
+    "STATEMENT "
+    "EXECUTE FUNCTION %I()', t || '_added', t, CASE WHEN t = 'run_rows' THEN 'talvex_rows_employer' "
+    "ELSE 'talvex_rows_people' END); "
+    "EXECUTE format('CREATE TRIGGER %I AFTER UPDATE ON %I REFERENCING NEW TABLE AS written FOR EACH "
+    "STATEMENT "
+    "EXECUTE FUNCTION %I()', t || '_changed', t, CASE WHEN t = 'run_rows' THEN "
+    "'talvex_rows_employer' ELSE 'talvex_rows_people' END); "
+    "END LOOP; END $$;\n"
+    "ALTER TABLE pay_rows ADD CHECK (id >= company * 10000000000000 AND id < (company + 1) * "
+    "10000000000000);\n"
+    "ALTER TABLE months ADD FOREIGN KEY (company) REFERENCES companies(id), "
+    "ADD CHECK (month >= company * 1000000 AND month < (company + 1) * 1000000);\n"
+    "ALTER TABLE income_sheets ADD FOREIGN KEY (company) REFERENCES companies(id);\n"
+    "ALTER TABLE payrun_settings ADD FOREIGN KEY (company) REFERENCES companies(id);\n"
+    "ALTER TABLE pay_items ADD FOREIGN KEY (company) REFERENCES companies(id);\n"
+    "ALTER TABLE run_months ADD FOREIGN KEY (company) REFERENCES companies(id), "
+    "ADD CHECK (month >= company * 1000000 AND month < (company + 1) * 1000000);\n"
+    "ALTER TABLE run_rows ADD CHECK (id >= company * 10000000000000 AND id < (company + 1) * "
+    "10000000000000);\n"
+    "ALTER TABLE history ADD FOREIGN KEY (company) REFERENCES companies(id);\n"
+    // A new ledger's grants are made after its schema, with their key.
+    "DO $$ BEGIN IF to_regclass('grants') IS NOT NULL THEN "
+    "ALTER TABLE grants ADD FOREIGN KEY (company) REFERENCES companies(id); END IF; END $$;\n"
+    // Whether an employer a clerk cannot see is there at all is not the clerk's to know.
+    "DROP FUNCTION IF EXISTS talvex_company_known(text);\n";
+
+const char* const kPostgresVersion6 =
+    "ALTER TABLE run_items ADD FOREIGN KEY (company) REFERENCES companies(id), "
+    "ADD CHECK (month >= company * 1000000 AND month < (company + 1) * 1000000);\n";
+
+// The checks counted over all the statement's rows, not asked whether one row fails: asked that,
+// the planner looks each row's person up in the index (100,000 lookups for a month), where one
+// hash of the people of the rows' employer is half the time. Each statement's check is planned
+// for its own rows (not once a session, as a function's query is): a small one is still looked up
+// row by row.
+const char* const kPostgresVersion7 =
+    "CREATE OR REPLACE FUNCTION talvex_rows_people() RETURNS trigger LANGUAGE plpgsql "
+    "SET search_path = public, pg_temp SET work_mem = '64MB' AS $$ DECLARE missing bigint; BEGIN "
+    "EXECUTE 'SELECT count(*) FROM written w WHERE NOT EXISTS (SELECT 1 FROM public.people p "
+    "WHERE p.company = w.company AND p.id = w.person)' INTO missing; "
+    "IF missing > 0 THEN RAISE EXCEPTION 'a row of % names no person of its employer', TG_TABLE_NAME "
+    "USING ERRCODE = 'foreign_key_violation'; END IF; RETURN NULL; END $$;\n"
+    "CREATE OR REPLACE FUNCTION talvex_rows_employer() RETURNS trigger LANGUAGE plpgsql "
+    "SET search_path = public, pg_temp SET work_mem = '64MB' AS $$ DECLARE missing bigint; BEGIN "
+    "EXECUTE 'SELECT count(*) FROM written w WHERE NOT EXISTS (SELECT 1 FROM public.companies c "
+    "WHERE c.id = w.company)' INTO missing; "
+    "IF missing > 0 THEN RAISE EXCEPTION 'a row of % names no employer', TG_TABLE_NAME "
+    "USING ERRCODE = 'foreign_key_violation'; END IF; RETURN NULL; END $$;\n";
+
+} // namespace ledger::schema

@@ -44,17 +44,6 @@ std::string ShownUri(std::string_view uri)
     return out;
 }
 
-std::string DatabaseName(std::string_view uri)
-{
-    const std::size_t start = uri.find("://") + 3;
-    const std::size_t slash = uri.find('/', start);
-    if (slash == std::string_view::npos)
-        return "ledger";
-    std::string_view name = uri.substr(slash + 1);
-    name = name.substr(0, name.find('?'));
-    return name.empty() ? "ledger" : std::string(name);
-}
-
 } // namespace ledger::sql
 
 namespace ledger::schema {
@@ -62,84 +51,13 @@ namespace ledger::schema {
 namespace fs = std::filesystem;
 using namespace sql;
 
-const char* const kPostgresHistoryTriggers =
-    "CREATE FUNCTION talvex_history_kept() RETURNS trigger LANGUAGE plpgsql AS $$ "
-    "BEGIN RAISE EXCEPTION 'the record of what was done is never changed'; END $$;\n"
-    "CREATE TRIGGER history_kept BEFORE UPDATE OR DELETE ON history "
-    "FOR EACH ROW EXECUTE FUNCTION talvex_history_kept();\n"
-    "CREATE TRIGGER history_not_emptied BEFORE TRUNCATE ON history "
-    "FOR EACH STATEMENT EXECUTE FUNCTION talvex_history_kept();\n"
-    // Who did it is the role that connected, whatever a clerk's own INSERT says.
-    "CREATE FUNCTION talvex_history_who() RETURNS trigger LANGUAGE plpgsql AS $$ "
-    "BEGIN NEW.who := session_user; RETURN NEW; END $$;\n"
-    "CREATE TRIGGER history_who BEFORE INSERT ON history "
-    "FOR EACH ROW EXECUTE FUNCTION talvex_history_who();\n";
+namespace {
 
-// A big table's rows are checked against their employer and person once a statement, over all the
-// rows it wrote: a foreign key checks (and locks) the person row by row, which nearly doubled an
-// import's time. The check runs as the writer, so a clerk's rows are checked against the people
-// of its own employers, the only ones it sees.
-const char* const kPostgresVersion5 =
-    "ALTER TABLE pay_rows ALTER COLUMN company DROP DEFAULT;\n"
-    "ALTER TABLE months ALTER COLUMN company DROP DEFAULT;\n"
-    // The people's table was made again: its ids go on after the last.
-    "SELECT setval(pg_get_serial_sequence('people', 'id'), (SELECT coalesce(max(id), 0) + 1 FROM people), "
-    "false);\n"
-    // Each with the ledger's schema before a session's temporary one, so that a table a clerk makes
-    // named people or companies is never what a row is checked against.
-    "CREATE FUNCTION talvex_rows_people() RETURNS trigger LANGUAGE plpgsql SET search_path = public, pg_temp "
-    "AS $$ BEGIN "
-    "IF EXISTS (SELECT 1 FROM written w WHERE NOT EXISTS (SELECT 1 FROM public.people p "
-    "WHERE p.company = w.company AND p.id = w.person)) THEN "
-    "RAISE EXCEPTION 'a row of % names no person of its employer', TG_TABLE_NAME "
-    "USING ERRCODE = 'foreign_key_violation'; END IF; RETURN NULL; END $$;\n"
-    "CREATE FUNCTION talvex_rows_employer() RETURNS trigger LANGUAGE plpgsql SET search_path = public, "
-    "pg_temp "
-    "AS $$ BEGIN "
-    "IF EXISTS (SELECT 1 FROM written w WHERE NOT EXISTS (SELECT 1 FROM public.companies c "
-    "WHERE c.id = w.company)) "
-    "THEN RAISE EXCEPTION 'a row of % names no employer', TG_TABLE_NAME "
-    "USING ERRCODE = 'foreign_key_violation'; END IF; RETURN NULL; END $$;\n"
-    "REVOKE ALL ON FUNCTION talvex_rows_people() FROM PUBLIC;\n"
-    "REVOKE ALL ON FUNCTION talvex_rows_employer() FROM PUBLIC;\n"
-    "DO $$ DECLARE t text; BEGIN "
-    "FOREACH t IN ARRAY ARRAY['pay_rows', 'openings', 'bonus_rows', 'labour_rows', 'run_rows'] LOOP "
-    "EXECUTE format('CREATE TRIGGER %I AFTER INSERT ON %I REFERENCING NEW TABLE AS written FOR EACH "
-    "STATEMENT "
-    "EXECUTE FUNCTION %I()', t || '_added', t, CASE WHEN t = 'run_rows' THEN 'talvex_rows_employer' "
-    "ELSE 'talvex_rows_people' END); "
-    "EXECUTE format('CREATE TRIGGER %I AFTER UPDATE ON %I REFERENCING NEW TABLE AS written FOR EACH "
-    "STATEMENT "
-    "EXECUTE FUNCTION %I()', t || '_changed', t, CASE WHEN t = 'run_rows' THEN "
-    "'talvex_rows_employer' ELSE 'talvex_rows_people' END); "
-    "END LOOP; END $$;\n"
-    "ALTER TABLE pay_rows ADD CHECK (id >= company * 10000000000000 AND id < (company + 1) * "
-    "10000000000000);\n"
-    "ALTER TABLE months ADD FOREIGN KEY (company) REFERENCES companies(id), "
-    "ADD CHECK (month >= company * 1000000 AND month < (company + 1) * 1000000);\n"
-    "ALTER TABLE income_sheets ADD FOREIGN KEY (company) REFERENCES companies(id);\n"
-    "ALTER TABLE payrun_settings ADD FOREIGN KEY (company) REFERENCES companies(id);\n"
-    "ALTER TABLE pay_items ADD FOREIGN KEY (company) REFERENCES companies(id);\n"
-    "ALTER TABLE run_months ADD FOREIGN KEY (company) REFERENCES companies(id), "
-    "ADD CHECK (month >= company * 1000000 AND month < (company + 1) * 1000000);\n"
-    "ALTER TABLE run_rows ADD CHECK (id >= company * 10000000000000 AND id < (company + 1) * "
-    "10000000000000);\n"
-    "ALTER TABLE history ADD FOREIGN KEY (company) REFERENCES companies(id);\n"
-    // A new ledger's grants are made after its schema, with their key.
-    "DO $$ BEGIN IF to_regclass('grants') IS NOT NULL THEN "
-    "ALTER TABLE grants ADD FOREIGN KEY (company) REFERENCES companies(id); END IF; END $$;\n"
-    // Whether an employer a clerk cannot see is there at all is not the clerk's to know.
-    "DROP FUNCTION IF EXISTS talvex_company_known(text);\n";
-
-const char* const kPostgresVersion6 =
-    "ALTER TABLE run_items ADD FOREIGN KEY (company) REFERENCES companies(id), "
-    "ADD CHECK (month >= company * 1000000 AND month < (company + 1) * 1000000);\n";
-
-const char* const kCallerMay =
+// True inside the functions below when the role that connected may work on `employer`: it is
+// granted it, or it is the ledger's owner (or a member of the owner's role).
+constexpr const char* kCallerMay =
     "(EXISTS (SELECT 1 FROM grants g WHERE g.company = employer AND g.role = session_user) OR "
     "pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = 'companies'::regclass), 'USAGE'))";
-
-namespace {
 
 // The import's people of one employer: finds each of the sheet's among that employer's, adding
 // those it has not, and gives nothing of any other employer's. The caller must be granted the
@@ -188,6 +106,50 @@ const std::string kPeopleFunction =
     "RETURN QUERY SELECT s.o, p.id, p.id_type, p.name FROM unnest(numbers) WITH ORDINALITY AS s(n, o) "
     "JOIN people p ON p.company = employer AND p.id_number = s.n; END $$;\n"
     "REVOKE ALL ON FUNCTION talvex_people(bigint, text[], text[], text[]) FROM PUBLIC;\n";
+
+// A clerk's new people of `employer`, which it has copied into its own temporary table
+// talvex_new_people(ord, id_number, id_type, name), each with its place among them (0, 1, ...):
+// added with the next ids, taken as one block as talvex_people takes them, each the block's first
+// and its place; the first id, or NULL for none. The table is read as the ledger's owner, so it
+// must be a plain table of the session's own, made by the caller, of exactly those columns:
+// nothing of the clerk's (a view, a policy, a child table) runs or is read in its place. A number
+// the employer has already is refused by the people's unique key. Made again by every upgrade, as
+// the people's function is.
+const std::string kAddPeopleFunction =
+    std::string("CREATE OR REPLACE FUNCTION talvex_add_people(employer bigint) RETURNS bigint "
+                "LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp SET work_mem = '64MB' "
+                "AS $$ DECLARE added bigint; low bigint; high bigint; first bigint; ids text := "
+                "pg_get_serial_sequence('people', 'id'); "
+                "BEGIN IF employer IS NULL OR NOT ") +
+    kCallerMay +
+    " THEN "
+    "RAISE EXCEPTION 'permission denied for employer %', employer USING ERRCODE = 'insufficient_privilege'; "
+    "END IF; "
+    "IF NOT EXISTS (SELECT 1 FROM pg_class c WHERE c.relnamespace = pg_my_temp_schema() "
+    "AND c.relname = 'talvex_new_people' AND c.relkind = 'r' AND c.relowner = (SELECT r.oid FROM pg_roles r "
+    "WHERE r.rolname = session_user) "
+    "AND NOT c.relrowsecurity AND NOT c.relhasrules AND NOT c.relhassubclass "
+    "AND (SELECT array_agg(a.attname::text ORDER BY a.attnum) FROM pg_attribute a WHERE a.attrelid = c.oid "
+    "AND a.attnum > 0 AND NOT a.attisdropped) = ARRAY['ord', 'id_number', 'id_type', 'name'] "
+    "AND (SELECT array_agg(a.atttypid ORDER BY a.attnum) FROM pg_attribute a WHERE a.attrelid = c.oid "
+    "AND a.attnum > 0 AND NOT a.attisdropped) = ARRAY['bigint'::regtype, 'text'::regtype, 'text'::regtype, "
+    "'text'::regtype]::oid[]) THEN "
+    "RAISE EXCEPTION 'no table of new people' USING ERRCODE = 'undefined_table'; END IF; "
+    "SELECT count(*), min(ord), max(ord) INTO added, low, high FROM ONLY pg_temp.talvex_new_people; "
+    "IF added = 0 THEN RETURN NULL; END IF; "
+    // Each its own place in the block: 0 to one less than their number, none twice (the ids' key
+    // refuses that), so that no id outside the block is taken.
+    "IF low IS DISTINCT FROM 0 OR high IS DISTINCT FROM added - 1 THEN "
+    "RAISE EXCEPTION 'the new people''s places are not 0 to %', added - 1 USING ERRCODE = 'check_violation'; "
+    "END IF; "
+    "PERFORM pg_advisory_lock(1414941785, 0); "
+    "BEGIN first := nextval(ids); PERFORM setval(ids, first + added - 1); "
+    "EXCEPTION WHEN OTHERS OR query_canceled THEN PERFORM pg_advisory_unlock(1414941785, 0); RAISE; END; "
+    "PERFORM pg_advisory_unlock(1414941785, 0); "
+    "INSERT INTO people(id, company, id_number, id_type, name) "
+    "SELECT first + s.ord, employer, s.id_number, s.id_type, s.name FROM ONLY pg_temp.talvex_new_people s; "
+    "RETURN first; END $$;\n"
+    "REVOKE ALL ON FUNCTION talvex_add_people(bigint) FROM PUBLIC;\n";
 
 // The record's only writer: a line is added by the server on the connected role's behalf, who
 // and when being the server's, for an employer the role may work on (a line of no employer, an
@@ -370,14 +332,14 @@ void RevokeTables(Connection* db, const fs::path& shown, std::string_view role)
     RevokePrivileges(db, shown, role);
 }
 
-void PreparePostgres(Connection* db, const fs::path& shown, Ledger::OpenMode mode,
+void PreparePostgres(Connection* db, const fs::path& shown, OpenMode mode,
                      std::span<const Migration> migrations)
 {
     const int target = Version(migrations);
     int version = ServerVersion(db, shown);
-    if (version < 0 && mode != Ledger::OpenMode::kCreate)
+    if (version < 0 && mode != OpenMode::kCreate)
         Refuse(shown, "中没有 Talvex 账本（新的账本用 roster init 建立）");
-    if (version >= 0 && mode == Ledger::OpenMode::kCreate)
+    if (version >= 0 && mode == OpenMode::kCreate)
         Refuse(shown, "已是账本");
     if (version > target)
         Refuse(shown,

@@ -25,8 +25,9 @@
 #include <string>
 #include <thread>
 
-#include "ledger/Ledger.h"
+#include "store/Store.h"
 #include "store/Sql.h"
+#include "store/sqlite/Sqlite.h"
 
 namespace ledger {
 

@@ -56,17 +56,17 @@ protected:
     {
         PagesTest::SetUp();
         ASSERT_TRUE(data.isValid());
-        oldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+        oldData = qgetenv(testenv::kDataHome);
+        qputenv(testenv::kDataHome, data.path().toLocal8Bit());
     }
 
     void TearDown() override
     {
         window.reset();
         if (oldData.isNull())
-            qunsetenv("XDG_DATA_HOME");
+            qunsetenv(testenv::kDataHome);
         else
-            qputenv("XDG_DATA_HOME", oldData);
+            qputenv(testenv::kDataHome, oldData);
         PagesTest::TearDown();
     }
 
@@ -144,7 +144,7 @@ protected:
     }
 
     std::unique_ptr<PayrollLedgerWindow> window;
-    QTemporaryDir data;
+    DataDir data;
 
 private:
     QByteArray oldData;

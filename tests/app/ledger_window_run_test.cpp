@@ -67,8 +67,8 @@ protected:
     {
         PagesTest::SetUp();
         ASSERT_TRUE(data.isValid());
-        oldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+        oldData = qgetenv(testenv::kDataHome);
+        qputenv(testenv::kDataHome, data.path().toLocal8Bit());
         QDir().mkpath(QFileInfo(HivePath()).absolutePath());
         QFile rules(QFileInfo(HivePath()).absolutePath() + QStringLiteral("/contribution-rules.json"));
         ASSERT_TRUE(rules.open(QIODevice::WriteOnly));
@@ -79,9 +79,9 @@ protected:
     {
         window.reset();
         if (oldData.isNull())
-            qunsetenv("XDG_DATA_HOME");
+            qunsetenv(testenv::kDataHome);
         else
-            qputenv("XDG_DATA_HOME", oldData);
+            qputenv(testenv::kDataHome, oldData);
         PagesTest::TearDown();
     }
 
@@ -158,7 +158,7 @@ protected:
     }
 
     std::unique_ptr<PayrollLedgerWindow> window;
-    QTemporaryDir data;
+    DataDir data;
 
 private:
     QByteArray oldData;

@@ -45,8 +45,8 @@ protected:
     {
         PagesTest::SetUp();
         ASSERT_TRUE(FData.isValid());
-        FOldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", FData.path().toLocal8Bit());
+        FOldData = qgetenv(testenv::kDataHome);
+        qputenv(testenv::kDataHome, FData.path().toLocal8Bit());
         OpenPage("chkBtnGSYJ", "tsGSYJ");
         Click(Find<QPushButton>("btnPayrollLedger"));
         window = Frm->findChild<PayrollLedgerWindow*>();
@@ -59,9 +59,9 @@ protected:
     {
         Frm.reset(); // the window goes with its owner, while the data folder is still set
         if (FOldData.isNull())
-            qunsetenv("XDG_DATA_HOME");
+            qunsetenv(testenv::kDataHome);
         else
-            qputenv("XDG_DATA_HOME", FOldData);
+            qputenv(testenv::kDataHome, FOldData);
         PagesTest::TearDown();
     }
 
@@ -134,7 +134,7 @@ protected:
     QTableView* total = nullptr;
 
 private:
-    QTemporaryDir FData;
+    DataDir FData;
     QByteArray FOldData;
 };
 

@@ -19,6 +19,15 @@ const char* const kDefaultTexts[10] = {"8.00",  "2.00", "1.00", "7.00", "22.50",
 
 class SettingsPage : public PagesTest {
 protected:
+#ifdef _WIN32
+    void SetUp() override
+    {
+        PagesTest::SetUp();
+        GTEST_SKIP()
+            << "reads the rates' hive file, the registry's stand-in elsewhere; Windows' own registry "
+               "is talvex_winapi_tests' and scripts/test-windows'";
+    }
+#endif
     std::array<TEditEx*, 10> Edits() const
     {
         return {Find<TEditEx>("edtSetGrYangLao"), Find<TEditEx>("edtSetGrYiLiao"),
@@ -315,6 +324,8 @@ protected:
     void SetUp() override
     {
         SettingsPage::SetUp();
+        if (IsSkipped())
+            return;
         SetUserRegistryFactory([] { return std::make_unique<RefusingRegistry>("QY_YangLao"); });
         StartWindow();
         Click(Find<TImgCheckButton>("chkBtnZL"));

@@ -16,6 +16,7 @@
 #include "winapi/RegistryFile.h"
 #include "platform/Dialogs.h"
 #include "platform/PageControl.h"
+#include "tests/support/test_env.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,14 +40,33 @@ namespace pagetest {
 
 inline QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
+#ifdef _WIN32
+// Clears HKEY_CURRENT_USER\Software\Talvex where it may be thrown away; false elsewhere.
+bool ClearScratchRegistry();
+#endif
+
+// A scratch folder for the user's data. On Windows the temporary folder is inside the user's own,
+// which the ledger window shows as ~: these are made at the drive's root, where it shows the whole path.
+class DataDir : public QTemporaryDir {
+public:
+#ifdef _WIN32
+    DataDir() : QTemporaryDir(QDir::rootPath() + QStringLiteral("talvex-test-XXXXXX")) {}
+#endif
+};
+
 class PagesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(FConfig.isValid());
+#ifdef _WIN32
+        if (!ClearScratchRegistry())
+            GTEST_SKIP()
+                << "would replace the user's own rates in the registry (TALVEX_SCRATCH_REGISTRY unset)";
+#endif
         InitPagesTestResources();
-        FOldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit());
+        FOldConfig = qgetenv(testenv::kConfigHome);
+        qputenv(testenv::kConfigHome, FConfig.path().toLocal8Bit());
         platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
             Boxes.push_back(r);
             if (r.buttons == platform::MsgButtons::YesNo) {
@@ -69,9 +89,9 @@ protected:
         platform::SetMessageBoxHandler({});
         platform::SetBeepHandler({});
         if (FOldConfig.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
+            qunsetenv(testenv::kConfigHome);
         else
-            qputenv("XDG_CONFIG_HOME", FOldConfig);
+            qputenv(testenv::kConfigHome, FOldConfig);
     }
 
     QString HivePath() const { return FConfig.filePath(QStringLiteral("Talvex/registry.reg")); }

@@ -5,8 +5,7 @@
 #include <string>
 
 #ifdef _WIN32
-#define popen _popen
-#define pclose _pclose
+#include <filesystem>
 #else
 #include <sys/wait.h>
 #endif
@@ -20,7 +19,10 @@ inline CommandLineRun RunCommandLineOnce(const std::string& command)
 {
     CommandLineRun run;
 #ifdef _WIN32
-    FILE* pipe = popen(command.c_str(), "rb"); // the bytes as written, line ends too
+    // The command line is UTF-8: as wide text, its Chinese arguments arrive whole (a narrow one
+    // would be taken in the ANSI code page). The bytes as written, line ends too.
+    const std::u8string utf8(command.begin(), command.end());
+    FILE* pipe = _wpopen(std::filesystem::path(utf8).wstring().c_str(), L"rb");
 #else
     FILE* pipe = popen(command.c_str(), "r");
 #endif
@@ -30,10 +32,10 @@ inline CommandLineRun RunCommandLineOnce(const std::string& command)
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
         run.out.append(buffer, n);
-    const int status = pclose(pipe);
 #ifdef _WIN32
-    run.status = status;
+    run.status = _pclose(pipe);
 #else
+    const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
     return run;

@@ -180,6 +180,7 @@ TEST_F(Payrun, ARunsSlipsAndTaxSheet)
     const std::string pdf = File("slips.pdf", "");
     Result r = Run("payrun", {"slips", "--month", "2025-01", "--output", pdf});
     ASSERT_EQ(r.status, 0) << r.err;
+#ifndef _WIN32 // poppler's pdftotext is a Linux program: scripts/test-windows reads Windows' PDF
     std::string shown;
     if (FILE* pipe = popen(("pdftotext -enc UTF-8 '" + pdf + "' -").c_str(), "r")) {
         char buffer[4096];
@@ -192,6 +193,7 @@ TEST_F(Payrun, ARunsSlipsAndTaxSheet)
     // 李四: 640 and 400; tax (8000 − 5000 − 1040) × 3 % = 58.80; net 6901.20.
     for (const char* expected : {"张三", "33,246.31", "李四", "6,901.20", "甲公司"})
         EXPECT_NE(shown.find(expected), std::string::npos) << expected << "\n" << shown;
+#endif
 
     const std::string sheet = File("taxsheet.xlsx", "");
     ASSERT_EQ(Run("payrun", {"taxsheet", "--month", "2025-01", "--output", sheet}).status, 0);

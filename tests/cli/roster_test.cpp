@@ -11,6 +11,12 @@
 #include "tests/cli/run_calc.h"
 #include "tests/ledger/ledger_fixtures.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <bcrypt.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -196,6 +202,34 @@ TEST_F(Roster, EmployersEachKeepTheirOwnMonths)
     }
 }
 
+#ifdef _WIN32
+// The file's SHA-256 by Windows' own CNG, as hex.
+std::string Sha256sum(const std::string& path)
+{
+    std::string bytes = ReadFile(path);
+    unsigned char digest[32] = {};
+    BCRYPT_ALG_HANDLE sha = nullptr;
+    BCRYPT_HASH_HANDLE hash = nullptr;
+    const bool hashed =
+        BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&sha, BCRYPT_SHA256_ALGORITHM, nullptr, 0)) &&
+        BCRYPT_SUCCESS(BCryptCreateHash(sha, &hash, nullptr, 0, nullptr, 0, 0)) &&
+        BCRYPT_SUCCESS(BCryptHashData(hash, reinterpret_cast<PUCHAR>(bytes.data()),
+                                      static_cast<ULONG>(bytes.size()), 0)) &&
+        BCRYPT_SUCCESS(BCryptFinishHash(hash, digest, sizeof digest, 0));
+    if (hash != nullptr)
+        BCryptDestroyHash(hash);
+    if (sha != nullptr)
+        BCryptCloseAlgorithmProvider(sha, 0);
+    if (!hashed)
+        return "";
+    std::string hex;
+    for (const unsigned char b : digest) {
+        hex += "0123456789abcdef"[b >> 4];
+        hex += "0123456789abcdef"[b & 15];
+    }
+    return hex;
+}
+#else
 // The file's SHA-256 as coreutils' sha256sum reads it.
 std::string Sha256sum(const std::string& path)
 {
@@ -207,6 +241,7 @@ std::string Sha256sum(const std::string& path)
         pclose(pipe);
     return out;
 }
+#endif
 
 // history: every import an employer had, in text or json, --company choosing one employer's.
 TEST_F(Roster, HistoryListsWhatWasDone)
@@ -301,12 +336,16 @@ TEST_F(Roster, ReportNeverWritesOverTheLedger)
     ASSERT_EQ(
         Run({"import", "--month", "2024-01", Sheet("ok.csv", kHeader + "张三,外国护照,E1,9000,\n")}).status,
         0);
+    std::vector<std::string> outputs = {Path("ledger.sqlite"), Path("hard.sqlite"),
+                                        Path("ledger.sqlite-journal"), Path("ledger.sqlite-wal"),
+                                        Path("sub/../ledger.sqlite")};
+#ifndef _WIN32 // MinGW's std::filesystem makes no symbolic links
     fs::create_symlink(Path("ledger.sqlite"), Path("link.sqlite"));
+    outputs.insert(outputs.begin() + 1, Path("link.sqlite"));
+#endif
     fs::create_hard_link(Path("ledger.sqlite"), Path("hard.sqlite"));
     const std::string before = ReadFile(Path("ledger.sqlite"));
-    for (const std::string& output :
-         {Path("ledger.sqlite"), Path("link.sqlite"), Path("hard.sqlite"), Path("ledger.sqlite-journal"),
-          Path("ledger.sqlite-wal"), Path("sub/../ledger.sqlite")}) {
+    for (const std::string& output : outputs) {
         const Result r = Run({"report", "--month", "2024-01", "--format", "csv", "--output", output});
         EXPECT_EQ(r.status, 2) << output << ": " << r.err;
         EXPECT_NE(r.err.find("是账本本身或它的日志文件"), std::string::npos) << r.err;
@@ -381,8 +420,9 @@ TEST_F(Roster, XlsxSaysWhatWentInAsTextAndLetsNoLibraryTextThrough)
 #define TALVEX_ASAN 1
 #endif
 
-// The address sanitizer reserves more address space than the limit below allows.
-#ifndef TALVEX_ASAN
+// The address sanitizer reserves more address space than the limit below allows; Windows has no
+// limit on it to start a program under.
+#if !defined(TALVEX_ASAN) && !defined(_WIN32)
 // A sheet too big for the memory there is ends with a message and exit status 1, never an abort.
 TEST_F(Roster, RunningOutOfMemoryEndsWithAMessage)
 {

@@ -34,12 +34,15 @@ inline std::string ReadFile(const std::string& path)
 // Runs talvex-calc with the given arguments (no quotes inside) and standard input; `shell` is
 // added to the command line (a redirection, a pipe).
 inline Result RunCalc(const std::vector<std::string>& args, const std::string& input = "",
-                      const std::string& shell = "")
+                      [[maybe_unused]] const std::string& shell = "")
 {
     const std::string dir = testing::TempDir();
-    // Unique per process: several builds may run these tests at once.
+    // Unique per process: several builds may run these tests at once. And per run: under wine a
+    // program's first window starts the desktop's process, which keeps the files it was started
+    // with open for good.
+    static int runs = 0;
     const std::string name = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-        "_" + std::to_string(getpid());
+        "_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
     const std::string in = dir + "talvex_cli_" + name + ".in";
     const std::string err = dir + "talvex_cli_" + name + ".err";
     std::ofstream(in, std::ios::binary) << input;

@@ -30,7 +30,10 @@ const std::string kOpening =
 void ExpectWhenAndWho(const HistoryEntry& e)
 {
     EXPECT_TRUE(std::regex_match(e.when, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)"))) << e.when;
-    const passwd* user = getpwuid(geteuid());
+    passwd entry{};
+    passwd* user = nullptr;
+    char buffer[1024];
+    ASSERT_EQ(getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &user), 0);
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(e.who, user->pw_name);
 }
@@ -139,7 +142,7 @@ TEST(LedgerHistory, LinesAreNeverChangedOrRemoved)
         ASSERT_EQ(book.ImportMonth({2024, 1}, dir / "s.csv").status, ImportStatus::kImported);
     }
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(U8(path).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     for (const char* sql : {"UPDATE history SET who = 'someone'", "DELETE FROM history"})
         EXPECT_NE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
     sqlite3_close(db);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include <functional>
 #include <thread>
@@ -232,15 +234,7 @@ TEST(HostileFile, AReadOnlyLedgerSaysSoInChinese)
     }
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const std::string before = ReadBytes(path);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Root may write to any file: the import runs as nobody.
-        close(fds[0]);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(2);
+    const auto import = [&] {
         std::string message = "(imported)";
         try {
             Ledger book = Ledger::Open(path);
@@ -250,6 +244,24 @@ TEST(HostileFile, AReadOnlyLedgerSaysSoInChinese)
         } catch (const std::exception& e) {
             message = e.what();
         }
+        return message;
+    };
+#ifdef _WIN32
+    // A read-only file is read-only to every user there, but for wine run as root.
+    if (std::ofstream(path, std::ios::binary | std::ios::app))
+        GTEST_SKIP() << "a read-only file stays writable here (wine run as root)";
+    const std::string message = import();
+#else
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Root may write to any file: the import runs as nobody.
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        const std::string message = import();
         const bool written =
             write(fds[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
         _exit(written ? 0 : 3);
@@ -263,6 +275,7 @@ TEST(HostileFile, AReadOnlyLedgerSaysSoInChinese)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+#endif
     EXPECT_NE(message.find("ledger.sqlite 无法使用：文件是只读的，没有写入它（或它所在文件夹）的权限"),
               std::string::npos)
         << message;
@@ -288,7 +301,7 @@ TEST(HostileFile, OnlyAnImportMakesALedgerAndForeignDatabasesAreNamed)
     // Another program's database that numbers its own schema.
     const fs::path foreign = dir / "foreign.sqlite";
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(U8(foreign).c_str(), &db), SQLITE_OK);
     sqlite3_exec(db, "CREATE TABLE notes(x); PRAGMA user_version = 1;", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     const std::string bytes = ReadBytes(foreign);

@@ -234,7 +234,7 @@ TEST(IncomeSheets, EachSheetIsReplacedOnItsOwn)
 // The text in an XLSX file's part, or "" when it has none.
 std::string ZipPart(const fs::path& path, const char* part)
 {
-    unzFile zip = unzOpen(path.c_str());
+    unzFile zip = unzOpen(U8(path).c_str());
     std::string text;
     if (zip != nullptr && unzLocateFile(zip, part, 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
         char buffer[4096];

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ledger/resident_id.h"
+#include "tests/support/test_env.h"
 
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 namespace ledger_test {
 
 namespace fs = std::filesystem;
+using testenv::U8;
 
 // A fresh folder for the running test, removed at its end.
 class ScratchDir {
@@ -29,8 +31,15 @@ public:
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
-    ~ScratchDir() { fs::remove_all(path_); }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
+    // What a test made read-only is made writable again first: Windows deletes no read-only file.
+    ~ScratchDir()
+    {
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(path_, error))
+            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, error);
+        fs::remove_all(path_, error);
+    }
+    fs::path operator/(const std::string& name) const { return path_ / testenv::Path(name); }
 
 private:
     fs::path path_;

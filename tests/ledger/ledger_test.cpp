@@ -3,11 +3,13 @@
 // killed import, a second importer, a damaged or newer file).
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sqlite3.h>
+#include <unistd.h>
+#ifndef _WIN32
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -15,7 +17,7 @@
 #include "ledger/Ledger.h"
 #include "formats/Sheet.h"
 #include "tests/ledger/ledger_fixtures.h"
-#include "tests/winapi/registry_test_util.h" // ScopedEnv
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -52,7 +54,7 @@ void MakeLedger(const fs::path& path, int people)
 std::string Contents(const fs::path& path)
 {
     sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_open_v2(U8(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     std::string out;
     for (const char* sql :
          {"SELECT * FROM people ORDER BY id", "SELECT month, rows FROM months ORDER BY month",
@@ -86,24 +88,34 @@ TEST(Ledger, NewFileIsPrivateAndEmpty)
     ScratchDir dir;
     const fs::path path = dir / "deep/er/ledger.sqlite";
     const Ledger book = Ledger::Open(path);
+#ifndef _WIN32 // Windows' user-only DACL is talvex_posix_tests'
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(path.parent_path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
     EXPECT_TRUE(book.Months().empty());
 }
 
+#ifdef _WIN32
+TEST(Ledger, DefaultPathIsInLocalAppData)
+{
+    const testenv::Scoped local("LOCALAPPDATA", "C:\\Users\\会计\\AppData\\Local");
+    EXPECT_EQ(Ledger::DefaultPath(), fs::path(L"C:\\Users\\会计\\AppData\\Local\\Talvex\\ledger.sqlite"));
+}
+#else
 TEST(Ledger, DefaultPathFollowsXdgDataHome)
 {
     {
-        const storetest::ScopedEnv data("XDG_DATA_HOME", "/data/here");
+        const testenv::Scoped data("XDG_DATA_HOME", "/data/here");
         EXPECT_EQ(Ledger::DefaultPath(), fs::path("/data/here/Talvex/ledger.sqlite"));
     }
-    const storetest::ScopedEnv noData("XDG_DATA_HOME", std::nullopt);
-    const storetest::ScopedEnv home("HOME", "/home/clerk");
+    const testenv::Scoped noData("XDG_DATA_HOME", std::nullopt);
+    const testenv::Scoped home("HOME", "/home/clerk");
     EXPECT_EQ(Ledger::DefaultPath(), fs::path(std::getenv("HOME")) / ".local/share/Talvex/ledger.sqlite");
 }
+#endif
 
 TEST(Ledger, ReportFollowsTheSheetAndTheYear)
 {
@@ -342,6 +354,9 @@ TEST(LedgerFaults, CancelledImportChangesNothing)
 
 TEST(LedgerFaults, KilledImportLeavesTheLedgerAsBefore)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "kills a forked child half-way through its import; Windows has no fork";
+#else
     ScratchDir dir;
     const fs::path path = dir / "l.sqlite";
     ASSERT_NO_FATAL_FAILURE(MakeLedger(path, 40000));
@@ -381,6 +396,7 @@ TEST(LedgerFaults, KilledImportLeavesTheLedgerAsBefore)
     const Ledger book = Ledger::Open(path);
     EXPECT_EQ(Contents(path), before);
     EXPECT_EQ(book.Report({2024, 1}).people.at(0).wage, iit::Yuan(9001));
+#endif
 }
 
 TEST(LedgerFaults, SecondImporterWaitsThenFailsClearly)
@@ -390,7 +406,7 @@ TEST(LedgerFaults, SecondImporterWaitsThenFailsClearly)
     Ledger book = Ledger::Open(path);
     // Another program holds the ledger's write lock, as an import in progress does.
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(U8(path).c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     WriteFile(dir / "1.csv", StaffSheet(3, 9000));
     const auto start = std::chrono::steady_clock::now();
@@ -460,12 +476,12 @@ TEST(LedgerFaults, DamagedForeignOrNewerFilesAreRefusedUnchanged)
     WriteFile(dir / "damaged.sqlite", damaged);
     // Another program's database.
     sqlite3* db = nullptr;
-    sqlite3_open((dir / "foreign.sqlite").c_str(), &db);
+    sqlite3_open(U8(dir / "foreign.sqlite").c_str(), &db);
     sqlite3_exec(db, "CREATE TABLE notes(text)", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     // A ledger from a newer Talvex.
     WriteFile(dir / "newer.sqlite", good);
-    sqlite3_open((dir / "newer.sqlite").c_str(), &db);
+    sqlite3_open(U8(dir / "newer.sqlite").c_str(), &db);
     sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 

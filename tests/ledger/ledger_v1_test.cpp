@@ -15,6 +15,7 @@
 #include "store/Schema.h"
 #include "formats/Sheet.h"
 #include "store/Sql.h"
+#include "store/sqlite/Sqlite.h"
 #include "tests/ledger/ledger_fixtures.h"
 
 namespace {
@@ -38,7 +39,7 @@ fs::path CopyOfFixture(const ScratchDir& dir)
 int UserVersion(const fs::path& path)
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(U8(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
     int version = -1;
     if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
@@ -61,7 +62,7 @@ const int kOwnVersion = schema::Version(schema::Migrations());
 const std::vector<Migration> kToNextVersion = [] {
     std::vector<Migration> all(schema::Migrations().begin(), schema::Migrations().end());
     all.push_back({kOwnVersion, [](sql::Connection* connection, const fs::path&) {
-                       sqlite3* db = connection->Sqlite();
+                       sqlite3* db = sql::SqliteHandle(connection);
                        RunSql(db, "CREATE TABLE branches(id INTEGER PRIMARY KEY, name TEXT NOT NULL)");
                        RunSql(db, "INSERT INTO branches(name) VALUES('本单位')");
                        RunSql(db, "ALTER TABLE people ADD COLUMN branch INTEGER NOT NULL DEFAULT 0");
@@ -151,7 +152,7 @@ TEST(LedgerVersion1, StoredRowsUnpackToTheirSheets)
     const ScratchDir dir;
     const fs::path path = CopyOfFixture(dir);
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(U8(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     const std::pair<YearMonth, const char*> sheets[] = {{{2024, 1}, "2024-01.csv"},
                                                         {{2024, 2}, "2024-02b.csv"},
                                                         {{2024, 3}, "2024-03.csv"},
@@ -230,11 +231,13 @@ TEST(LedgerVersion1, UpgradeCopiesTheFileAsideThenRaisesTheVersion)
         ExpectReportsAsWritten(book);
     }
     EXPECT_EQ(ReadBytes(path.string() + ".v1.bak"), before);
+#ifndef _WIN32 // there a DACL, talvex_posix_tests'
     EXPECT_EQ(fs::status(path.string() + ".v1.bak").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+#endif
     EXPECT_EQ(UserVersion(path), kOwnVersion + 1);
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(U8(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM people WHERE branch = 1", -1, &stmt, nullptr),
               SQLITE_OK);
@@ -275,7 +278,7 @@ TEST(LedgerVersion1, AnUpgradeThatFailsHalfWayLeavesTheFileAsItWas)
 {
     // The first step fails after writing; or every step but the last succeeds and the last fails.
     const auto failing = [](sql::Connection* connection, const fs::path&) {
-        sqlite3* db = connection->Sqlite();
+        sqlite3* db = sql::SqliteHandle(connection);
         RunSql(db, "DELETE FROM pay_rows");
         RunSql(db, "ALTER TABLE people ADD COLUMN note TEXT");
         throw std::runtime_error("step broke");

@@ -2,11 +2,13 @@
 // file as it was), and replaced through links and not over devices.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -32,7 +34,7 @@ struct Writer {
 };
 
 // Enough of each that no limit of a few kilobytes holds it.
-std::vector<Writer> Writers()
+[[maybe_unused]] std::vector<Writer> Writers()
 {
     std::string text;
     for (int n = 0; n < 20000; ++n)
@@ -47,11 +49,13 @@ std::vector<Writer> Writers()
     };
 }
 
+#ifndef _WIN32
 unsigned Mode(const fs::path& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
+#endif
 
 std::vector<std::string> Names(const fs::path& folder)
 {
@@ -64,6 +68,9 @@ std::vector<std::string> Names(const fs::path& folder)
 
 TEST(OutputFile, ANewFileIsItsUsersOnlyAndAReplacedOneKeepsItsRights)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX modes; the user-only DACL of a new file is talvex_posix_tests'";
+#else
     const mode_t mask = ::umask(022);
     for (const Writer& w : Writers()) {
         const ScratchDir dir;
@@ -77,12 +84,16 @@ TEST(OutputFile, ANewFileIsItsUsersOnlyAndAReplacedOneKeepsItsRights)
         EXPECT_NE(ReadBytes(dir / "old.out"), "old") << w.name;
     }
     ::umask(mask);
+#endif
 }
 
 // A write that fails part way (here at a limit on a file's size, as a full disk stops it) leaves
 // the good file it was to replace, and nothing beside it.
 TEST(OutputFile, AWriteThatFailsLeavesTheOldFileWhole)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no limit on a file's size to make a write fail";
+#else
     for (const Writer& w : Writers()) {
         const ScratchDir dir;
         const std::string good(6000, 'g');
@@ -107,10 +118,14 @@ TEST(OutputFile, AWriteThatFailsLeavesTheOldFileWhole)
         EXPECT_EQ(ReadBytes(dir / "report.out"), good) << w.name;
         EXPECT_EQ(Names(dir / ""), std::vector<std::string>{"report.out"}) << w.name;
     }
+#endif
 }
 
 TEST(OutputFile, ALinkIsFollowedAndADeviceWrittenInPlace)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes in its file system, and symbolic links need a right";
+#else
     const ScratchDir dir;
     WriteFile(dir / "target.csv", "old");
     fs::create_symlink("target.csv", dir / "link.csv");
@@ -126,6 +141,7 @@ TEST(OutputFile, ALinkIsFollowedAndADeviceWrittenInPlace)
     reader.join();
     EXPECT_EQ(read, "through");
     EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+#endif
 }
 
 TEST(OutputFile, AFailedWriteNamesTheFileAskedFor)

@@ -46,6 +46,19 @@ TEST(ClientExport, XlsCellsReadAsTheOtherFormatsRead)
     }
 }
 
+// As a clerk names the client's exports: in Chinese, which Windows' narrow file calls cannot spell
+// outside a Chinese code page.
+TEST(ClientExport, ChineseFileNamesAreRead)
+{
+    ScratchDir dir;
+    const TextRows rows = {{"姓名", "证件号码", "本期收入"}, {"张三", PersonId(1), "30000.5"}};
+    for (const SheetFormat format : {SheetFormat::kCsv, SheetFormat::kXlsx, SheetFormat::kXls}) {
+        const fs::path file = dir / (std::string("三月申报表") + Extension(format));
+        WriteSheetFile(file, format, rows);
+        EXPECT_EQ(Cells(ReadSheet(file)), rows) << Extension(format);
+    }
+}
+
 TEST(ClientExport, CheckedInXlsFixtureReads)
 {
     // Made once by xls_writer.h and kept, so the reader is held to a file that does not change

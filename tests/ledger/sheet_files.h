@@ -46,7 +46,10 @@ inline void WriteSheetFile(const fs::path& path, SheetFormat format, const TextR
         return;
     }
     case SheetFormat::kXlsx: {
-        lxw_workbook* book = workbook_new(path.c_str());
+        // Written under a plain name and then renamed: on Windows libxlsxwriter's fopen takes the
+        // ANSI code page, which may not spell the name.
+        const fs::path plain = path.parent_path() / "sheet-files.xlsx.tmp";
+        lxw_workbook* book = workbook_new(U8(plain).c_str());
         lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
         for (std::size_t r = 0; r < rows.size(); ++r)
             for (std::size_t c = 0; c < rows[r].size(); ++c) {
@@ -60,6 +63,7 @@ inline void WriteSheetFile(const fs::path& path, SheetFormat format, const TextR
             }
         if (workbook_close(book) != LXW_NO_ERROR)
             throw std::runtime_error("cannot write " + path.string());
+        fs::rename(plain, path);
         return;
     }
     case SheetFormat::kXls: {

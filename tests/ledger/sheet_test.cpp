@@ -146,7 +146,7 @@ void WriteWorkbook(const fs::path& path, bool inlineStrings)
 {
     lxw_workbook_options options = {};
     options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
-    lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+    lxw_workbook* book = workbook_new_opt(U8(path).c_str(), &options);
     lxw_worksheet* first = workbook_add_worksheet(book, "工资");
     worksheet_write_string(first, 0, 0, "说明：请勿修改表头", nullptr);
     const char* header[] = {"姓名", "证件类型", "证件号码", "本期收入", "住房公积金"};

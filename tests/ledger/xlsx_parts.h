@@ -4,6 +4,8 @@
 // sheetData; strings inline.
 #include <zip.h>
 
+#include "tests/support/test_env.h"
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -56,7 +58,7 @@ inline void WriteXlsxParts(const std::filesystem::path& path, const std::vector<
     }
     parts.emplace_back("xl/workbook.xml", workbook + "</sheets></workbook>");
     parts.emplace_back("xl/_rels/workbook.xml.rels", rels + "</Relationships>");
-    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    zipFile zip = zipOpen(testenv::U8(path).c_str(), APPEND_STATUS_CREATE);
     if (zip == nullptr)
         throw std::runtime_error("cannot write " + path.string());
     for (const auto& [name, text] : parts) {

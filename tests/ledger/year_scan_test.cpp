@@ -91,7 +91,7 @@ TEST(LedgerYearScan, UnreadableRowFailsTheReportAndFreesTheLedger)
     Ledger book = Ledger::Open(dir / "ledger.sqlite");
     ImportMonths(book, dir, 2);
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(book.Path().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(U8(book.Path()).c_str(), &db), SQLITE_OK);
     // A row of January deep inside its second piece.
     ASSERT_EQ(sqlite3_exec(db, "UPDATE pay_rows SET amounts = x'ff' WHERE id = 2024010000000 + 30000",
                            nullptr, nullptr, nullptr),

@@ -5,6 +5,7 @@
 
 #include "formats/RulesFiles.h"
 #include "rules_fixture.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -30,11 +31,11 @@ protected:
         fs::remove_all(root_);
         programDir_ = root_ / "bin";
         Write(programDir_ / kRulesFileName, payrun_test::FixtureRulesJson());
-        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        testenv::Set(testenv::kConfigHome, testenv::U8(root_ / "config"));
     }
     void TearDown() override
     {
-        ::unsetenv("XDG_CONFIG_HOME");
+        testenv::Set(testenv::kConfigHome, std::nullopt);
         fs::remove_all(root_);
     }
     fs::path UserFile() const { return root_ / "config" / "Talvex" / kRulesFileName; }
@@ -66,13 +67,11 @@ TEST_F(RulesFiles, TheUsersFileReplacesAndAddsPeriods)
 
 TEST_F(RulesFiles, TheUsersFileIsUnderHomeWhenXdgIsUnset)
 {
-    ::unsetenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string saved = home ? home : "";
-    ::setenv("HOME", root_.c_str(), 1);
+    // (On Windows with no APPDATA either.)
+    testenv::Set(testenv::kConfigHome, std::nullopt);
+    const testenv::Scoped noXdg("XDG_CONFIG_HOME", std::nullopt);
+    const testenv::Scoped home("HOME", testenv::U8(root_));
     EXPECT_EQ(UserRulesPath(), root_ / ".config" / "Talvex" / kRulesFileName);
-    if (home)
-        ::setenv("HOME", saved.c_str(), 1);
 }
 
 TEST_F(RulesFiles, OneFileAloneIgnoresTheShippedAndTheUsersFiles)

@@ -2,10 +2,12 @@
 // pdffonts, the XLSX strips through the ledger's own reader.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +43,14 @@ private:
     fs::path dir_;
 };
 
+// The PDF is read back with poppler's tools, Linux programs: under wine the written PDF is read
+// by scripts/test-windows instead, which compares its text with Linux's.
+#ifdef _WIN32
+#define SKIP_WITHOUT_POPPLER() GTEST_SKIP() << "poppler's pdftotext and pdffonts do not run from here"
+#else
+#define SKIP_WITHOUT_POPPLER() static_cast<void>(0)
+#endif
+
 std::string Output(const std::string& command)
 {
     std::string out;
@@ -55,6 +65,7 @@ std::string Output(const std::string& command)
 
 TEST_F(Slips, PdfHoldsEveryNameAndNetPayInAnEmbeddedFont)
 {
+    SKIP_WITHOUT_POPPLER();
     std::vector<payrun::Payslip> slips = SampleSlips(40); // several pages
     slips[3].name = "欧阳娜娜";
     slips[3].net = money::Yuan(1234567) + 89; // grouped by thousands on the slip
@@ -90,6 +101,7 @@ TEST_F(Slips, PdfHoldsEveryNameAndNetPayInAnEmbeddedFont)
 
 TEST_F(Slips, ZeroItemsAreLeftOffThePdfSlip)
 {
+    SKIP_WITHOUT_POPPLER();
     std::vector<payrun::Payslip> slips = SampleSlips(1);
     slips[0].items = {{"基本工资", payrun::SlipItemKind::kEarning, money::Yuan(8000)},
                       {"高温补贴", payrun::SlipItemKind::kEarning, 0},
@@ -122,6 +134,7 @@ std::vector<Word> Words(const fs::path& pdf)
 // name keeps clear of the tax id and month beside it.
 TEST_F(Slips, NoFigureIsCutAndTheEmployersNameLeavesTheHeadingClear)
 {
+    SKIP_WITHOUT_POPPLER();
     const money::Cents large[] = {money::Yuan(12345678) + 90, money::Yuan(999999999999) + 99,
                                   money::kMaxMoney};
     const std::string names[] = {
@@ -168,6 +181,7 @@ TEST_F(Slips, NoFigureIsCutAndTheEmployersNameLeavesTheHeadingClear)
 // each share, the tax and each 税后扣款 item with its minus, once each, and 实发工资.
 TEST_F(Slips, ThePdfSlipGroupsItsLinesWithTheirSigns)
 {
+    SKIP_WITHOUT_POPPLER();
     std::vector<payrun::Payslip> slips = SampleSlips(1);
     payrun::Payslip& s = slips[0];
     s.items = {{"基本工资", payrun::SlipItemKind::kEarning, money::Yuan(8000)},
@@ -232,6 +246,7 @@ TEST_F(Slips, ThePdfSlipGroupsItsLinesWithTheirSigns)
 // is installed); one that no font here has is named, as its slip shows empty boxes.
 TEST_F(Slips, NamesNoFontCanDrawAreNamed)
 {
+    SKIP_WITHOUT_POPPLER();
     std::vector<payrun::Payslip> slips = SampleSlips(3);
     slips[0].name = "\xF0\xA0\x80\x80某"; // U+20000, Extension B
     slips[1].name = "\xF0\xB0\x80\x80某"; // U+30000, Extension G: no font of Debian 12's has it
@@ -316,6 +331,9 @@ TEST_F(Slips, XlsxStripsKeepTheirColumnsWhereOnlySomeHaveAnAnnuity)
 // stops them) leave the good ones; a new file is its user's only.
 TEST_F(Slips, AFailedWriteLeavesTheSlipsThereWhole)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no limit on a file's size to make a write fail, nor POSIX modes";
+#else
     const std::vector<payrun::Payslip> slips = SampleSlips(300);
     for (const char* name : {"old.pdf", "old.xlsx"}) {
         const fs::path path = Path(name);
@@ -346,6 +364,7 @@ TEST_F(Slips, AFailedWriteLeavesTheSlipsThereWhole)
     for ([[maybe_unused]] const fs::directory_entry& e : fs::directory_iterator(Path("")))
         ++files;
     EXPECT_EQ(files, 2u); // no scrap beside them
+#endif
 }
 
 TEST_F(Slips, OtherFilesAndNoSlipsAreRefused)

@@ -16,7 +16,7 @@ TALVEX_EXPORT int DoUpdate(void* window, const char* address)
     const char* log = std::getenv("TALVEX_FAKE_UPDATE_LOG");
     if (!log)
         return 0;
-    if (std::FILE* f = std::fopen(log, "a")) {
+    if (std::FILE* f = std::fopen(log, "ab")) { // binary: "\n" on Windows too
         std::fprintf(f, "%" PRIuPTR " %s\n", reinterpret_cast<std::uintptr_t>(window),
                      address ? address : "(null)");
         std::fclose(f);
