@@ -140,3 +140,25 @@ bool ToUtf8Exact(std::u16string_view text, std::string& out)
     out.clear();
     return AppendUtf16(out, text, true);
 }
+
+bool HasControlCharacter(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        if (const auto c = static_cast<unsigned char>(text[i]); c < 0x80) { // most cells are ASCII
+            if (c < 0x20 || c == 0x7F)
+                return true;
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t n = DecodeUtf8(text, i, cp);
+        if (n == 0) {
+            ++i;
+            continue;
+        }
+        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || IsFormatCharacter(cp))
+            return true;
+        i += n;
+    }
+    return false;
+}

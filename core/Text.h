@@ -28,6 +28,12 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp);
 // changes how the text around it shows (U+200B, U+FEFF, U+061C, the bidirectional controls ...).
 bool IsFormatCharacter(char32_t cp);
 
+// C0 and C1 controls and DEL, the Unicode line and paragraph separators, and the format
+// characters (the bidirectional controls, zero-width spaces, the byte-order mark ...): each breaks
+// a report's rows or shows a name other than the one stored. Bytes that are not UTF-8 are skipped
+// (the sheet reader's to refuse).
+bool HasControlCharacter(std::string_view text);
+
 // UTF-8 to UTF-16; every byte that does not start a UTF-8 sequence becomes one U+FFFD.
 std::u16string ToUtf16(std::string_view text);
 

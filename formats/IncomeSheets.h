@@ -14,9 +14,6 @@
 
 namespace ledger {
 
-extern const std::array<AmountColumn, kBonusAmountCount> kBonusColumns;
-extern const std::array<AmountColumn, kLabourAmountCount> kLabourColumns;
-
 // Throws SheetError when no row holds both 姓名 and 证件号码, or a required column is missing. A
 // person stands once on a bonus sheet; on a labour sheet as often as they were paid.
 ParsedSheet<BonusRow> ParseBonusSheet(const Sheet& sheet);

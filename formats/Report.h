@@ -1,6 +1,6 @@
 #pragma once
-// A month's withholding for everyone in the ledger's sheet of that month, and its writers:
-// CSV (UTF-8 with a byte-order mark), XLSX, JSON and tab-separated text for a terminal.
+// The writers of a month's withholding (payroll/MonthReport.h): CSV (UTF-8 with a byte-order
+// mark), XLSX, JSON and tab-separated text for a terminal.
 #include <filesystem>
 #include <span>
 #include <string>
@@ -11,54 +11,12 @@
 #include "core/TableText.h"
 #include "core/WithholdingColumns.h"
 #include "formats/IncomeSheets.h"
+#include "payroll/MonthReport.h"
 #include "payroll/YearMonth.h"
 
 namespace ledger {
 
 using iit::Cents;
-
-// One person's month: who, and the month's row by the cumulative rule (its wage is the sheet's
-// 本期收入).
-struct ReportRow : iit::MonthRow {
-    std::string employeeNumber; // 工号, may be empty
-    std::string name; // 姓名
-    std::string idType; // 证件类型
-    std::string idNumber; // 证件号码
-};
-
-// Who a bonus or a labour payment went to.
-struct IncomePerson {
-    std::string employeeNumber; // 工号 of the sheet's (first) row, may be empty
-    std::string name;
-    std::string idType;
-    std::string idNumber;
-};
-
-// A year-end bonus of the month's bonus sheet (全年一次性奖金收入), taxed on its own.
-struct BonusLine : IncomePerson {
-    YearMonth month;
-    BonusTaxFigures figures;
-};
-
-// A labour payment of the month's labour sheet (劳务报酬所得): a person's rows of one 所得项目,
-// added together.
-struct LabourPayment : IncomePerson {
-    YearMonth month;
-    std::string kind; // 所得项目
-    LabourTaxFigures figures;
-};
-
-struct MonthReport {
-    YearMonth month;
-    std::vector<ReportRow> people; // in the order of the month's sheet
-    ReportRow total; // the 合计 row: every money column summed; name "合计", rate 0
-    // The month's other sheets, in their order; empty when it has none. A month may have either
-    // without a wage sheet: then `people` is empty and `total` all 0.
-    std::vector<BonusLine> bonus;
-    std::vector<LabourPayment> labour; // in the order of each payment's first row
-    Cents bonusTax = 0, labourTax = 0; // their taxes summed
-    Cents MonthTax() const { return total.tax + bonusTax + labourTax; } // everything withheld
-};
 
 // A column of the report: one of the person's own (text), or a figure of the withholding
 // column table, which gives its heading, key and look.

@@ -10,31 +10,7 @@
 
 namespace ledger::cells {
 
-// C0 and C1 controls and DEL, the Unicode line and paragraph separators, and the format
-// characters (the bidirectional controls, zero-width spaces, the byte-order mark ...): each breaks
-// a report's rows or shows a name other than the one stored. Bytes that are not UTF-8 are the
-// sheet reader's to refuse.
-bool HasControlCharacter(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        if (const auto c = static_cast<unsigned char>(text[i]); c < 0x80) { // most cells are ASCII
-            if (c < 0x20 || c == 0x7F)
-                return true;
-            ++i;
-            continue;
-        }
-        char32_t cp = 0;
-        const std::size_t n = DecodeUtf8(text, i, cp);
-        if (n == 0) {
-            ++i;
-            continue;
-        }
-        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || IsFormatCharacter(cp))
-            return true;
-        i += n;
-    }
-    return false;
-}
+bool HasControlCharacter(std::string_view text) { return ::HasControlCharacter(text); }
 
 // Spaces (ASCII and the ideographic space) around a cell.
 std::string_view Trim(std::string_view s) { return TrimSpaces(s); }

@@ -9,7 +9,7 @@
 
 #include "store/History.h"
 #include "store/ImportPeople.h"
-#include "store/ImportSteps.h"
+#include "ledger/ImportSteps.h"
 #include "ledger/Ledger.h"
 #include "store/RowCodec.h"
 #include "store/Sql.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "store/ImportPeople.h"
-#include "store/ImportSteps.h"
+#include "ledger/ImportSteps.h"
 #include "formats/IncomeSheets.h"
 #include "store/IncomeTables.h"
 #include "ledger/Ledger.h"

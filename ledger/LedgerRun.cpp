@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "store/History.h"
-#include "store/ImportSteps.h"
+#include "ledger/ImportSteps.h"
 #include "ledger/Ledger.h"
 #include "store/RowCodec.h"
 #include "store/Sql.h"

@@ -36,6 +36,10 @@ enum LabourAmount {
     kLabourAmountCount
 };
 
+// The sheets' amount columns: the client's heading and the stored column of each.
+extern const std::array<AmountColumn, kBonusAmountCount> kBonusColumns;
+extern const std::array<AmountColumn, kLabourAmountCount> kLabourColumns;
+
 struct BonusRow : Person {
     std::array<Cents, kBonusAmountCount> amounts{};
 };

@@ -34,6 +34,10 @@ struct RunPerson {
     std::array<Cents, ledger::kPayAmountCount> taxSheet{};
     bool lowIncome = false; // 适用6万元减除
     bool firstWages = false; // 本年首次取得工资
+    // The wage list's optional columns, as it gave them (empty when it had none).
+    std::string department; // 部门: one name or a split (payroll/Departments.h)
+    std::string bankAccount; // 银行账号
+    std::string bankName; // 开户行
 };
 
 struct RunMonth {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/PaySheet.h"
+#include "payroll/PayRow.h"
 #include "store/Sql.h"
 #include "core/TextIndex.h"
 

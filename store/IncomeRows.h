@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/IncomeSheets.h" // the sheets' amounts
-#include "formats/Report.h" // IncomePerson
+#include "payroll/IncomeRows.h" // the sheets' amounts
+#include "payroll/MonthReport.h" // IncomePerson
 #include "payroll/Import.h" // SheetKind
 #include "payroll/YearMonth.h"
 

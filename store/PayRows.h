@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/PaySheet.h" // PayRow
+#include "payroll/PayRow.h"
 #include "payroll/YearMonth.h"
 
 namespace ledger::sql {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/PaySheet.h"
+#include "payroll/PayRow.h"
 #include "payroll/YearMonth.h"
 
 namespace ledger::codec {

@@ -19,7 +19,7 @@
 #include "core/Text.h"
 #include "store/History.h"
 #include "store/Migrations.h"
-#include "formats/PaySheet.h"
+#include "payroll/PayRow.h"
 #include "store/Sql.h"
 
 namespace ledger::schema {
