@@ -2,7 +2,12 @@
 #include "formats/PaySheet.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <future>
+#include <iterator>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 
@@ -40,6 +45,10 @@ using namespace cells;
 
 constexpr std::string_view kLowIncome = "适用6万元减除";
 constexpr std::string_view kFirstWages = "本年首次取得工资";
+// A sheet of this many rows or more is read in kParts parts, on up to kReaders threads.
+constexpr std::size_t kRowsAPart = 20000;
+constexpr std::size_t kParts = 16;
+constexpr std::size_t kReaders = 4;
 
 std::size_t CodePoints(std::string_view utf8)
 {
@@ -100,27 +109,21 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
     for (std::size_t f = 0; withFlags && f < foldedAt.size(); ++f)
         foldedAt[f] = columns.Find(kFoldedPayColumns[f].heading);
 
-    FirstRows firstRowOf(sheet.size());
-    parsed.rows.reserve(sheet.size() - headerIndex);
-    for (std::size_t r = headerIndex + 1; r < sheet.size(); ++r) {
-        const Sheet::Row line = sheet[r];
+    // A row's cells read and checked, but for its number standing on an earlier row (which is
+    // told in the sheet's order, below); its bad cells go to `out`. Gives where its person's end.
+    const auto readRow = [&](const Sheet::Row& line, Row& row, std::vector<BadRow>& out) {
         const auto cell = [&](std::size_t c) { return Trim(line[c]); };
-        if (!HasAnything(line))
-            continue;
-        ++parsed.dataRows;
-        const std::size_t badBefore = parsed.bad.size();
+        const std::size_t badBefore = out.size();
         const BadCell bad = [&](std::string_view column, std::string reason) {
-            parsed.bad.push_back(BadRow{line.number, std::string(column), std::move(reason)});
+            out.push_back(BadRow{line.number, std::string(column), std::move(reason)});
         };
-        // Made in its place, and taken back if anything in it is bad.
-        Row& row = parsed.rows.emplace_back();
         ReadPerson(line, personAt, row, bad);
-        firstRowOf.Check(line, personAt, row, bad);
+        const std::size_t personEnd = out.size();
         ReadAmounts(line, amountAt, amounts, paySheet ? std::optional<std::size_t>(kIncome) : std::nullopt,
                     row.*values, bad);
         if constexpr (paySheet) {
             // More tax-free than income would make the year's income negative and hide later tax.
-            if (!HasBadCell(parsed.bad, badBefore, amounts[kIncome].heading) &&
+            if (!HasBadCell(out, badBefore, amounts[kIncome].heading) &&
                 row.amounts[kTaxFree] > row.amounts[kIncome])
                 bad(amounts[kTaxFree].heading, "大于本期收入：" + Shown(cell(*amountAt[kTaxFree])));
         }
@@ -173,8 +176,77 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
                     bad(heading, "应为 是、否、1、0 或空：" + Shown(cell(*at)));
             }
         }
-        if (parsed.bad.size() != badBefore)
-            parsed.rows.pop_back();
+        return personEnd;
+    };
+    // A big sheet's rows are read in parts, in turn, on threads of their own, while this one
+    // goes through the parts read.
+    struct Read {
+        std::size_t line, badFrom, personEnd, badEnd;
+    };
+    struct Part {
+        std::vector<Row> rows; // each data row's, kept or not
+        std::vector<Read> reads;
+        std::vector<BadRow> bad;
+        std::promise<void> read;
+    };
+    const std::size_t begin = headerIndex + 1, count = sheet.size() > begin ? sheet.size() - begin : 0;
+    const std::size_t parts = count < kRowsAPart ? 1 : kParts;
+    std::vector<Part> done(parts);
+    const auto readPart = [&](std::size_t p) {
+        Part& part = done[p];
+        try {
+            for (std::size_t r = begin + count * p / parts; r < begin + count * (p + 1) / parts; ++r) {
+                const Sheet::Row line = sheet[r];
+                if (!HasAnything(line))
+                    continue;
+                const std::size_t from = part.bad.size();
+                const std::size_t personEnd = readRow(line, part.rows.emplace_back(), part.bad);
+                part.reads.push_back(Read{r, from, personEnd, part.bad.size()});
+            }
+            part.read.set_value();
+        } catch (...) {
+            part.read.set_exception(std::current_exception());
+        }
+    };
+    std::atomic<std::size_t> next = 0;
+    std::vector<std::jthread> readers;
+    if (parts > 1)
+        for (std::size_t t = 0; t < std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kReaders);
+             ++t)
+            readers.emplace_back([&] {
+                for (std::size_t p = next++; p < parts; p = next++)
+                    readPart(p);
+            });
+    else
+        readPart(0);
+
+    // In the sheet's order: a row's person's bad cells, a number seen before, its other bad
+    // cells; a row with any is taken back.
+    FirstRows firstRowOf(sheet.size());
+    parsed.rows.reserve(count);
+    const auto moveBad = [&](std::vector<BadRow>& from, std::size_t first, std::size_t end) {
+        parsed.bad.insert(parsed.bad.end(),
+                          std::make_move_iterator(from.begin() + static_cast<std::ptrdiff_t>(first)),
+                          std::make_move_iterator(from.begin() + static_cast<std::ptrdiff_t>(end)));
+    };
+    for (Part& part : done) {
+        part.read.get_future().get();
+        for (std::size_t i = 0; i < part.reads.size(); ++i) {
+            const Read& read = part.reads[i];
+            const Sheet::Row line = sheet[read.line];
+            ++parsed.dataRows;
+            const std::size_t badBefore = parsed.bad.size();
+            moveBad(part.bad, read.badFrom, read.personEnd);
+            firstRowOf.Check(line, personAt, part.rows[i], [&](std::string_view column, std::string reason) {
+                parsed.bad.push_back(BadRow{line.number, std::string(column), std::move(reason)});
+            });
+            moveBad(part.bad, read.personEnd, read.badEnd);
+            if (parsed.bad.size() == badBefore)
+                parsed.rows.push_back(std::move(part.rows[i]));
+        }
+        part.rows = {};
+        part.reads = {};
+        part.bad = {};
     }
     return parsed;
 }

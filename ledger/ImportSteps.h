@@ -126,12 +126,39 @@ void AddNewPeople(Connection* db, const fs::path& path, std::int64_t company, co
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (ids[i] == 0)
             fresh.push_back(Fresh{rows[i].idNumber, i});
-    if (fresh.empty() || !import::AddsPeopleItself(db, path)) // else the server's function added them
+    const import::NewPeople how =
+        fresh.empty() ? import::NewPeople::kFunction : import::HowPeopleAdded(db, path);
+    if (how == import::NewPeople::kFunction) // else the server's function added them
         return;
     // Sheets come sorted by number often enough that looking first pays.
     const auto byNumber = [](const Fresh& a, const Fresh& b) { return a.number < b.number; };
     if (!std::is_sorted(fresh.begin(), fresh.end(), byNumber))
         std::sort(fresh.begin(), fresh.end(), byNumber);
+    if (how == import::NewPeople::kCopied) {
+        // Copied in the order of their ids, which the server's function gives them as one block.
+        Execute(
+            db,
+            "DROP TABLE IF EXISTS pg_temp.talvex_new_people;\n"
+            "CREATE TEMPORARY TABLE talvex_new_people(ord bigint, id_number text, id_type text, name text) "
+            "ON COMMIT DROP;\n"
+            // Read by the function as the ledger's owner; no other session reads a temporary table.
+            "GRANT SELECT ON pg_temp.talvex_new_people TO PUBLIC;\n",
+            path);
+        InsertRows(
+            db, path, "INSERT INTO pg_temp.talvex_new_people(ord, id_number, id_type, name)", 4, fresh.size(),
+            [&](Statement& insert, int p, std::size_t i) {
+                const Row& r = rows[fresh[i].row];
+                insert.Bind(p, static_cast<std::int64_t>(i)).BindStatic(p + 1, r.idNumber);
+                insert.BindStatic(p + 2, r.idType).BindStatic(p + 3, r.name);
+            },
+            [](std::size_t) { return true; });
+        Statement add(db, "SELECT talvex_add_people(?::bigint)", path);
+        add.Bind(1, company);
+        const std::int64_t next = add.Step() ? add.Int(0) : 0;
+        for (std::size_t i = 0; i < fresh.size(); ++i)
+            ids[fresh[i].row] = next + static_cast<std::int64_t>(i);
+        return;
+    }
     // Where a server's function may add people too, their ids come from its sequence.
     const std::int64_t next = db->Behaviour().serverAddsPeople ? ServerIds(db, path, fresh.size()) : [&] {
         Statement most(db, "SELECT coalesce(max(id), 0) FROM people", path);

@@ -26,13 +26,16 @@ std::vector<std::int64_t> MatchPeople(Connection* db, const fs::path& path, std:
                                       const std::vector<Row>& rows, std::vector<BadRow>& bad)
 {
     std::vector<std::int64_t> ids(rows.size(), 0);
-    TextIndex rowOf(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rowOf.Emplace(rows[i].idNumber, static_cast<std::uint32_t>(i));
     Statement all(db, "SELECT id, id_number, name, id_type FROM people WHERE company = ?", path,
                   sql::PlainColumns{});
     all.Bind(1, company);
-    while (all.Step()) {
+    // An employer's first sheet finds nobody: the sheet's numbers are not indexed for nothing.
+    if (!all.Step())
+        return ids;
+    TextIndex rowOf(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rowOf.Emplace(rows[i].idNumber, static_cast<std::uint32_t>(i));
+    do {
         const std::uint32_t* at = rowOf.Find(all.Text(1));
         if (at == nullptr)
             continue;
@@ -48,7 +51,7 @@ std::vector<std::int64_t> MatchPeople(Connection* db, const fs::path& path, std:
                                  "账本中证件号码 " + row.idNumber + " 的证件类型是 " + std::string(idType) +
                                      "，不是 " + row.idType});
         ids[*at] = all.Int(0);
-    }
+    } while (all.Step());
     return ids;
 }
 
@@ -97,26 +100,34 @@ std::vector<std::int64_t> ServerPeople(Connection* db, const fs::path& path, std
     return ids;
 }
 
-// True where the connected role adds the import's new people itself, by COPY, as on a file: the
-// ledger's owner, who may write the people and take their ids (a clerk's go through the server's
-// function).
-inline bool AddsPeopleItself(Connection* db, const fs::path& path)
+// How an import's new people are added: by the connected role itself, by COPY, as on a file (the
+// ledger's owner, who may write the people and take their ids); copied by a clerk into a temporary
+// table of its own, for the server's function to add; or, for a clerk who may make no temporary
+// table, found and added by the people's function.
+enum class NewPeople { kItself, kCopied, kFunction };
+
+inline NewPeople HowPeopleAdded(Connection* db, const fs::path& path)
 {
     if (!db->Behaviour().serverAddsPeople)
-        return true;
+        return NewPeople::kItself;
     Statement may(db,
                   "SELECT has_table_privilege('people', 'INSERT') AND NOT row_security_active('people') AND "
-                  "has_sequence_privilege(pg_get_serial_sequence('people', 'id'), 'USAGE')",
+                  "has_sequence_privilege(pg_get_serial_sequence('people', 'id'), 'USAGE'), "
+                  "has_database_privilege(current_database(), 'TEMPORARY')",
                   path);
-    return may.Step() && may.Int(0) != 0;
+    if (!may.Step())
+        return NewPeople::kFunction;
+    return may.Int(0) != 0 ? NewPeople::kItself : may.Int(1) != 0 ? NewPeople::kCopied : NewPeople::kFunction;
 }
 
 template <class Row>
 std::vector<std::int64_t> PeopleOf(Connection* db, const fs::path& path, std::int64_t company,
                                    const std::vector<Row>& rows, std::vector<BadRow>& bad)
 {
-    return AddsPeopleItself(db, path) ? MatchPeople(db, path, company, rows, bad)
-                                      : ServerPeople(db, path, company, rows, bad);
+    // A clerk sees its employers' people only, and the employer's lock keeps others from adding
+    // any meanwhile: it matches them as the owner does.
+    return HowPeopleAdded(db, path) != NewPeople::kFunction ? MatchPeople(db, path, company, rows, bad)
+                                                            : ServerPeople(db, path, company, rows, bad);
 }
 
 } // namespace ledger::import

@@ -68,4 +68,10 @@ void ToVersion6(Connection* db, const fs::path& path)
         Execute(db, constraints, path);
 }
 
+void ToVersion7(Connection* db, const fs::path& path)
+{
+    if (const char* checks = db->Behaviour().rowChecks)
+        Execute(db, checks, path);
+}
+
 } // namespace ledger::schema

@@ -10,4 +10,8 @@ namespace ledger::schema {
 // tab-separated text in its month's row.
 void ToVersion6(sql::Connection* db, const std::filesystem::path& path);
 
+// Version 7: on a server, the rows' checks against their employers and people counted over a
+// statement's rows at once (a file's ledger is as it was).
+void ToVersion7(sql::Connection* db, const std::filesystem::path& path);
+
 } // namespace ledger::schema

@@ -52,6 +52,9 @@ struct Dialect {
     const char* employerConstraints = nullptr;
     // And what the version-6 upgrade adds that only this database enforces (null: nothing).
     const char* runItemConstraints = nullptr;
+    // And the version-7 upgrade's statement checks of a month's rows, counted over all of a
+    // statement's rows at once (null: nothing, a file's foreign keys check them).
+    const char* rowChecks = nullptr;
 };
 
 // A prepared statement, the connection's own kind. Texts bound by Bind are copied; by BindStatic

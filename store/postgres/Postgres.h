@@ -63,6 +63,8 @@ extern const char* const kPostgresHistoryTriggers;
 extern const char* const kPostgresVersion5;
 // The version-6 upgrade's (a run's items tied to their employer and month), the dialect's too.
 extern const char* const kPostgresVersion6;
+// The version-7 upgrade's statement checks, counted over all of a statement's rows at once.
+extern const char* const kPostgresVersion7;
 
 // Brings a PostgreSQL database to Version(migrations), as Prepare does for a file: kCreate
 // (roster init) makes the schema in an empty database and refuses one with other tables; an

@@ -84,6 +84,7 @@ Dialect PostgresDialect()
     dialect.historyTriggers = schema::kPostgresHistoryTriggers;
     dialect.employerConstraints = schema::kPostgresVersion5;
     dialect.runItemConstraints = schema::kPostgresVersion6;
+    dialect.rowChecks = schema::kPostgresVersion7;
     return dialect;
 }
 
@@ -163,5 +164,24 @@ const char* const kPostgresVersion5 =
 const char* const kPostgresVersion6 =
     "ALTER TABLE run_items ADD FOREIGN KEY (company) REFERENCES companies(id), "
     "ADD CHECK (month >= company * 1000000 AND month < (company + 1) * 1000000);\n";
+
+// The checks counted over all the statement's rows, not asked whether one row fails: asked that,
+// the planner looks each row's person up in the index (100,000 lookups for a month), where one
+// hash of the people of the rows' employer is half the time. Each statement's check is planned
+// for its own rows (not once a session, as a function's query is): a small one is still looked up
+// row by row.
+const char* const kPostgresVersion7 =
+    "CREATE OR REPLACE FUNCTION talvex_rows_people() RETURNS trigger LANGUAGE plpgsql "
+    "SET search_path = public, pg_temp SET work_mem = '64MB' AS $$ DECLARE missing bigint; BEGIN "
+    "EXECUTE 'SELECT count(*) FROM written w WHERE NOT EXISTS (SELECT 1 FROM public.people p "
+    "WHERE p.company = w.company AND p.id = w.person)' INTO missing; "
+    "IF missing > 0 THEN RAISE EXCEPTION 'a row of % names no person of its employer', TG_TABLE_NAME "
+    "USING ERRCODE = 'foreign_key_violation'; END IF; RETURN NULL; END $$;\n"
+    "CREATE OR REPLACE FUNCTION talvex_rows_employer() RETURNS trigger LANGUAGE plpgsql "
+    "SET search_path = public, pg_temp SET work_mem = '64MB' AS $$ DECLARE missing bigint; BEGIN "
+    "EXECUTE 'SELECT count(*) FROM written w WHERE NOT EXISTS (SELECT 1 FROM public.companies c "
+    "WHERE c.id = w.company)' INTO missing; "
+    "IF missing > 0 THEN RAISE EXCEPTION 'a row of % names no employer', TG_TABLE_NAME "
+    "USING ERRCODE = 'foreign_key_violation'; END IF; RETURN NULL; END $$;\n";
 
 } // namespace ledger::schema

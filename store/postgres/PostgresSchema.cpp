@@ -107,6 +107,50 @@ const std::string kPeopleFunction =
     "JOIN people p ON p.company = employer AND p.id_number = s.n; END $$;\n"
     "REVOKE ALL ON FUNCTION talvex_people(bigint, text[], text[], text[]) FROM PUBLIC;\n";
 
+// A clerk's new people of `employer`, which it has copied into its own temporary table
+// talvex_new_people(ord, id_number, id_type, name), each with its place among them (0, 1, ...):
+// added with the next ids, taken as one block as talvex_people takes them, each the block's first
+// and its place; the first id, or NULL for none. The table is read as the ledger's owner, so it
+// must be a plain table of the session's own, made by the caller, of exactly those columns:
+// nothing of the clerk's (a view, a policy, a child table) runs or is read in its place. A number
+// the employer has already is refused by the people's unique key. Made again by every upgrade, as
+// the people's function is.
+const std::string kAddPeopleFunction =
+    std::string("CREATE OR REPLACE FUNCTION talvex_add_people(employer bigint) RETURNS bigint "
+                "LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp SET work_mem = '64MB' "
+                "AS $$ DECLARE added bigint; low bigint; high bigint; first bigint; ids text := "
+                "pg_get_serial_sequence('people', 'id'); "
+                "BEGIN IF employer IS NULL OR NOT ") +
+    kCallerMay +
+    " THEN "
+    "RAISE EXCEPTION 'permission denied for employer %', employer USING ERRCODE = 'insufficient_privilege'; "
+    "END IF; "
+    "IF NOT EXISTS (SELECT 1 FROM pg_class c WHERE c.relnamespace = pg_my_temp_schema() "
+    "AND c.relname = 'talvex_new_people' AND c.relkind = 'r' AND c.relowner = (SELECT r.oid FROM pg_roles r "
+    "WHERE r.rolname = session_user) "
+    "AND NOT c.relrowsecurity AND NOT c.relhasrules AND NOT c.relhassubclass "
+    "AND (SELECT array_agg(a.attname::text ORDER BY a.attnum) FROM pg_attribute a WHERE a.attrelid = c.oid "
+    "AND a.attnum > 0 AND NOT a.attisdropped) = ARRAY['ord', 'id_number', 'id_type', 'name'] "
+    "AND (SELECT array_agg(a.atttypid ORDER BY a.attnum) FROM pg_attribute a WHERE a.attrelid = c.oid "
+    "AND a.attnum > 0 AND NOT a.attisdropped) = ARRAY['bigint'::regtype, 'text'::regtype, 'text'::regtype, "
+    "'text'::regtype]::oid[]) THEN "
+    "RAISE EXCEPTION 'no table of new people' USING ERRCODE = 'undefined_table'; END IF; "
+    "SELECT count(*), min(ord), max(ord) INTO added, low, high FROM ONLY pg_temp.talvex_new_people; "
+    "IF added = 0 THEN RETURN NULL; END IF; "
+    // Each its own place in the block: 0 to one less than their number, none twice (the ids' key
+    // refuses that), so that no id outside the block is taken.
+    "IF low IS DISTINCT FROM 0 OR high IS DISTINCT FROM added - 1 THEN "
+    "RAISE EXCEPTION 'the new people''s places are not 0 to %', added - 1 USING ERRCODE = 'check_violation'; "
+    "END IF; "
+    "PERFORM pg_advisory_lock(1414941785, 0); "
+    "BEGIN first := nextval(ids); PERFORM setval(ids, first + added - 1); "
+    "EXCEPTION WHEN OTHERS OR query_canceled THEN PERFORM pg_advisory_unlock(1414941785, 0); RAISE; END; "
+    "PERFORM pg_advisory_unlock(1414941785, 0); "
+    "INSERT INTO people(id, company, id_number, id_type, name) "
+    "SELECT first + s.ord, employer, s.id_number, s.id_type, s.name FROM ONLY pg_temp.talvex_new_people s; "
+    "RETURN first; END $$;\n"
+    "REVOKE ALL ON FUNCTION talvex_add_people(bigint) FROM PUBLIC;\n";
+
 // The record's only writer: a line is added by the server on the connected role's behalf, who
 // and when being the server's, for an employer the role may work on (a line of no employer, an
 // upgrade's, is the owner's alone). A control character in its texts would print as a line of
@@ -230,6 +274,7 @@ void GrantPrivileges(Connection* db, const fs::path& shown, const std::vector<st
     std::string sql = "GRANT USAGE ON SCHEMA public TO " + who + ";\n" +
         "GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + who + ";\n" +
         "GRANT EXECUTE ON FUNCTION talvex_people(bigint, text[], text[], text[]) TO " + who + ";\n" +
+        "GRANT EXECUTE ON FUNCTION talvex_add_people(bigint) TO " + who + ";\n" +
         "GRANT EXECUTE ON FUNCTION talvex_record(text, bigint, text, text, text, bigint) TO " + who + ";\n";
     for (const std::string& table : employers)
         if (table != "companies" && table != "history" && table != "people")
@@ -318,11 +363,13 @@ void PreparePostgres(Connection* db, const fs::path& shown, OpenMode mode,
         CreateSchema(db, shown, migrations);
         Execute(db, kServerObjects, shown);
         Execute(db, kPeopleFunction.c_str(), shown);
+        Execute(db, kAddPeopleFunction.c_str(), shown);
         Execute(db, kRecordFunction.c_str(), shown);
     } else if (now < target) {
         try {
             RunMigrations(db, shown, migrations, now);
             Execute(db, kPeopleFunction.c_str(), shown);
+            Execute(db, kAddPeopleFunction.c_str(), shown);
             Execute(db, kRecordFunction.c_str(), shown);
             history::Entry upgrade;
             upgrade.action = "upgrade";

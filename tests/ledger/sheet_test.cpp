@@ -388,6 +388,47 @@ TEST(PaySheet, TextGuardedFromSpreadsheetsReadsBackAsWritten)
     EXPECT_EQ(parsed.rows[1].name, "@me");
 }
 
+// A big sheet is read in parts at once, and told as one read in turn: a number repeated far from
+// its first row, in a row with other bad cells, blank lines skipped.
+TEST(PaySheet, ABigSheetReadInPartsIsCheckedInTheFilesOrder)
+{
+    const std::string heading = "工号,姓名,证件类型,证件号码,本期收入\n";
+    const std::string noName = "EX,,居民身份证," + PersonId(90000) + ",100\n";
+    const std::string repeat = "E1,员工\t1,居民身份证," + PersonId(1) + ",abc\n";
+    std::string csv = heading;
+    int line = 1;
+    std::vector<int> badLines;
+    for (int i = 1; i <= 50000; ++i) {
+        if (i == 20000) {
+            csv += ",,,,\n";
+            ++line;
+        }
+        for (const auto& [at, text] : {std::pair{30000, &noName}, std::pair{45000, &repeat}})
+            if (i == at) {
+                csv += *text;
+                badLines.push_back(++line);
+            }
+        csv +=
+            "E" + std::to_string(i) + ",员工" + std::to_string(i) + ",居民身份证," + PersonId(i) + ",5000\n";
+        ++line;
+    }
+    const ParsedSheet<PayRow> big = ParsePaySheet(ParseCsv(csv));
+    EXPECT_EQ(big.dataRows, 50002u);
+    ASSERT_EQ(big.rows.size(), 50000u);
+    for (std::size_t k = 0; k < big.rows.size(); k += 997)
+        EXPECT_EQ(big.rows[k].idNumber, PersonId(static_cast<int>(k) + 1));
+    EXPECT_EQ(big.rows.back().idNumber, PersonId(50000));
+    // A row's reasons in the order of its cells' checks: its person, a repeat, its amounts.
+    const std::vector<std::pair<int, std::string>> expected = {
+        {badLines[0], "姓名"}, {badLines[1], "姓名"}, {badLines[1], "证件号码"}, {badLines[1], "本期收入"}};
+    ASSERT_EQ(big.bad.size(), expected.size());
+    for (std::size_t b = 0; b < big.bad.size(); ++b) {
+        EXPECT_EQ(big.bad[b].row, expected[b].first) << b;
+        EXPECT_EQ(big.bad[b].column, expected[b].second) << b;
+    }
+    EXPECT_EQ(big.bad[2].reason, "与第2行的证件号码相同");
+}
+
 TEST(PaySheet, FindsTheHeaderAndColumnsByName)
 {
     // Notes above the header, columns in another order, required marks, full-width parentheses,

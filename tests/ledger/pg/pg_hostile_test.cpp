@@ -218,6 +218,25 @@ std::vector<std::string> HostileCalls(const std::string& name, const Clerk& cler
                     "ARRAY['假名'])",
                 "SELECT * FROM talvex_people(NULL, ARRAY['" + number +
                     "'], ARRAY['居民身份证'], ARRAY['假名'])"};
+    if (name == "talvex_add_people") {
+        const std::string own = std::to_string(clerk.company);
+        const std::string people = "SELECT 0::bigint AS ord, '" + number +
+            "'::text AS id_number, '居民身份证'::text AS id_type, '假名'::text AS name";
+        // Readable by the function, as the import makes it.
+        const std::string table = "CREATE TEMP TABLE talvex_new_people AS " + people +
+            "; GRANT SELECT ON talvex_new_people TO PUBLIC; ";
+        // Another employer's, or none; and for its own, anything but a plain table of its own
+        // (a view, one behind a policy, one with a child) read as the ledger's owner, nor ids
+        // outside the block it takes.
+        return {table + "SELECT talvex_add_people(" + other + ")", table + "SELECT talvex_add_people(NULL)",
+                "CREATE TEMP VIEW talvex_new_people AS " + people + "; SELECT talvex_add_people(" + own + ")",
+                table + "ALTER TABLE talvex_new_people ENABLE ROW LEVEL SECURITY; SELECT talvex_add_people(" +
+                    own + ")",
+                table + "CREATE TEMP TABLE child() INHERITS (talvex_new_people); SELECT talvex_add_people(" +
+                    own + ")",
+                // A place outside the block would take an id another import is given.
+                table + "UPDATE talvex_new_people SET ord = 1000; SELECT talvex_add_people(" + own + ")"};
+    }
     if (name == "talvex_record")
         return {"SELECT talvex_record('import', " + other + ", '2024-01', 'x.csv', NULL, 1)",
                 "SELECT talvex_record('upgrade', NULL, NULL, NULL, NULL, NULL)"};
