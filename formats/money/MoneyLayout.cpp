@@ -7,9 +7,14 @@
 #include <memory>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include "core/Money.h"
+#include "core/Text.h"
 #include <nlohmann/json.hpp>
 
 namespace payrun {
@@ -226,6 +231,26 @@ std::string Encoded(std::string utf8, TextEncoding encoding)
     if (encoding == TextEncoding::kUtf8 ||
         std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return utf8;
+#ifdef _WIN32
+    // Windows' own code page 54936 is GB18030; a lone surrogate or a byte that is not UTF-8 is refused.
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        const std::size_t n = DecodeUtf8(utf8, i, cp);
+        if (n == 0)
+            throw std::runtime_error("文字无法转换为 GB18030 编码（不是有效的 UTF-8）");
+        i += n;
+    }
+    const std::u16string wide = ToUtf16(utf8);
+    const auto* units = reinterpret_cast<const wchar_t*>(wide.data());
+    const int length = static_cast<int>(wide.size());
+    const int size =
+        WideCharToMultiByte(54936, WC_ERR_INVALID_CHARS, units, length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        throw std::runtime_error("本系统无法把文字转换为 GB18030 编码；请在格式文件中改用 UTF-8");
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(54936, WC_ERR_INVALID_CHARS, units, length, out.data(), size, nullptr, nullptr);
+    return out;
+#else
     iconv_t cd = iconv_open("GB18030", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1))
         throw std::runtime_error("本系统无法把文字转换为 GB18030 编码；请在格式文件中改用 UTF-8");
@@ -239,6 +264,7 @@ std::string Encoded(std::string utf8, TextEncoding encoding)
         throw std::runtime_error("文字无法转换为 GB18030 编码（不是有效的 UTF-8）");
     out.resize(out.size() - outLeft);
     return out;
+#endif
 }
 
 std::size_t TextWidth(std::string_view utf8, TextEncoding encoding)

@@ -107,8 +107,10 @@ TEST_F(VoucherFile, XlsxReadsBackWithTheHeadingsAndAmounts)
 {
     const std::filesystem::path file = dir_ / "凭证.xlsx";
     payrun::WriteVouchers(vouchers_, run_.month, run_.company.name, layout_, MoneyFileFormat::kXlsx, file);
+#ifndef _WIN32 // Windows has no POSIX modes: its files are the user's by their folder's rights
     EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
     const ledger::Sheet sheet = ledger::ReadSheet(file);
     ASSERT_EQ(sheet.size(), 22u);
     EXPECT_EQ(sheet[0][6], "借方金额");
