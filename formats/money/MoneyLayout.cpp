@@ -232,7 +232,9 @@ std::string Encoded(std::string utf8, TextEncoding encoding)
         std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return utf8;
 #ifdef _WIN32
-    // Windows' own code page 54936 is GB18030; a lone surrogate or a byte that is not UTF-8 is refused.
+    // Windows' own code page 54936 is GB18030. Where the system lacks it (wine), its two-byte part,
+    // GBK (code page 936), serves for the texts it holds, byte for byte the same; a character GBK
+    // lacks, or the euro sign (one byte in 936, two in GB18030), is then refused rather than guessed.
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp = 0;
         const std::size_t n = DecodeUtf8(utf8, i, cp);
@@ -243,12 +245,19 @@ std::string Encoded(std::string utf8, TextEncoding encoding)
     const std::u16string wide = ToUtf16(utf8);
     const auto* units = reinterpret_cast<const wchar_t*>(wide.data());
     const int length = static_cast<int>(wide.size());
-    const int size =
-        WideCharToMultiByte(54936, WC_ERR_INVALID_CHARS, units, length, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
+    const auto convert = [&](unsigned page, DWORD flags, BOOL* lost) {
+        const int size = WideCharToMultiByte(page, flags, units, length, nullptr, 0, nullptr, lost);
+        std::string out(static_cast<std::size_t>(std::max(size, 0)), '\0');
+        if (size > 0)
+            WideCharToMultiByte(page, flags, units, length, out.data(), size, nullptr, lost);
+        return out;
+    };
+    if (std::string out = convert(54936, 0, nullptr); !out.empty())
+        return out;
+    BOOL lost = FALSE;
+    std::string out = convert(936, WC_NO_BEST_FIT_CHARS, &lost);
+    if (out.empty() || lost || wide.find(u'\u20AC') != std::u16string::npos)
         throw std::runtime_error("本系统无法把文字转换为 GB18030 编码；请在格式文件中改用 UTF-8");
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(54936, WC_ERR_INVALID_CHARS, units, length, out.data(), size, nullptr, nullptr);
     return out;
 #else
     iconv_t cd = iconv_open("GB18030", "UTF-8");
