@@ -11,6 +11,7 @@
 #include "core/TableText.h"
 #include "core/WithholdingColumns.h"
 #include "formats/IncomeSheets.h"
+#include "payroll/LumpRows.h"
 #include "payroll/YearMonth.h"
 
 namespace ledger {
@@ -48,6 +49,14 @@ struct LabourPayment : IncomePerson {
     LabourTaxFigures figures;
 };
 
+// A one-off income of the month (a severance, an early retirement's lump sum, an equity grant),
+// taxed on its own by its rule.
+struct LumpLine : IncomePerson {
+    YearMonth month;
+    SheetKind kind = SheetKind::kSeverance;
+    LumpTaxFigures figures;
+};
+
 struct MonthReport {
     YearMonth month;
     std::vector<ReportRow> people; // in the order of the month's sheet
@@ -56,8 +65,9 @@ struct MonthReport {
     // without a wage sheet: then `people` is empty and `total` all 0.
     std::vector<BonusLine> bonus;
     std::vector<LabourPayment> labour; // in the order of each payment's first row
-    Cents bonusTax = 0, labourTax = 0; // their taxes summed
-    Cents MonthTax() const { return total.tax + bonusTax + labourTax; } // everything withheld
+    std::vector<LumpLine> lumps; // the one-off incomes, by kind, each kind in its sheet's order
+    Cents bonusTax = 0, labourTax = 0, lumpTax = 0; // their taxes summed
+    Cents MonthTax() const { return total.tax + bonusTax + labourTax + lumpTax; } // everything withheld
 };
 
 // A column of the report: one of the person's own (text), or a figure of the withholding
@@ -97,7 +107,8 @@ struct ReportSection {
     std::span<const SectionColumn> columns;
     std::vector<std::vector<SectionValue>> rows; // the last one the 合计 row
 };
-// The month's sections, the bonus's and then the labour's, each when the month has the sheet.
+// The month's sections, the bonus's, the labour's and then each one-off income's kind, each when
+// the month has the sheet.
 std::vector<ReportSection> ReportSections(const MonthReport& report);
 // A section's cell as text and CSV show it: money with two decimals, the rate with "%".
 std::string SectionCellText(const SectionColumn& column, const SectionValue& value);
@@ -108,7 +119,9 @@ std::string ReportText(const MonthReport& report); // tab-separated, for a termi
 std::string ReportCsv(const MonthReport& report); // as TableCsv writes it
 // {"month": "YYYY-MM", "people": [{"id_type", "id_number", "name", "income", ...}], "total_tax",
 //  "bonus": [{"id_number", "name", "bonus", "exempt", "tax"}], "labour": [{"id_number", "name",
-//  "kind", "income", "income_amount", "tax"}], "bonus_tax", "labour_tax", "month_tax"}
+//  "kind", "income", "income_amount", "tax"}], "bonus_tax", "labour_tax", "month_tax"}; a month
+//  with one-off incomes has "lumps": [{"id_number", "name", "kind", "income", "exempt", "tax"}] and
+//  "lump_tax" too, before "month_tax".
 std::string ReportJson(const MonthReport& report);
 // The report in a text format as one of the three above gives it (kXlsx, a file only, gives text).
 std::string ReportString(const MonthReport& report, ReportFormat format);

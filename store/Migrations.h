@@ -10,4 +10,8 @@ namespace ledger::schema {
 // tab-separated text in its month's row.
 void ToVersion6(sql::Connection* db, const std::filesystem::path& path);
 
+// Version 7: the one-off incomes' rows (lump_rows): a severance, an early retirement's lump sum and
+// a listed company's equity, each row with its sheet's kind.
+void ToVersion7(sql::Connection* db, const std::filesystem::path& path);
+
 } // namespace ledger::schema

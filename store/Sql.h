@@ -52,6 +52,8 @@ struct Dialect {
     const char* employerConstraints = nullptr;
     // And what the version-6 upgrade adds that only this database enforces (null: nothing).
     const char* runItemConstraints = nullptr;
+    // And what the upgrade adding the one-off incomes' rows adds here (null: nothing).
+    const char* lumpRowConstraints = nullptr;
 };
 
 // A prepared statement, the connection's own kind. Texts bound by Bind are copied; by BindStatic

@@ -63,6 +63,7 @@ extern const char* const kPostgresHistoryTriggers;
 extern const char* const kPostgresVersion5;
 // The version-6 upgrade's (a run's items tied to their employer and month), the dialect's too.
 extern const char* const kPostgresVersion6;
+extern const char* const kPostgresLumpRows; // the one-off incomes' rows
 
 // Brings a PostgreSQL database to Version(migrations), as Prepare does for a file: kCreate
 // (roster init) makes the schema in an empty database and refuses one with other tables; an

@@ -84,6 +84,7 @@ Dialect PostgresDialect()
     dialect.historyTriggers = schema::kPostgresHistoryTriggers;
     dialect.employerConstraints = schema::kPostgresVersion5;
     dialect.runItemConstraints = schema::kPostgresVersion6;
+    dialect.lumpRowConstraints = schema::kPostgresLumpRows;
     return dialect;
 }
 
@@ -163,5 +164,13 @@ const char* const kPostgresVersion5 =
 const char* const kPostgresVersion6 =
     "ALTER TABLE run_items ADD FOREIGN KEY (company) REFERENCES companies(id), "
     "ADD CHECK (month >= company * 1000000 AND month < (company + 1) * 1000000);\n";
+
+// The one-off incomes' rows are checked against their employer and person as the bonus rows are.
+const char* const kPostgresLumpRows =
+    "CREATE TRIGGER lump_rows_added AFTER INSERT ON lump_rows REFERENCING NEW TABLE AS written "
+    "FOR EACH STATEMENT EXECUTE FUNCTION talvex_rows_people();\n"
+    "CREATE TRIGGER lump_rows_changed AFTER UPDATE ON lump_rows REFERENCING NEW TABLE AS written "
+    "FOR EACH STATEMENT EXECUTE FUNCTION talvex_rows_people();\n"
+    "ALTER TABLE lump_rows ADD FOREIGN KEY (company) REFERENCES companies(id);\n";
 
 } // namespace ledger::schema
