@@ -3,6 +3,8 @@
 // ledger's bytes as they were.
 #include <gtest/gtest.h>
 
+#include <unzip.h>
+
 #include <string>
 #include <vector>
 
@@ -29,6 +31,22 @@ ImportResult Import(Ledger& book, SheetKind kind, YearMonth month, const fs::pat
     ImportOptions options;
     options.replace = replace;
     return book.ImportSheet(kind, month, sheet, options);
+}
+
+// The text in an XLSX file's part, or "" when it has none.
+std::string ZipPart(const fs::path& path, const char* part)
+{
+    unzFile zip = unzOpen(U8(path).c_str());
+    std::string text;
+    if (zip != nullptr && unzLocateFile(zip, part, 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+        char buffer[4096];
+        for (int n; (n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        unzCloseCurrentFile(zip);
+    }
+    if (zip != nullptr)
+        unzClose(zip);
+    return text;
 }
 
 TEST(LumpSheets, AMonthsWagesAndOneOffIncomesByTheirRules)
@@ -107,6 +125,21 @@ TEST(LumpSheets, AMonthsWagesAndOneOffIncomesByTheirRules)
     EXPECT_NE(text.find("\t150000.00\t20%\t16920.00\t13080.00\t2480.00\t10600.00\t0.00\t10600.00\n"),
               std::string::npos)
         << text;
+
+    EXPECT_NE(ReportCsv(report).find("\r\n\r\n上市公司股权激励\r\n"), std::string::npos);
+    // XLSX: the wages' sheet, then one a kind.
+    const fs::path xlsx = dir / "m.xlsx";
+    WriteReport(report, ReportFormat::kXlsx, xlsx);
+    const std::string workbook = ZipPart(xlsx, "xl/workbook.xml");
+    const std::size_t at[] = {
+        workbook.find("name=\"2025-03\""), workbook.find("name=\"解除劳动关系一次性补偿收入\""),
+        workbook.find("name=\"提前退休一次性补贴\""), workbook.find("name=\"上市公司股权激励\"")};
+    for (std::size_t i = 0; i < std::size(at); ++i) {
+        ASSERT_NE(at[i], std::string::npos) << workbook;
+        if (i > 0)
+            EXPECT_LT(at[i - 1], at[i]);
+    }
+    EXPECT_NE(ZipPart(xlsx, "xl/worksheets/sheet2.xml").find("<v>23080</v>"), std::string::npos);
 
     // A person's year lists both grants; a month without one-off incomes reads as before.
     const std::optional<PersonIncomeYear> year = book.PersonIncomes(2025, PersonId(4));
