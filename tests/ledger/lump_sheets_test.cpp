@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ledger/Ledger.h"
+#include "ledger/MonthIncomes.h"
 #include "tests/ledger/ledger_fixtures.h"
 
 namespace {
@@ -140,6 +141,17 @@ TEST(LumpSheets, AMonthsWagesAndOneOffIncomesByTheirRules)
             EXPECT_LT(at[i - 1], at[i]);
     }
     EXPECT_NE(ZipPart(xlsx, "xl/worksheets/sheet2.xml").find("<v>23080</v>"), std::string::npos);
+
+    // The reconcile's incomes: each by its kind's 所得项目, its amount and tax; its people are paid.
+    const std::vector<LedgerIncome> incomes = MonthIncomes(book, {2025, 3});
+    ASSERT_EQ(incomes.size(), 1 + want.size());
+    EXPECT_EQ(incomes[1].income, "解除劳动关系一次性补偿收入");
+    EXPECT_EQ(incomes[1].amounts[kReturnIncome], iit::Yuan(500000));
+    EXPECT_EQ(incomes[1].amounts[kReturnTaxToPay], iit::Yuan(23080));
+    EXPECT_EQ(incomes[3].income, "提前退休一次性补贴");
+    EXPECT_EQ(incomes[5].income, "上市公司股权激励");
+    EXPECT_EQ(incomes[5].amounts[kReturnTaxToPay], iit::Yuan(10600));
+    EXPECT_EQ(PaidInMonth(book, {2025, 3}).size(), 1 + want.size());
 
     // A person's year lists both grants; a month without one-off incomes reads as before.
     const std::optional<PersonIncomeYear> year = book.PersonIncomes(2025, PersonId(4));
