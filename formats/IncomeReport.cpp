@@ -148,8 +148,18 @@ std::vector<SectionValue> LumpCells(const LumpLine& l)
     return row;
 }
 
-// The 合计 row of a section: its money summed but the quick deduction, which sums to nothing,
-// like the rate. Sums of amounts each within range, a month's sheet being within range by its
+// The columns whose figures are each a row's own working, not amounts to add up: the quick
+// deduction, and the one-off incomes' per-year and year-to-date figures.
+bool SumsToNothing(std::string_view heading)
+{
+    for (const std::string_view own : {"速算扣除数", "每年应纳税所得额", "本年此前股权激励收入",
+                                       "本年累计应纳税所得额", "本年累计应纳税额", "此前已扣缴税额"})
+        if (heading == own)
+            return true;
+    return false;
+}
+
+// The 合计 row of a section: its money summed but what sums to nothing, like the rate. Sums of amounts each within range, a month's sheet being within range by its
 // columns' totals.
 void AddTotal(ReportSection& section)
 {
@@ -158,7 +168,7 @@ void AddTotal(ReportSection& section)
     for (std::size_t c = 0; c < section.columns.size(); ++c) {
         if (section.columns[c].type == Cell::kText)
             continue;
-        if (section.columns[c].type == Cell::kRate || section.columns[c].heading == "速算扣除数") {
+        if (section.columns[c].type == Cell::kRate || SumsToNothing(section.columns[c].heading)) {
             total[c].empty = true;
             continue;
         }

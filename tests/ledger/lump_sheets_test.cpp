@@ -127,6 +127,9 @@ TEST(LumpSheets, AMonthsWagesAndOneOffIncomesByTheirRules)
               std::string::npos)
         << text;
 
+    // A 合计 adds the amounts, not each row's own working.
+    EXPECT_NE(text.find("\t合计\t\t\t100000.00\t\t\t\t\t\t\t10600.00\t0.00\t10600.00\n"), std::string::npos)
+        << text;
     EXPECT_NE(ReportCsv(report).find("\r\n\r\n上市公司股权激励\r\n"), std::string::npos);
     // XLSX: the wages' sheet, then one a kind.
     const fs::path xlsx = dir / "m.xlsx";
