@@ -51,7 +51,7 @@ std::string Usage()
                  "employers has two separate years.",
                  0, 92) +
         "  import              add a month's pay sheet (CSV or XLSX, the tax client's wage template),\n"
-        "                      or with --kind its 全年一次性奖金收入 or 劳务报酬所得 sheet\n"
+        "                      or with --kind its bonus, labour or one-off income sheet\n"
         "  opening             add the opening figures: each person's year before that month\n"
         "  report              the month's withholding for everyone in its sheet, and a 合计 row\n"
         "  person              one person's year here: the wages' months, the bonus, the labour\n"
@@ -101,7 +101,12 @@ std::string Usage()
                "less 免税收入, 其他 and 准予扣除的捐赠额; one a person a year) or labour (劳务报酬所得: "
                "所得项目, 收入, 免税收入, 商业健康保险, 税延养老保险, 其他, 允许扣除的税费, 减免税额, "
                "协定减免; "
-               "a person's rows of one 所得项目 in the month are one payment)") +
+               "a person's rows of one 所得项目 in the month are one payment), or a one-off income taxed "
+               "on its own, once a person a sheet (收入, 免税收入, 分摊年度数, 减免税额): severance "
+               "(解除劳动关系一次性补偿收入; 免税收入 its exempt part, the rest by the annual table), "
+               "early-retirement (提前退休一次性补贴; 分摊年度数 required, the years to the statutory age) "
+               "or equity (上市公司股权激励; by the annual table on the year's equity here, less its "
+               "earlier tax); 减免税额 comes off the tax") +
         OptionHelp("--id ID_NUMBER", "person: the 证件号码") + OptionHelp("--year YYYY", "person: the year") +
         OptionHelp("--replace",
                    "replace the month's sheet of that kind (or the year's opening figures) already in the "
@@ -136,15 +141,18 @@ std::string Usage()
                  "\"cumulative_relief\", \"withheld_before\", \"tax\"}, ...], \"total_tax\", "
                  "\"bonus\": [{\"id_number\", \"name\", \"bonus\", "
                  "\"exempt\", \"tax\"}], \"labour\": [{\"id_number\", \"name\", \"kind\", \"income\", "
-                 "\"income_amount\", \"tax\"}] (one per payment), \"bonus_tax\", \"labour_tax\" and "
-                 "\"month_tax\" (the three taxes together; \"total_tax\" is the wages'); text and csv add "
+                 "\"income_amount\", \"tax\"}] (one per payment), \"bonus_tax\", \"labour_tax\", for a "
+                 "month with one-off incomes \"lumps\": [{\"id_number\", \"name\", \"kind\", \"income\", "
+                 "\"exempt\", \"tax\"}] and \"lump_tax\", and "
+                 "\"month_tax\" (the taxes together; \"total_tax\" is the wages'); text and csv add "
                  "those sections after the wages, xlsx as sheets of their own. A month may have a bonus or "
                  "labour sheet without wages. Money as text with two decimals, rate a whole percent as a "
                  "number.",
                  2, 92);
 }
 
-// --kind: the month's wage sheet (the default), its bonus sheet or its labour sheet.
+// --kind: the month's wage sheet (the default), its bonus sheet, its labour sheet or a one-off
+// income's sheet.
 ledger::SheetKind SheetKindOf(const Options& options)
 {
     const std::string kind = options.Value("kind").value_or("wages");
@@ -154,7 +162,12 @@ ledger::SheetKind SheetKindOf(const Options& options)
         return ledger::SheetKind::kBonus;
     if (kind == "labour")
         return ledger::SheetKind::kLabour;
-    throw UsageError{"--kind '" + Quoted(kind) + "': wages, bonus or labour"};
+    for (const ledger::SheetKind lump :
+         {ledger::SheetKind::kSeverance, ledger::SheetKind::kEarlyRetirement, ledger::SheetKind::kEquity})
+        if (kind == ledger::LumpKindKey(lump))
+            return lump;
+    throw UsageError{"--kind '" + Quoted(kind) +
+                     "': wages, bonus, labour, severance, early-retirement or equity"};
 }
 
 int Import(const Options& options, bool opening)

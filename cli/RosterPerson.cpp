@@ -1,5 +1,5 @@
-// talvex-calc roster person: the wages' months as the withholding page shows a year, the bonus
-// and the labour payments beside them, and the annual settlement (年度汇算) they come to as this
+// talvex-calc roster person: the wages' months as the withholding page shows a year, the bonus,
+// the labour payments and the one-off incomes beside them, and the annual settlement (年度汇算) they come to as this
 // employer paid and withheld them: what `talvex-calc annual` gives for those figures.
 #include "cli/RosterPerson.h"
 
@@ -92,6 +92,20 @@ std::string Json(const ledger::PersonIncomeYear& y, std::string_view idNumber, i
                              .Add("tax", FormatMoney(p.figures.tax))
                              .Text());
     out.AddJson("bonus", JsonArray(bonus)).AddJson("labour", JsonArray(labour));
+    // Only a year with one-off incomes has their key: every other year reads as before.
+    if (!y.lumps.empty()) {
+        std::vector<std::string> lumps;
+        for (const ledger::LumpLine& l : y.lumps)
+            lumps.push_back(JsonObject()
+                                .Add("month", ledger::YearMonthText(l.month))
+                                .Add("kind", ledger::LumpKindKey(l.kind))
+                                .Add("income", FormatMoney(l.figures.income))
+                                .Add("exempt", FormatMoney(l.figures.exempt))
+                                .Add("taxable", FormatMoney(l.figures.taxable))
+                                .Add("tax", FormatMoney(l.figures.tax))
+                                .Text());
+        out.AddJson("lumps", JsonArray(lumps));
+    }
     out.AddJson("settlement", SettlementJson(y.settlement));
     return out.Text() + "\n";
 }
@@ -116,6 +130,15 @@ std::string Text(const ledger::PersonIncomeYear& y)
                              FormatMoney(p.figures.incomeAmount), std::to_string(p.figures.rate) + "%",
                              FormatMoney(p.figures.tax)});
         out += (out.empty() ? "" : "\n") + std::string("劳务报酬所得\n") + TableTsv(cells);
+    }
+    if (!y.lumps.empty()) {
+        TableCells cells = {{"月份", "所得项目", "收入", "免税收入", "应纳税所得额", "税率", "应扣缴税额"}};
+        for (const ledger::LumpLine& l : y.lumps)
+            cells.push_back({ledger::YearMonthText(l.month), std::string(ledger::LumpKindText(l.kind)),
+                             FormatMoney(l.figures.income), FormatMoney(l.figures.exempt),
+                             FormatMoney(l.figures.taxable), std::to_string(l.figures.rate) + "%",
+                             FormatMoney(l.figures.tax)});
+        out += (out.empty() ? "" : "\n") + std::string("单独计税的一次性收入\n") + TableTsv(cells);
     }
     const iit::AnnualSettlement& s = y.settlement;
     const TableCells settlement = {

@@ -1,5 +1,7 @@
-// The report's bonus and labour sections: their columns, their cells and their JSON.
+// The report's bonus, labour and one-off incomes' sections: their columns and their cells.
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "formats/Report.h"
 
@@ -44,6 +46,53 @@ constexpr SectionColumn kLabourSection[] = {
     {"应扣缴税额", Cell::kMoney},
 };
 
+constexpr SectionColumn kSeveranceSection[] = {
+    {"工号"},
+    {"姓名"},
+    {"证件类型"},
+    {"证件号码"},
+    {"收入", Cell::kMoney},
+    {"免税收入", Cell::kMoney},
+    {"应纳税所得额", Cell::kMoney},
+    {"税率", Cell::kRate},
+    {"速算扣除数", Cell::kMoney},
+    {"应纳税额", Cell::kMoney},
+    {"减免税额", Cell::kMoney},
+    {"应扣缴税额", Cell::kMoney},
+};
+
+constexpr SectionColumn kEarlyRetirementSection[] = {
+    {"工号"},
+    {"姓名"},
+    {"证件类型"},
+    {"证件号码"},
+    {"收入", Cell::kMoney},
+    {"分摊年度数"},
+    {"每年应纳税所得额", Cell::kMoney}, // a year's share less 60,000
+    {"税率", Cell::kRate},
+    {"速算扣除数", Cell::kMoney},
+    {"应纳税额", Cell::kMoney},
+    {"减免税额", Cell::kMoney},
+    {"应扣缴税额", Cell::kMoney},
+};
+
+constexpr SectionColumn kEquitySection[] = {
+    {"工号"},
+    {"姓名"},
+    {"证件类型"},
+    {"证件号码"},
+    {"收入", Cell::kMoney},
+    {"本年此前股权激励收入", Cell::kMoney},
+    {"本年累计应纳税所得额", Cell::kMoney},
+    {"税率", Cell::kRate},
+    {"速算扣除数", Cell::kMoney},
+    {"本年累计应纳税额", Cell::kMoney},
+    {"此前已扣缴税额", Cell::kMoney},
+    {"应纳税额", Cell::kMoney},
+    {"减免税额", Cell::kMoney},
+    {"应扣缴税额", Cell::kMoney},
+};
+
 std::vector<SectionValue> PersonCells(const IncomePerson& p)
 {
     return {{p.employeeNumber}, {p.name}, {p.idType}, {p.idNumber}};
@@ -76,8 +125,41 @@ std::vector<SectionValue> LabourCells(const LabourPayment& p)
     return row;
 }
 
-// The 合计 row of a section: its money summed but the quick deduction, which sums to nothing,
-// like the rate. Sums of amounts each within range, a month's sheet being within range by its
+std::vector<SectionValue> LumpCells(const LumpLine& l)
+{
+    std::vector<SectionValue> row = PersonCells(l);
+    const LumpTaxFigures& f = l.figures;
+    row.push_back(Money(f.income));
+    if (l.kind == SheetKind::kSeverance)
+        row.push_back(Money(f.exempt));
+    if (l.kind == SheetKind::kEarlyRetirement)
+        row.push_back({std::to_string(f.years)});
+    if (l.kind == SheetKind::kEquity)
+        row.push_back(Money(f.earlier));
+    row.push_back(Money(f.taxable));
+    row.push_back({{}, f.rate});
+    row.push_back(Money(f.quickDeduction));
+    if (l.kind == SheetKind::kEquity) {
+        row.push_back(Money(f.taxTotal));
+        row.push_back(Money(f.earlierTax));
+    }
+    for (const Cents c : {f.taxDue, f.relief, f.tax})
+        row.push_back(Money(c));
+    return row;
+}
+
+// The columns whose figures are each a row's own working, not amounts to add up: the quick
+// deduction, and the one-off incomes' per-year and year-to-date figures.
+bool SumsToNothing(std::string_view heading)
+{
+    for (const std::string_view own : {"速算扣除数", "每年应纳税所得额", "本年此前股权激励收入",
+                                       "本年累计应纳税所得额", "本年累计应纳税额", "此前已扣缴税额"})
+        if (heading == own)
+            return true;
+    return false;
+}
+
+// The 合计 row of a section: its money summed but what sums to nothing, like the rate. Sums of amounts each within range, a month's sheet being within range by its
 // columns' totals.
 void AddTotal(ReportSection& section)
 {
@@ -86,7 +168,7 @@ void AddTotal(ReportSection& section)
     for (std::size_t c = 0; c < section.columns.size(); ++c) {
         if (section.columns[c].type == Cell::kText)
             continue;
-        if (section.columns[c].type == Cell::kRate || section.columns[c].heading == "速算扣除数") {
+        if (section.columns[c].type == Cell::kRate || SumsToNothing(section.columns[c].heading)) {
             total[c].empty = true;
             continue;
         }
@@ -112,6 +194,22 @@ std::vector<ReportSection> ReportSections(const MonthReport& report)
         for (const LabourPayment& p : report.labour)
             s.rows.push_back(LabourCells(p));
         AddTotal(s);
+    }
+    struct Lump {
+        SheetKind kind;
+        std::span<const SectionColumn> columns;
+    };
+    for (const Lump& kind : {Lump{SheetKind::kSeverance, kSeveranceSection},
+                             Lump{SheetKind::kEarlyRetirement, kEarlyRetirementSection},
+                             Lump{SheetKind::kEquity, kEquitySection}}) {
+        ReportSection s{LumpKindText(kind.kind), kind.columns, {}};
+        for (const LumpLine& l : report.lumps)
+            if (l.kind == kind.kind)
+                s.rows.push_back(LumpCells(l));
+        if (s.rows.empty())
+            continue;
+        AddTotal(s);
+        sections.push_back(std::move(s));
     }
     return sections;
 }

@@ -242,8 +242,20 @@ std::string ReportJson(const MonthReport& report)
         };
         out += ", \"bonus\": " + list(bonus) + ", \"labour\": " + list(labour) +
             ", \"bonus_tax\": " + JsonString(FormatMoney(report.bonusTax)) +
-            ", \"labour_tax\": " + JsonString(FormatMoney(report.labourTax)) +
-            ", \"month_tax\": " + JsonString(FormatMoney(report.MonthTax()));
+            ", \"labour_tax\": " + JsonString(FormatMoney(report.labourTax));
+        // Only a month with one-off incomes has their keys: every other month reads as before.
+        if (!report.lumps.empty()) {
+            std::vector<std::string> lumps;
+            for (const LumpLine& l : report.lumps)
+                lumps.push_back(IncomeJson(l,
+                                           {{"kind", std::string(LumpKindKey(l.kind))},
+                                            {"income", FormatMoney(l.figures.income)},
+                                            {"exempt", FormatMoney(l.figures.exempt)},
+                                            {"tax", FormatMoney(l.figures.tax)}}));
+            out +=
+                ", \"lumps\": " + list(lumps) + ", \"lump_tax\": " + JsonString(FormatMoney(report.lumpTax));
+        }
+        out += ", \"month_tax\": " + JsonString(FormatMoney(report.MonthTax()));
     }
     out += "}\n";
     return out;

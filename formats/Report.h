@@ -55,7 +55,8 @@ struct ReportSection {
     std::span<const SectionColumn> columns;
     std::vector<std::vector<SectionValue>> rows; // the last one the 合计 row
 };
-// The month's sections, the bonus's and then the labour's, each when the month has the sheet.
+// The month's sections, the bonus's, the labour's and then each one-off income's kind, each when
+// the month has the sheet.
 std::vector<ReportSection> ReportSections(const MonthReport& report);
 // A section's cell as text and CSV show it: money with two decimals, the rate with "%".
 std::string SectionCellText(const SectionColumn& column, const SectionValue& value);
@@ -66,7 +67,9 @@ std::string ReportText(const MonthReport& report); // tab-separated, for a termi
 std::string ReportCsv(const MonthReport& report); // as TableCsv writes it
 // {"month": "YYYY-MM", "people": [{"id_type", "id_number", "name", "income", ...}], "total_tax",
 //  "bonus": [{"id_number", "name", "bonus", "exempt", "tax"}], "labour": [{"id_number", "name",
-//  "kind", "income", "income_amount", "tax"}], "bonus_tax", "labour_tax", "month_tax"}
+//  "kind", "income", "income_amount", "tax"}], "bonus_tax", "labour_tax", "month_tax"}; a month
+//  with one-off incomes has "lumps": [{"id_number", "name", "kind", "income", "exempt", "tax"}] and
+//  "lump_tax" too, before "month_tax".
 std::string ReportJson(const MonthReport& report);
 // The report in a text format as one of the three above gives it (kXlsx, a file only, gives text).
 std::string ReportString(const MonthReport& report, ReportFormat format);

@@ -114,7 +114,8 @@ std::vector<YearMonth> Ledger::Months() const
 bool Ledger::HasMonth(YearMonth month) const
 {
     return HasSheet(month, SheetKind::kWages) || HasSheet(month, SheetKind::kBonus) ||
-        HasSheet(month, SheetKind::kLabour);
+        HasSheet(month, SheetKind::kLabour) || HasSheet(month, SheetKind::kSeverance) ||
+        HasSheet(month, SheetKind::kEarlyRetirement) || HasSheet(month, SheetKind::kEquity);
 }
 
 std::vector<HistoryEntry> Ledger::History() const { return history::Read(db_, path_, chosen_); }

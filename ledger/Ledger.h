@@ -60,6 +60,7 @@ struct PersonIncomeYear {
     std::optional<iit::WithholdingYear> wages; // as PersonYear gives it
     std::vector<BonusLine> bonus; // at most one a year
     std::vector<LabourPayment> labour; // by month
+    std::vector<LumpLine> lumps; // the one-off incomes, by month
     iit::AnnualInput settlementInput; // the year's figures the preview is computed from
     iit::AnnualSettlement settlement;
 };
@@ -192,6 +193,9 @@ public:
     // one's first row; empty when the month has no such sheet.
     std::vector<BonusLine> MonthBonus(YearMonth month) const;
     std::vector<LabourPayment> MonthLabour(YearMonth month) const;
+    // The month's one-off incomes, by kind (severance, early retirement, equity), each in its
+    // sheet's order; an equity grant taxed with the person's earlier ones of the year.
+    std::vector<LumpLine> MonthLumps(YearMonth month) const;
     // Nothing when the person has no wages, bonus or labour that year.
     std::optional<PersonIncomeYear> PersonIncomes(int year, std::string_view idNumber) const;
     // The payroll run's settings of the chosen employer (PayRun.h): its pay items in their
@@ -258,6 +262,11 @@ private:
     std::vector<YearMonth> IncomeSheetMonths() const;
     ImportResult ImportIncome(SheetKind kind, YearMonth month, const std::filesystem::path& sheet,
                               const ImportOptions& options);
+    ImportResult ImportLump(SheetKind kind, YearMonth month, const std::filesystem::path& sheet,
+                            const ImportOptions& options);
+    // The one-off incomes of the employer's months from..to (of one person's only, unless 0), each
+    // equity grant with the person's earlier equity of its year.
+    std::vector<LumpLine> ReadLumps(YearMonth from, YearMonth to, std::int64_t person) const;
     // Report's one reading of the month, in one read transaction; throws ScanBusy when a writer
     // came to commit meanwhile.
     MonthReport ReadReport(YearMonth month, std::int64_t company) const;

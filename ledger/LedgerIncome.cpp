@@ -104,7 +104,9 @@ std::optional<PersonIncomeYear> Ledger::PersonIncomes(int year, std::string_view
     out.wages = PersonYear(year, idNumber);
     out.bonus = ReadBonus(db_, path_, filter);
     out.labour = ReadLabour(db_, path_, filter);
-    if (!out.wages && out.bonus.empty() && out.labour.empty())
+    // Taxed on their own: listed in the year, but no part of the settlement.
+    out.lumps = ReadLumps({year, 1}, {year, 12}, filter.person);
+    if (!out.wages && out.bonus.empty() && out.labour.empty() && out.lumps.empty())
         return std::nullopt;
 
     // The settlement as this employer's figures give it: December's (or the last month's)

@@ -93,6 +93,8 @@ ImportResult Ledger::ImportSheet(SheetKind kind, YearMonth month, const fs::path
 {
     if (kind == SheetKind::kWages)
         return ImportMonth(month, sheet, options);
+    if (IsLumpSheet(kind))
+        return ImportLump(kind, month, sheet, options);
     return ImportIncome(kind, month, sheet, options);
 }
 

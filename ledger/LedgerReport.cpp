@@ -156,6 +156,9 @@ MonthReport Ledger::Report(YearMonth month) const
         report.bonusTax += b.figures.tax;
     for (const LabourPayment& p : report.labour)
         report.labourTax += p.figures.tax;
+    report.lumps = MonthLumps(month);
+    for (const LumpLine& l : report.lumps)
+        report.lumpTax += l.figures.tax;
     return report;
 }
 

@@ -7,7 +7,7 @@ std::vector<LedgerIncome> MonthIncomes(const Ledger& book, YearMonth month)
 {
     const MonthReport report = book.Report(month);
     std::vector<LedgerIncome> incomes = WageIncomes(report, book.MonthSheet(month));
-    // A bonus or a labour payment files its amount as 本期收入 and its tax as 应补(退)税额; the
+    // A bonus, a labour payment or a one-off income files its amount as 本期收入 and its tax as 应补(退)税额; the
     // client's other columns mean nothing for it, so they are not compared.
     const auto add = [&](const IncomePerson& who, std::string_view income, Cents amount, Cents tax) {
         LedgerIncome& one = incomes.emplace_back();
@@ -21,6 +21,9 @@ std::vector<LedgerIncome> MonthIncomes(const Ledger& book, YearMonth month)
         add(bonus, kBonusIncome, bonus.figures.bonus, bonus.figures.tax);
     for (const LabourPayment& labour : report.labour)
         add(labour, labour.kind, labour.figures.income, labour.figures.tax);
+    // A one-off income by its kind's name, as the client's 所得项目 gives it.
+    for (const LumpLine& lump : report.lumps)
+        add(lump, LumpKindText(lump.kind), lump.figures.income, lump.figures.tax);
     return incomes;
 }
 
@@ -40,6 +43,8 @@ std::vector<Person> PaidInMonth(const Ledger& book, YearMonth month)
         add(bonus);
     for (const LabourPayment& labour : book.MonthLabour(month))
         add(labour);
+    for (const LumpLine& lump : book.MonthLumps(month))
+        add(lump);
     return paid;
 }
 

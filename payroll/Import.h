@@ -14,8 +14,15 @@
 namespace ledger {
 
 // The sheets a month of an employer may have: wages (the cumulative method), the year-end bonus
-// (全年一次性奖金收入) and labour paid per payment (劳务报酬所得).
-enum class SheetKind { kWages, kBonus, kLabour };
+// (全年一次性奖金收入), labour paid per payment (劳务报酬所得), and the one-off incomes taxed on their
+// own (payroll/LumpRows.h): a severance, an early retirement's lump sum, a listed company's equity.
+enum class SheetKind { kWages, kBonus, kLabour, kSeverance, kEarlyRetirement, kEquity };
+
+// Whether a sheet of `kind` is one of the one-off incomes.
+inline bool IsLumpSheet(SheetKind kind)
+{
+    return kind == SheetKind::kSeverance || kind == SheetKind::kEarlyRetirement || kind == SheetKind::kEquity;
+}
 
 enum class ImportStatus {
     kImported,

@@ -7,7 +7,9 @@
 #include "core/Money.h"
 #include "core/Withholding.h"
 #include "core/YearMonth.h"
+#include "payroll/Import.h"
 #include "payroll/IncomeRows.h"
+#include "payroll/LumpRows.h"
 
 namespace ledger {
 
@@ -44,6 +46,14 @@ struct LabourPayment : IncomePerson {
     LabourTaxFigures figures;
 };
 
+// A one-off income of the month (a severance, an early retirement's lump sum, an equity grant),
+// taxed on its own by its rule.
+struct LumpLine : IncomePerson {
+    YearMonth month;
+    SheetKind kind = SheetKind::kSeverance;
+    LumpTaxFigures figures;
+};
+
 struct MonthReport {
     YearMonth month;
     std::vector<ReportRow> people; // in the order of the month's sheet
@@ -52,8 +62,9 @@ struct MonthReport {
     // without a wage sheet: then `people` is empty and `total` all 0.
     std::vector<BonusLine> bonus;
     std::vector<LabourPayment> labour; // in the order of each payment's first row
-    Cents bonusTax = 0, labourTax = 0; // their taxes summed
-    Cents MonthTax() const { return total.tax + bonusTax + labourTax; } // everything withheld
+    std::vector<LumpLine> lumps; // the one-off incomes, by kind, each kind in its sheet's order
+    Cents bonusTax = 0, labourTax = 0, lumpTax = 0; // their taxes summed
+    Cents MonthTax() const { return total.tax + bonusTax + labourTax + lumpTax; } // everything withheld
 };
 
 } // namespace ledger

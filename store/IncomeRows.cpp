@@ -11,12 +11,13 @@ using namespace sql;
 
 namespace {
 
-std::string RowsSql(std::string_view table, std::string_view columns, const IncomeFilter& filter)
+std::string RowsSql(std::string_view table, std::string_view columns, const IncomeFilter& filter,
+                    std::string_view order = "r.month, r.line")
 {
     return "SELECT p.id_type, p.id_number, p.name, r.employee_number, r.month, r.person" +
         std::string(columns) + " FROM " + std::string(table) +
         " r JOIN people p ON p.id = r.person WHERE r.company = ? AND r.month BETWEEN ? AND ?" +
-        (filter.person != 0 ? " AND r.person = ?" : "") + " ORDER BY r.month, r.line";
+        (filter.person != 0 ? " AND r.person = ?" : "") + " ORDER BY " + std::string(order);
 }
 
 template <std::size_t N> std::string AmountList(const std::array<AmountColumn, N>& amounts)
@@ -98,6 +99,36 @@ std::vector<StoredLabour> IncomeRows::Labour(const IncomeFilter& filter) const
         row.person = rows.Int(5);
         row.kind = rows.Text(6);
         row.amounts = AmountsOf<kLabourAmountCount>(rows, 7, path_);
+    }
+    return out;
+}
+
+std::vector<StoredLump> IncomeRows::Lumps(const IncomeFilter& filter) const
+{
+    // The kinds in the report's order.
+    const std::string order = "r.month, CASE r.kind WHEN 'severance' THEN 0 WHEN 'early-retirement' THEN 1 "
+                              "ELSE 2 END, r.line";
+    Statement rows(db_, RowsSql("lump_rows", ", r.kind, r.years" + AmountList(kLumpColumns), filter, order),
+                   path_);
+    BindFilter(rows, filter);
+    std::vector<StoredLump> out;
+    while (rows.Step()) {
+        StoredLump& row = out.emplace_back();
+        ReadPerson(rows, row);
+        row.month = IncomeMonthOfKey(rows.Int(4));
+        row.person = rows.Int(5);
+        const std::string_view kind = rows.Text(6);
+        const std::int64_t years = rows.Int(7);
+        std::optional<SheetKind> known;
+        for (const SheetKind k : {SheetKind::kSeverance, SheetKind::kEarlyRetirement, SheetKind::kEquity})
+            if (kind == IncomeSheetKey(k))
+                known = k;
+        if (!known || years < 0 || years > kMostLumpYears ||
+            (*known == SheetKind::kEarlyRetirement && years < 1))
+            throw LedgerError(Described(path_) + " 已损坏（有一行一次性收入无法读取）");
+        row.kind = *known;
+        row.years = static_cast<int>(years);
+        row.amounts = AmountsOf<kLumpAmountCount>(rows, 8, path_);
     }
     return out;
 }

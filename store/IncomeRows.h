@@ -10,6 +10,7 @@
 
 #include "payroll/IncomeRows.h" // the sheets' amounts
 #include "payroll/MonthReport.h" // IncomePerson
+#include "payroll/LumpRows.h"
 #include "payroll/Import.h" // SheetKind
 #include "payroll/YearMonth.h"
 
@@ -38,6 +39,15 @@ struct StoredLabour : IncomePerson {
     std::array<Cents, kLabourAmountCount> amounts{};
 };
 
+// A row of a one-off income's sheet (lump_rows).
+struct StoredLump : IncomePerson {
+    YearMonth month;
+    std::int64_t person = 0;
+    SheetKind kind = SheetKind::kSeverance;
+    std::array<Cents, kLumpAmountCount> amounts{};
+    int years = 0;
+};
+
 class IncomeRows {
 public:
     IncomeRows(sql::Connection* db, const std::filesystem::path& path) : db_(db), path_(path) {}
@@ -49,6 +59,8 @@ public:
     // would have kept.
     std::vector<StoredBonus> Bonus(const IncomeFilter& filter) const;
     std::vector<StoredLabour> Labour(const IncomeFilter& filter) const;
+    // The one-off incomes of every kind, by month, each month's by kind and then the sheet's order.
+    std::vector<StoredLump> Lumps(const IncomeFilter& filter) const;
 
 private:
     sql::Connection* db_;

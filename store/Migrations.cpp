@@ -40,7 +40,22 @@ constexpr const char* kVersion6 =
     "CREATE TABLE run_items(month INTEGER NOT NULL, company INTEGER NOT NULL, position INTEGER NOT NULL, "
     "name TEXT NOT NULL, kind TEXT NOT NULL, PRIMARY KEY(month, position));\n";
 
+// `kind` is the sheet's key (IncomeTables.h); `years` an early retirement's N, else 0.
+constexpr const char* kVersion8 =
+    "CREATE TABLE lump_rows(company INTEGER NOT NULL, month INTEGER NOT NULL, kind TEXT NOT NULL, "
+    "line INTEGER NOT NULL, person INTEGER NOT NULL, employee_number TEXT NOT NULL, income INTEGER NOT NULL, "
+    "exempt INTEGER NOT NULL, years INTEGER NOT NULL, relief INTEGER NOT NULL, "
+    "PRIMARY KEY(company, month, kind, line));\n"
+    "CREATE INDEX lump_rows_person ON lump_rows(company, person, month);\n";
+
 } // namespace
+
+void ToVersion8(Connection* db, const fs::path& path)
+{
+    Execute(db, kVersion8, path);
+    if (const char* constraints = db->Behaviour().lumpRowConstraints)
+        Execute(db, constraints, path);
+}
 
 void ToVersion6(Connection* db, const fs::path& path)
 {

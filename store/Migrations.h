@@ -14,4 +14,8 @@ void ToVersion6(sql::Connection* db, const std::filesystem::path& path);
 // statement's rows at once (a file's ledger is as it was).
 void ToVersion7(sql::Connection* db, const std::filesystem::path& path);
 
+// Version 8: the one-off incomes' rows (lump_rows): a severance, an early retirement's lump sum and
+// a listed company's equity, each row with its sheet's kind.
+void ToVersion8(sql::Connection* db, const std::filesystem::path& path);
+
 } // namespace ledger::schema

@@ -175,7 +175,8 @@ void ToVersion5(Connection* db, const fs::path& path)
 const std::vector<Migration>& OwnMigrations()
 {
     static const std::vector<Migration> migrations = {{1, &ToVersion2}, {2, &ToVersion3}, {3, &ToVersion4},
-                                                      {4, &ToVersion5}, {5, &ToVersion6}, {6, &ToVersion7}};
+                                                      {4, &ToVersion5}, {5, &ToVersion6}, {6, &ToVersion7},
+                                                      {7, &ToVersion8}};
     return migrations;
 }
 

@@ -55,6 +55,8 @@ struct Dialect {
     // And the version-7 upgrade's statement checks of a month's rows, counted over all of a
     // statement's rows at once (null: nothing, a file's foreign keys check them).
     const char* rowChecks = nullptr;
+    // And what the version-8 upgrade adding the one-off incomes' rows adds here (null: nothing).
+    const char* lumpRowConstraints = nullptr;
 };
 
 // A prepared statement, the connection's own kind. Texts bound by Bind are copied; by BindStatic

@@ -21,6 +21,18 @@ QString SectionText(const ledger::SectionColumn& column, const ledger::SectionVa
     return pagekit::Text(ledger::SectionCellText(column, value));
 }
 
+// A one-off income's section's name in its widgets' names: grdSeverance, grdEarlyRetirement, grdEquity.
+QString LumpName(const ledger::ReportSection& section)
+{
+    for (const ledger::SheetKind kind :
+         {ledger::SheetKind::kSeverance, ledger::SheetKind::kEarlyRetirement, ledger::SheetKind::kEquity})
+        if (section.title == ledger::LumpKindText(kind))
+            return kind == ledger::SheetKind::kSeverance      ? QStringLiteral("Severance")
+                : kind == ledger::SheetKind::kEarlyRetirement ? QStringLiteral("EarlyRetirement")
+                                                              : QStringLiteral("Equity");
+    return QStringLiteral("Section");
+}
+
 } // namespace
 
 LedgerSectionsPanel::LedgerSectionsPanel(QWidget* parent) : QWidget(parent)
@@ -67,17 +79,21 @@ void LedgerSectionsPanel::setReport(const ledger::MonthReport* report)
     bold.setBold(true);
     for (const ledger::ReportSection& section : sections) {
         const bool bonus = section.title == "全年一次性奖金收入";
+        const bool labour = section.title == "劳务报酬所得";
         const int people = static_cast<int>(section.rows.size()) - 1; // less the 合计 row
         auto* title = new QLabel(QStringLiteral("%1（%2 %3）")
                                      .arg(pagekit::Text(section.title))
                                      .arg(people)
-                                     .arg(bonus ? QStringLiteral("人") : QStringLiteral("笔")),
+                                     .arg(labour ? QStringLiteral("笔") : QStringLiteral("人")),
                                  this);
-        title->setObjectName(bonus ? QStringLiteral("lblBonusSection") : QStringLiteral("lblLabourSection"));
+        const QString name = bonus ? QStringLiteral("Bonus")
+            : labour               ? QStringLiteral("Labour")
+                                   : LumpName(section);
+        title->setObjectName(QStringLiteral("lbl%1Section").arg(name));
         title->setFont(bold);
         auto* table = new QTableWidget(static_cast<int>(section.rows.size()),
                                        static_cast<int>(section.columns.size()), this);
-        table->setObjectName(bonus ? QStringLiteral("grdBonus") : QStringLiteral("grdLabour"));
+        table->setObjectName(QStringLiteral("grd%1").arg(name));
         table->setAccessibleName(pagekit::Text(section.title));
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -113,9 +129,13 @@ void LedgerSectionsPanel::setReport(const ledger::MonthReport* report)
         shown.push_back(table);
         tables.push_back(table);
     }
+    // The one-off incomes are named only in a month that has them.
+    const QString lumps = report->lumps.empty()
+        ? QString()
+        : QStringLiteral("，一次性收入 %1").arg(pagekit::MoneyText(report->lumpTax));
     monthTaxLabel->setText(
-        QStringLiteral("本月扣缴税额合计 %1 元（工资薪金 %2，全年一次性奖金 %3，劳务报酬 %4）")
+        QStringLiteral("本月扣缴税额合计 %1 元（工资薪金 %2，全年一次性奖金 %3，劳务报酬 %4%5）")
             .arg(pagekit::MoneyText(report->MonthTax()), pagekit::MoneyText(report->total.tax),
-                 pagekit::MoneyText(report->bonusTax), pagekit::MoneyText(report->labourTax)));
+                 pagekit::MoneyText(report->bonusTax), pagekit::MoneyText(report->labourTax), lumps));
     show();
 }

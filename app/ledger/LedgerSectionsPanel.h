@@ -1,8 +1,8 @@
 #pragma once
 // Below the month's wages in the ledger window: the month's other sheets, the year-end bonus
-// (全年一次性奖金收入) and the labour payments (劳务报酬所得), each a table with its 合计 row, and
-// the month's tax of all three (本月扣缴税额合计). Hidden while the month has neither sheet, so
-// that a month of wages alone looks as it always has.
+// (全年一次性奖金收入), the labour payments (劳务报酬所得) and the one-off incomes (a table each
+// kind), each a table with its 合计 row, and the month's tax of them all (本月扣缴税额合计). Hidden
+// while the month has none of them, so that a month of wages alone looks as it always has.
 #include "formats/Report.h"
 
 #include <QWidget>

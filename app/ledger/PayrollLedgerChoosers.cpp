@@ -85,6 +85,9 @@ std::optional<ImportChoice> AskImportMonth(QWidget* owner, platform::TSkinData* 
         kindBox->addItem(QStringLiteral("工资薪金"), static_cast<int>(Kind::kMonth));
         kindBox->addItem(QStringLiteral("全年一次性奖金"), static_cast<int>(Kind::kBonus));
         kindBox->addItem(QStringLiteral("劳务报酬"), static_cast<int>(Kind::kLabour));
+        kindBox->addItem(QStringLiteral("解除劳动关系一次性补偿收入"), static_cast<int>(Kind::kSeverance));
+        kindBox->addItem(QStringLiteral("提前退休一次性补贴"), static_cast<int>(Kind::kEarlyRetirement));
+        kindBox->addItem(QStringLiteral("上市公司股权激励"), static_cast<int>(Kind::kEquity));
         kindBox->setAccessibleName(QStringLiteral("所得项目"));
         kindBox->setToolTip(QStringLiteral("扣缴客户端的哪一种导入模板"));
     }

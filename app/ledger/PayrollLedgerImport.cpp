@@ -40,6 +40,16 @@ LedgerImport::LedgerImport(Request request, QObject* parent)
             case Kind::kLabour:
                 state->result = worker.ImportSheet(ledger::SheetKind::kLabour, month, sheet, options);
                 break;
+            case Kind::kSeverance:
+                state->result = worker.ImportSheet(ledger::SheetKind::kSeverance, month, sheet, options);
+                break;
+            case Kind::kEarlyRetirement:
+                state->result =
+                    worker.ImportSheet(ledger::SheetKind::kEarlyRetirement, month, sheet, options);
+                break;
+            case Kind::kEquity:
+                state->result = worker.ImportSheet(ledger::SheetKind::kEquity, month, sheet, options);
+                break;
             case Kind::kRun:
                 state->result = payrun::RunPayroll(worker, month, *rules, sheet, options);
                 break;

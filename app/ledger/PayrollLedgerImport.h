@@ -26,7 +26,7 @@ class LedgerImport : public QObject {
 public:
     // The month's wage sheet (工资薪金), opening figures, the month's bonus (全年一次性奖金) or
     // labour (劳务报酬) sheet, or a wage list (工资表) the payroll run computes the month from.
-    enum class Kind { kMonth, kOpening, kBonus, kLabour, kRun };
+    enum class Kind { kMonth, kOpening, kBonus, kLabour, kRun, kSeverance, kEarlyRetirement, kEquity };
     struct Request {
         Kind kind = Kind::kMonth;
         ledger::YearMonth month; // the month, or the month the opening figures come before

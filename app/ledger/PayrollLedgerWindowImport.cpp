@@ -38,6 +38,12 @@ QString WhatImported(LedgerImport::Kind kind, const QString& month)
         return QStringLiteral("%1 的全年一次性奖金").arg(month);
     case LedgerImport::Kind::kLabour:
         return QStringLiteral("%1 的劳务报酬").arg(month);
+    case LedgerImport::Kind::kSeverance:
+        return QStringLiteral("%1 的解除劳动关系一次性补偿收入").arg(month);
+    case LedgerImport::Kind::kEarlyRetirement:
+        return QStringLiteral("%1 的提前退休一次性补贴").arg(month);
+    case LedgerImport::Kind::kEquity:
+        return QStringLiteral("%1 的上市公司股权激励").arg(month);
     case LedgerImport::Kind::kMonth:
     case LedgerImport::Kind::kRun:
         break;
@@ -206,6 +212,9 @@ void PayrollLedgerWindow::importDone()
             break;
         case ImportKind::kBonus:
         case ImportKind::kLabour:
+        case ImportKind::kSeverance:
+        case ImportKind::kEarlyRetirement:
+        case ImportKind::kEquity:
             question = QStringLiteral("账本中已有 %1。要用 %2 替换它吗？").arg(what, sheetName);
             break;
         }

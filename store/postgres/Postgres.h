@@ -65,6 +65,7 @@ extern const char* const kPostgresVersion5;
 extern const char* const kPostgresVersion6;
 // The version-7 upgrade's statement checks, counted over all of a statement's rows at once.
 extern const char* const kPostgresVersion7;
+extern const char* const kPostgresLumpRows; // the one-off incomes' rows
 
 // Brings a PostgreSQL database to Version(migrations), as Prepare does for a file: kCreate
 // (roster init) makes the schema in an empty database and refuses one with other tables; an

@@ -85,6 +85,7 @@ Dialect PostgresDialect()
     dialect.employerConstraints = schema::kPostgresVersion5;
     dialect.runItemConstraints = schema::kPostgresVersion6;
     dialect.rowChecks = schema::kPostgresVersion7;
+    dialect.lumpRowConstraints = schema::kPostgresLumpRows;
     return dialect;
 }
 
@@ -183,5 +184,12 @@ const char* const kPostgresVersion7 =
     "WHERE c.id = w.company)' INTO missing; "
     "IF missing > 0 THEN RAISE EXCEPTION 'a row of % names no employer', TG_TABLE_NAME "
     "USING ERRCODE = 'foreign_key_violation'; END IF; RETURN NULL; END $$;\n";
+// The one-off incomes' rows are checked against their employer and person as the bonus rows are.
+const char* const kPostgresLumpRows =
+    "CREATE TRIGGER lump_rows_added AFTER INSERT ON lump_rows REFERENCING NEW TABLE AS written "
+    "FOR EACH STATEMENT EXECUTE FUNCTION talvex_rows_people();\n"
+    "CREATE TRIGGER lump_rows_changed AFTER UPDATE ON lump_rows REFERENCING NEW TABLE AS written "
+    "FOR EACH STATEMENT EXECUTE FUNCTION talvex_rows_people();\n"
+    "ALTER TABLE lump_rows ADD FOREIGN KEY (company) REFERENCES companies(id);\n";
 
 } // namespace ledger::schema

@@ -205,8 +205,11 @@ TEST_F(LedgerWindowRunTest, TheImportDialogChoosesTheSheetAndTheRunHasADialogOfI
         EXPECT_EQ(question, S(c.question));
         EXPECT_EQ(chosen->kind, c.expected) << c.chosen;
         EXPECT_EQ(chosen->month, (ledger::YearMonth{2025, 3}));
-        const QStringList offered =
-            c.chosen < 0 ? QStringList{} : QStringList{S("工资薪金"), S("全年一次性奖金"), S("劳务报酬")};
+        const QStringList offered = c.chosen < 0
+            ? QStringList{}
+            : QStringList{S("工资薪金"),           S("全年一次性奖金"),
+                          S("劳务报酬"),           S("解除劳动关系一次性补偿收入"),
+                          S("提前退休一次性补贴"), S("上市公司股权激励")};
         EXPECT_EQ(kinds, offered);
     }
 }

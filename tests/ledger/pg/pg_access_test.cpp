@@ -253,4 +253,36 @@ TEST_F(Clerks, APersonOnlyOnAnotherSheetIsSeenWithIt)
     EXPECT_EQ(Rows("clerk2", "SELECT count(*) FROM people WHERE id_number = '" + PersonId(9) + "'"), "0\n");
 }
 
+// A clerk's one-off incomes are its employer's rows like the bonus: written through the server's
+// checks, taxed as on a file, and no other clerk sees them or may write one for a person of
+// another employer.
+TEST_F(Clerks, AClerksOneOffIncomesAreItsEmployersOnly)
+{
+    WriteFile(dir_ / "e.csv",
+              "工号,姓名,证件类型,证件号码,收入\n1,员工1,居民身份证," + PersonId(1) + ",50000\n");
+    WriteFile(dir_ / "e2.csv",
+              "工号,姓名,证件类型,证件号码,收入\n1,员工1,居民身份证," + PersonId(1) + ",100000\n");
+    {
+        Ledger clerk = Ledger::Open(db_.Uri("clerk1"));
+        clerk.UseCompany(kA);
+        ASSERT_EQ(clerk.ImportSheet(SheetKind::kEquity, {2024, 1}, dir_ / "e.csv").status,
+                  ImportStatus::kImported);
+        const ImportResult r = clerk.ImportSheet(SheetKind::kEquity, {2024, 3}, dir_ / "e2.csv");
+        ASSERT_EQ(r.status, ImportStatus::kImported) << r.message;
+        const MonthReport report = clerk.Report({2024, 3});
+        ASSERT_EQ(report.lumps.size(), 1u);
+        EXPECT_EQ(report.lumps[0].figures.tax, iit::Yuan(10600));
+    }
+    EXPECT_EQ(Rows("clerk1", "SELECT count(*) FROM lump_rows"), "2\n");
+    EXPECT_EQ(Rows("clerk2", "SELECT count(*) FROM lump_rows"), "0\n");
+    // clerk2 planting a row for 乙 that names 甲's person: refused by the server.
+    const pg_test::PsqlRun plant = db_.Psql("clerk2",
+                                            "INSERT INTO lump_rows(company, month, kind, line, person, "
+                                            "employee_number, income, exempt, years, relief) "
+                                            "SELECT 1, 202405, 'equity', 0, 1, '', 1, 0, 0, 0");
+    EXPECT_NE(plant.status, 0);
+    EXPECT_NE(plant.out.find("names no person of its employer"), std::string::npos) << plant.out;
+    EXPECT_EQ(Rows("office", "SELECT count(*) FROM lump_rows"), "2\n");
+}
+
 } // namespace
