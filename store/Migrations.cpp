@@ -40,7 +40,22 @@ constexpr const char* kVersion6 =
     "CREATE TABLE run_items(month INTEGER NOT NULL, company INTEGER NOT NULL, position INTEGER NOT NULL, "
     "name TEXT NOT NULL, kind TEXT NOT NULL, PRIMARY KEY(month, position));\n";
 
+// A run's line keeps the wage list's 部门, 银行账号 and 开户行 (the runs before have none), and
+// each employer may keep its own accounts for the payroll vouchers (none: a shipped chart, the one
+// named in account_settings, else the default).
+constexpr const char* kVersion7 =
+    "ALTER TABLE run_rows ADD COLUMN department TEXT NOT NULL DEFAULT '';\n"
+    "ALTER TABLE run_rows ADD COLUMN bank_account TEXT NOT NULL DEFAULT '';\n"
+    "ALTER TABLE run_rows ADD COLUMN bank_name TEXT NOT NULL DEFAULT '';\n"
+    "CREATE TABLE account_rows(company INTEGER NOT NULL REFERENCES companies(id), "
+    "position INTEGER NOT NULL, purpose TEXT NOT NULL, department TEXT NOT NULL, code TEXT NOT NULL, "
+    "name TEXT NOT NULL, PRIMARY KEY(company, position));\n"
+    "CREATE TABLE account_settings(company INTEGER NOT NULL PRIMARY KEY REFERENCES companies(id), "
+    "chart TEXT NOT NULL);\n";
+
 } // namespace
+
+void ToVersion7(Connection* db, const fs::path& path) { Execute(db, kVersion7, path); }
 
 void ToVersion6(Connection* db, const fs::path& path)
 {

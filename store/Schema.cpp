@@ -174,8 +174,8 @@ void ToVersion5(Connection* db, const fs::path& path)
 // released: ledgers of every older version run them in turn.
 const std::vector<Migration>& OwnMigrations()
 {
-    static const std::vector<Migration> migrations = {
-        {1, &ToVersion2}, {2, &ToVersion3}, {3, &ToVersion4}, {4, &ToVersion5}, {5, &ToVersion6}};
+    static const std::vector<Migration> migrations = {{1, &ToVersion2}, {2, &ToVersion3}, {3, &ToVersion4},
+                                                      {4, &ToVersion5}, {5, &ToVersion6}, {6, &ToVersion7}};
     return migrations;
 }
 
