@@ -25,7 +25,15 @@ std::string Usage()
            "text|json]\n"
            "       talvex-calc payrun [--ledger FILE] slips [--company ID] --month YYYY-MM --output FILE\n"
            "       talvex-calc payrun [--ledger FILE] taxsheet [--company ID] --month YYYY-MM --output "
-           "FILE\n" +
+           "FILE\n"
+           "       talvex-calc payrun [--ledger FILE] accounts [--company ID] [--set FILE] [--chart "
+           "small|enterprise]\n"
+           "       talvex-calc payrun [--ledger FILE] vouchers [--company ID] --month YYYY-MM [--date "
+           "YYYY-MM-DD]\n"
+           "                  [--first-number N] [--format F] [--layout FILE] [--output FILE]\n"
+           "       talvex-calc payrun [--ledger FILE] bank [--company ID] --month YYYY-MM [--format F] "
+           "[--layout FILE]\n"
+           "                  [--output FILE] [--allow-non-card]\n" +
         WrapText("The payroll run: from the wage list (工资表) to each person's social insurance and housing "
                  "fund by the employer's city's rules as they stood that month, the tax by the cumulative "
                  "method from the employer's earlier months in the ledger, and the net pay. The month is "
@@ -39,7 +47,11 @@ std::string Usage()
         "  slips               the month's payslips: a PDF of A4 pages to cut apart (.pdf), or XLSX strips\n"
         "                      (.xlsx: a heading row above each person)\n"
         "  taxsheet            the month as the tax client's 正常工资薪金所得 import sheet (.xlsx or .csv),\n"
-        "                      its template's 30 headings in order; roster import reads it back\n" +
+        "                      its template's 30 headings in order; roster import reads it back\n"
+        "  accounts            the employer's accounts for the vouchers (用途, 部门, 科目代码, 科目名称),\n"
+        "                      or the shipped chart's when it set none\n"
+        "  vouchers            the month's payroll vouchers: 计提工资, 计提社保, 计提公积金, 发放工资\n"
+        "  bank                the month's salary file for the bank (代发工资): a row per person paid\n" +
         OptionHelp("--ledger FILE", "the ledger; default $XDG_DATA_HOME/Talvex/ledger.sqlite") +
         OptionHelp("--company ID",
                    "the employer, by its 纳税人识别号; may be left out while the ledger holds one employer") +
@@ -54,7 +66,15 @@ std::string Usage()
         OptionHelp("--format F",
                    "report: text (the default, tab-separated), csv, json or xlsx (needs --output); items: "
                    "text or json ({\"items\": [{\"name\", \"kind\"}]})") +
-        OptionHelp("--output FILE", "report: write FILE instead of standard output") +
+        OptionHelp("--output FILE", "report, vouchers, bank: write FILE instead of standard output") +
+        OptionHelp("--chart KEY",
+                   "accounts: use the shipped chart small (小企业会计准则, the default) or enterprise "
+                   "(企业会计准则); without --set it takes the place of the employer's own rows") +
+        OptionHelp("--date YYYY-MM-DD", "vouchers: their date; default the month's last day") +
+        OptionHelp("--first-number N", "vouchers: the first voucher's number; default 1") +
+        OptionHelp("--layout FILE",
+                   "vouchers, bank: the columns as this layout file gives them, not the shipped one") +
+        OptionHelp("--allow-non-card", "bank: take 16 to 19 digit accounts that fail a card's check digit") +
         WrapText("report json: {\"month\", \"company\", \"people\": [{\"id_number\", \"name\", \"items\": "
                  "{NAME: money}, \"gross\", \"contribution_base\", \"housing_fund_base\", \"employee\": "
                  "{FUND: money}, \"employer\": {FUND: money}, \"special_deduction\", \"tax\", "
@@ -163,6 +183,12 @@ int Payrun(const Options& options, Format)
             return PayrunSlips(options);
         if (action == "taxsheet")
             return PayrunTaxsheet(options);
+        if (action == "accounts")
+            return PayrunAccounts(options);
+        if (action == "vouchers")
+            return PayrunVouchers(options);
+        if (action == "bank")
+            return PayrunBank(options);
         throw UsageError{"'" + Quoted(action) + "': run, report, items, slips or taxsheet"};
     });
 }
@@ -171,8 +197,9 @@ const bool registered = RegisterCommand({
     .name = "payrun",
     .summary = "the payroll run: a month's wage list to contributions, tax and net pay in the ledger",
     .usage = Usage(),
-    .valued = {"ledger", "month", "output", "company", "rules", "set"},
-    .flags = {"replace"},
+    .valued = {"ledger", "month", "output", "company", "rules", "set", "chart", "date", "first-number",
+               "layout"},
+    .flags = {"replace", "allow-non-card"},
     .arguments = true,
     .ownFormat = true,
     .run = &Payrun,

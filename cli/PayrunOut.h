@@ -9,5 +9,11 @@ namespace cli {
 int PayrunTaxsheet(const Options& options);
 // payrun slips --month M --output F.pdf|F.xlsx
 int PayrunSlips(const Options& options);
+// payrun accounts [--set FILE] [--chart small|enterprise]
+int PayrunAccounts(const Options& options);
+// payrun vouchers --month M [--date D] [--first-number N] [--format F] [--layout FILE] [--output F]
+int PayrunVouchers(const Options& options);
+// payrun bank --month M [--format F] [--layout FILE] [--output F] [--allow-non-card]
+int PayrunBank(const Options& options);
 
 } // namespace cli

@@ -13,6 +13,7 @@
 
 #include "core/TableText.h"
 #include "formats/SheetCells.h"
+#include "payroll/Departments.h"
 
 namespace ledger {
 
@@ -50,6 +51,11 @@ constexpr std::size_t kRowsAPart = 20000;
 constexpr std::size_t kParts = 16;
 constexpr std::size_t kReaders = 4;
 
+// A wage list's optional texts for the books and the bank.
+constexpr std::string_view kDepartment = "部门";
+constexpr std::string_view kBankAccount = "银行账号";
+constexpr std::string_view kBankName = "开户行";
+
 std::size_t CodePoints(std::string_view utf8)
 {
     return static_cast<std::size_t>(std::count_if(
@@ -82,6 +88,8 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
         for (const FoldedColumn& column : kFoldedPayColumns)
             known.push_back(column.heading);
     }
+    if (wageList)
+        known.insert(known.end(), {kDepartment, kBankAccount, kBankName});
     known.insert(known.end(), extra.begin(), extra.end());
     std::size_t headerIndex = 0;
     const Columns columns = FindColumns(sheet, headerIndex, known);
@@ -102,6 +110,9 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
     for (std::size_t a = 0; a < first; ++a)
         amountAt[a].reset();
     const std::optional<std::size_t> noteAt = wageList ? columns.Find(kNote) : std::nullopt;
+    const std::optional<std::size_t> departmentAt = wageList ? columns.Find(kDepartment) : std::nullopt;
+    const std::optional<std::size_t> accountAt = wageList ? columns.Find(kBankAccount) : std::nullopt;
+    const std::optional<std::size_t> bankAt = wageList ? columns.Find(kBankName) : std::nullopt;
     std::vector<std::optional<std::size_t>> extraAt;
     for (const std::string& heading : extra)
         extraAt.push_back(columns.Find(heading));
@@ -135,6 +146,24 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
                     bad(kNote, "含有控制字符或不可见的格式字符（如制表符、换行、零宽空格）");
                 else if (CodePoints(row.note) > kMaxNoteChars)
                     bad(kNote, "超过 " + std::to_string(kMaxNoteChars) + " 个字");
+            }
+            if (departmentAt) {
+                row.department = FromSpreadsheetText(cell(*departmentAt));
+                if (cells::HasControlCharacter(row.department))
+                    bad(kDepartment, "含有控制字符或不可见的格式字符（如制表符、换行、零宽空格）");
+                else if (const payrun::DepartmentsCell read = payrun::ParseDepartments(row.department);
+                         !read.problem.empty())
+                    bad(kDepartment, read.problem);
+            }
+            for (const auto& [at, heading, text] : {std::tuple{accountAt, kBankAccount, &row.bankAccount},
+                                                    std::tuple{bankAt, kBankName, &row.bankName}}) {
+                if (!at)
+                    continue;
+                *text = FromSpreadsheetText(cell(*at));
+                if (cells::HasControlCharacter(*text))
+                    bad(heading, "含有控制字符或不可见的格式字符（如制表符、换行、零宽空格）");
+                else if (CodePoints(*text) > kMaxNoteChars)
+                    bad(heading, "超过 " + std::to_string(kMaxNoteChars) + " 个字");
             }
             row.extra.resize(extra.size());
             for (std::size_t e = 0; e < extra.size(); ++e) {
@@ -270,8 +299,9 @@ ParsedSheet<WageRow> ParseWageList(const Sheet& sheet, const std::vector<std::st
 
 std::vector<std::string_view> WageListHeadings()
 {
-    std::vector<std::string_view> headings = {kEmployeeNumber, kName,      kIdType,    kIdNumber,
-                                              kNote,           kLowIncome, kFirstWages};
+    std::vector<std::string_view> headings = {kEmployeeNumber, kName,      kIdType,     kIdNumber,
+                                              kNote,           kLowIncome, kFirstWages, kDepartment,
+                                              kBankAccount,    kBankName};
     for (const AmountColumn& column : kPayAmountColumns)
         headings.push_back(column.heading);
     // Read as the 其他 deduction (or refused): an item of the name would count twice.

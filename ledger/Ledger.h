@@ -35,6 +35,7 @@
 #include "payroll/PayRun.h"
 #include "formats/Report.h"
 #include "payroll/YearMonth.h"
+#include "store/AccountRows.h" // StoredAccounts
 #include "store/History.h" // HistoryEntry
 #include "store/Store.h" // LedgerError, OpenMode, Migration
 
@@ -222,6 +223,10 @@ public:
     bool HasRun(YearMonth month) const;
     // Each row's 备注 in MonthRows' order: its wage list's for a run, "" for a month imported.
     std::vector<std::string> MonthNotes(YearMonth month) const;
+    // The chosen employer's accounts for the payroll vouchers as stored: its rows and the shipped
+    // chart it chose (payrun::EmployerAccounts reads them); replaced whole.
+    store::StoredAccounts EmployerAccountRows() const;
+    void SetEmployerAccountRows(const store::StoredAccounts& accounts);
 
 private:
     struct MonthToWrite {

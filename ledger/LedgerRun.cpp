@@ -208,15 +208,18 @@ ImportResult Ledger::StoreRun(StoredRun run, const fs::path& sheet, const Import
         std::vector<std::string> blobs(steps::kBatch);
         steps::InsertRows(
             db_, path_,
-            "INSERT INTO run_rows(id, company, contribution_base, housing_fund_base, amounts, note)", 6,
-            run.figures.size(),
+            "INSERT INTO run_rows(id, company, contribution_base, housing_fund_base, amounts, note, "
+            "department, "
+            "bank_account, bank_name)",
+            9, run.figures.size(),
             [&](Statement& insert, int p, std::size_t i) {
                 const RunFigures& f = run.figures[i];
                 std::string& blob = blobs[i % steps::kBatch];
                 PackFigures(f, blob);
                 insert.Bind(p, first + static_cast<std::int64_t>(i)).Bind(p + 1, company);
                 insert.Bind(p + 2, f.contributionBase).Bind(p + 3, f.housingFundBase).BindBlob(p + 4, blob);
-                insert.Bind(p + 5, f.note);
+                insert.Bind(p + 5, f.note).Bind(p + 6, f.department).Bind(p + 7, f.bankAccount);
+                insert.Bind(p + 8, f.bankName);
             },
             [](std::size_t) { return true; });
     });
@@ -256,10 +259,12 @@ std::optional<StoredRun> Ledger::ReadStoredRun(YearMonth month) const
                   "FROM pay_rows r JOIN people p ON p.id = r.person WHERE r.id BETWEEN ? AND ? ORDER BY r.id",
                   path_);
     pay.Bind(1, FirstRowKey(company, month)).Bind(2, LastRowKey(company, month));
-    Statement figures(db_,
-                      "SELECT id, contribution_base, housing_fund_base, amounts, note FROM run_rows "
-                      "WHERE id BETWEEN ? AND ? ORDER BY id",
-                      path_);
+    Statement figures(
+        db_,
+        "SELECT id, contribution_base, housing_fund_base, amounts, note, department, bank_account, "
+        "bank_name FROM run_rows "
+        "WHERE id BETWEEN ? AND ? ORDER BY id",
+        path_);
     figures.Bind(1, FirstRowKey(company, month)).Bind(2, LastRowKey(company, month));
     while (pay.Step()) {
         if (!figures.Step() || figures.Int(0) != pay.Int(0))
@@ -280,6 +285,9 @@ std::optional<StoredRun> Ledger::ReadStoredRun(YearMonth month) const
         f.contributionBase = figures.Int(1);
         f.housingFundBase = figures.Int(2);
         f.note = figures.Text(4);
+        f.department = figures.Text(5);
+        f.bankAccount = figures.Text(6);
+        f.bankName = figures.Text(7);
         if (!UnpackFigures(figures.Blob(3), f))
             Damaged(path_, "有一行的工资项目金额无法读取");
     }

@@ -99,6 +99,9 @@ RunMonth ReadRun(const ledger::Ledger& book, ledger::StoredRun stored, const led
         p.taxSheet = pay.amounts;
         p.lowIncome = pay.lowIncome;
         p.firstWages = pay.firstWages;
+        p.department = std::move(f.department);
+        p.bankAccount = std::move(f.bankAccount);
+        p.bankName = std::move(f.bankName);
         AddTo(run.total, p);
     }
     run.total.items.resize(run.items.size());

@@ -91,6 +91,9 @@ struct OpeningRow : Person {
 struct WageRow : PayRow {
     std::vector<std::optional<Cents>> extra;
     std::string note; // 备注, for the tax sheet
+    std::string department; // 部门, as ParseDepartments reads it
+    std::string bankAccount; // 银行账号, as written
+    std::string bankName; // 开户行
 };
 // The wage list gives the pay sheet's amounts from here on; 本期收入 and the contributions are
 // the run's to work out.

@@ -45,6 +45,9 @@ struct RunFigures {
     Cents housingFundBase = 0; // 公积金基数
     std::vector<Cents> employee, employer; // in the order of the month's funds
     std::string note; // the wage list's 备注, checked as it reads it
+    std::string department; // its 部门, 银行账号 and 开户行, empty where it had none
+    std::string bankAccount;
+    std::string bankName;
 };
 
 // 实发工资 and what it comes from: 应发合计 (本期收入) less the employee's contributions, 企业(职业)年金,

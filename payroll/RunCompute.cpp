@@ -110,6 +110,9 @@ ComputedRun ComputeRun(const ContributionRules& rules, const RunInput& input,
             f.contributionBase = row.extra[baseAt].value_or(static_cast<Cents>(gross));
             f.housingFundBase = row.extra[baseAt + 1].value_or(f.contributionBase);
             f.note = std::move(row.note);
+            f.department = std::move(row.department);
+            f.bankAccount = std::move(row.bankAccount);
+            f.bankName = std::move(row.bankName);
             ledger::PayRow& pay = row; // its person, the tax sheet's columns the list had and its flags
             pay.amounts[ledger::kIncome] = static_cast<Cents>(gross);
             pay.amounts[ledger::kTaxFree] = static_cast<Cents>(taxFree);

@@ -1,6 +1,6 @@
 #pragma once
 // How the bonus and labour sheets sit in the ledger file (the tables of schema version 3), and the
-// one-off incomes' (lump_rows, version 7, a row's kind by the sheet's key): a
+// one-off incomes' (lump_rows, version 8, a row's kind by the sheet's key): a
 // month is YYYYMM beside its employer's column, and a sheet's kind is stored by name. Stored
 // values: never changed. Only the ledger's own files include it.
 #include <cstdint>

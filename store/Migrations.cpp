@@ -48,6 +48,19 @@ constexpr const char* kVersion8 =
     "PRIMARY KEY(company, month, kind, line));\n"
     "CREATE INDEX lump_rows_person ON lump_rows(company, person, month);\n";
 
+// A run's line keeps the wage list's 部门, 银行账号 and 开户行 (the runs before have none), and
+// each employer may keep its own accounts for the payroll vouchers (none: a shipped chart, the one
+// named in account_settings, else the default).
+constexpr const char* kVersion9 =
+    "ALTER TABLE run_rows ADD COLUMN department TEXT NOT NULL DEFAULT '';\n"
+    "ALTER TABLE run_rows ADD COLUMN bank_account TEXT NOT NULL DEFAULT '';\n"
+    "ALTER TABLE run_rows ADD COLUMN bank_name TEXT NOT NULL DEFAULT '';\n"
+    "CREATE TABLE account_rows(company INTEGER NOT NULL REFERENCES companies(id), "
+    "position INTEGER NOT NULL, purpose TEXT NOT NULL, department TEXT NOT NULL, code TEXT NOT NULL, "
+    "name TEXT NOT NULL, PRIMARY KEY(company, position));\n"
+    "CREATE TABLE account_settings(company INTEGER NOT NULL PRIMARY KEY REFERENCES companies(id), "
+    "chart TEXT NOT NULL);\n";
+
 } // namespace
 
 void ToVersion8(Connection* db, const fs::path& path)
@@ -56,6 +69,8 @@ void ToVersion8(Connection* db, const fs::path& path)
     if (const char* constraints = db->Behaviour().lumpRowConstraints)
         Execute(db, constraints, path);
 }
+
+void ToVersion9(Connection* db, const fs::path& path) { Execute(db, kVersion9, path); }
 
 void ToVersion6(Connection* db, const fs::path& path)
 {

@@ -18,4 +18,8 @@ void ToVersion7(sql::Connection* db, const std::filesystem::path& path);
 // a listed company's equity, each row with its sheet's kind.
 void ToVersion8(sql::Connection* db, const std::filesystem::path& path);
 
+// Version 9: a run's line with its 部门 and bank account, and an employer's accounts for the
+// payroll vouchers (account_rows, account_settings).
+void ToVersion9(sql::Connection* db, const std::filesystem::path& path);
+
 } // namespace ledger::schema

@@ -176,7 +176,7 @@ const std::vector<Migration>& OwnMigrations()
 {
     static const std::vector<Migration> migrations = {{1, &ToVersion2}, {2, &ToVersion3}, {3, &ToVersion4},
                                                       {4, &ToVersion5}, {5, &ToVersion6}, {6, &ToVersion7},
-                                                      {7, &ToVersion8}};
+                                                      {7, &ToVersion8}, {8, &ToVersion9}};
     return migrations;
 }
 

@@ -4,6 +4,7 @@
 #include "app/ledger/LedgerPayslips.h"
 
 #include "app/ledger/LedgerFiles.h"
+#include "app/ledger/LedgerMoneyOut.h"
 #include "app/pages/PageKit.h"
 #include "formats/SlipsPainter.h"
 #include "ledger/MonthSlips.h"
@@ -102,12 +103,15 @@ LedgerPayslips::LedgerPayslips(QWidget* window, const std::optional<ledger::Ledg
             [this] { pagekit::Guarded(this->window, [this] { previewSlips(); }); });
     connect(taxSheetButton, &QPushButton::clicked, this,
             [this] { pagekit::Guarded(this->window, [this] { saveTaxSheet(); }); });
+    money = new LedgerMoneyOut(window, book);
+    connect(money, &LedgerMoneyOut::done, this, &LedgerPayslips::done);
 }
 
 void LedgerPayslips::addButtons(QBoxLayout* row) const
 {
     for (QPushButton* b : {slipsButton, printButton, taxSheetButton})
         row->addWidget(b);
+    money->addButtons(row);
 }
 
 void LedgerPayslips::showMonth(std::optional<ledger::YearMonth> shown, bool idle)
@@ -125,6 +129,7 @@ void LedgerPayslips::showMonth(std::optional<ledger::YearMonth> shown, bool idle
     slipsButton->setEnabled(run);
     printButton->setEnabled(run);
     taxSheetButton->setEnabled(wages);
+    money->showMonth(month, run);
 }
 
 namespace {

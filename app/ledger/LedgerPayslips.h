@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class LedgerMoneyOut;
 class QBoxLayout;
 class QPrinter;
 class QPushButton;
@@ -34,6 +35,8 @@ public:
     // Paints the shown month's payslips on `printer` (set to full-page A4 here): the pages, or 0
     // with the reason in `error`.
     int printSlips(QPrinter& printer, QString& error) const;
+    // 凭证… and 代发文件…, beside these (their done goes out as this one's).
+    LedgerMoneyOut* moneyOut() const { return money; }
 
 Q_SIGNALS:
     // What was done, for the window's status line.
@@ -50,4 +53,5 @@ private:
     QPushButton* slipsButton;
     QPushButton* printButton;
     QPushButton* taxSheetButton;
+    LedgerMoneyOut* money;
 };

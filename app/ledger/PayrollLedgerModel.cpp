@@ -62,6 +62,14 @@ void LedgerReportModel::setReport(std::shared_ptr<const ledger::MonthReport> rep
         for (payrun::RunColumn& c : payrun::RunColumns(*run))
             if (!c.employerShare)
                 view->columns.push_back(std::move(c));
+        // 部门 after the person's columns, where the wage list gave anyone one.
+        if (std::any_of(run->people.begin(), run->people.end(),
+                        [](const payrun::RunPerson& p) { return !p.department.empty(); })) {
+            auto at = std::find_if(view->columns.begin(), view->columns.end(),
+                                   [](const payrun::RunColumn& c) { return c.heading == "证件号码"; });
+            view->columns.insert(at == view->columns.end() ? at : at + 1,
+                                 {"部门", [](const payrun::RunPerson& p) { return p.department; }, nullptr});
+        }
         // A person stands once in a month's sheet; found by 证件号码 all the same, so that the
         // person's year is never another's.
         std::unordered_map<std::string, std::size_t> byId;

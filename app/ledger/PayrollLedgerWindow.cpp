@@ -5,6 +5,7 @@
 
 #include "app/ledger/LedgerDatabase.h"
 #include "app/ledger/LedgerSectionsPanel.h"
+#include "app/ledger/LedgerMoneyOut.h"
 #include "app/ledger/LedgerPayslips.h"
 #include "app/ledger/PayrollLedgerModel.h"
 #include "app/pages/PageKit.h"
@@ -219,6 +220,7 @@ PayrollLedgerWindow::PayrollLedgerWindow(QWidget* owner, platform::TSkinData* sk
             &PayrollLedgerWindow::enableControls);
     payslips = new LedgerPayslips(this, book);
     connect(payslips, &LedgerPayslips::done, this, &PayrollLedgerWindow::setStatus);
+    connect(payslips->moneyOut(), &LedgerMoneyOut::refused, this, &PayrollLedgerWindow::showProblems);
 
     auto* ledgerRow = new QHBoxLayout;
     ledgerRow->addWidget(ledgerLabel);
