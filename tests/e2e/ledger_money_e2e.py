@@ -78,9 +78,11 @@ def save_through(app, button, title, path):
     try:
         wait_for(lambda: status(app).startswith(f"已保存 {MONTH} 的"), 20)
     except AssertionError:
-        raise AssertionError(f"the window does not say {os.path.basename(path)} is saved: status "
-                             f"{status(app)!r}, windows {app.titles()} ({[c['texts'] for t, c in app.state()['controls'].items() if t != WINDOW]}), the file there: {os.path.exists(path)}, "
-                             f"folder {os.listdir(os.path.dirname(path))}, the program wrote {app.output()!r}") from None
+        # An error box says why; the probe reads its text.
+        others = [c["texts"] for name, c in app.state()["controls"].items() if name != WINDOW]
+        raise AssertionError(f"the window does not say {os.path.basename(path)} is saved: status {status(app)!r}, "
+                             f"windows {app.titles()} saying {others}, the file there: {os.path.exists(path)}; "
+                             f"the program wrote {app.output()!r}") from None
 
 
 def cents(text):
