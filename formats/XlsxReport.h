@@ -40,7 +40,7 @@ inline constexpr char kWriteReportXlsxSymbol[] = "TalvexWriteReportXlsx";
 
 // Any other sheet of cells (XlsxSheet.h: the payroll run's report, the payslip strips, the tax
 // client's sheets), with an abi of its own.
-inline constexpr int kXlsxSheetAbi = 1;
+inline constexpr int kXlsxSheetAbi = 2;
 
 struct XlsxSheetRequest {
     const ledger::XlsxSheet* sheet = nullptr; // in

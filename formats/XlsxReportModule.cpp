@@ -170,6 +170,10 @@ bool WriteTable(XlsxSheetRequest& r)
             }
         }
     }
+    for (std::size_t c = 0; c < table.columnWidths.size(); ++c)
+        if (table.columnWidths[c] > 0)
+            worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                 table.columnWidths[c], nullptr);
     if (table.frozenRows > 0)
         worksheet_freeze_panes(sheet, static_cast<lxw_row_t>(table.frozenRows), 0);
     return workbook_close(book) == LXW_NO_ERROR;

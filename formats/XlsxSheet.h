@@ -28,6 +28,7 @@ struct XlsxSheet {
     std::string sheetName;
     std::vector<std::vector<XlsxCell>> rows; // an empty row stays blank
     int frozenRows = 0; // rows kept in view at the top
+    std::vector<double> columnWidths; // in characters, from the first column; 0 or none: the default
 };
 
 // Gives the number of amounts written as text. Throws std::runtime_error, in Chinese, when the

@@ -122,6 +122,7 @@ void WriteBankFile(const BankList& list, ledger::YearMonth month, const MoneyLay
         for (const std::string& cell : row)
             out.push_back(ledger::XlsxCell::Text(cell));
     }
+    FitColumns(sheet);
     ledger::WriteXlsxSheet(sheet, path);
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/Money.h"
 #include "core/Text.h"
+#include "formats/XlsxSheet.h"
 #include <nlohmann/json.hpp>
 
 namespace payrun {
@@ -289,6 +290,24 @@ std::size_t TextWidth(std::string_view utf8, TextEncoding encoding)
             width += 2;
     }
     return width;
+}
+
+void FitColumns(ledger::XlsxSheet& sheet)
+{
+    for (const std::vector<ledger::XlsxCell>& row : sheet.rows)
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const ledger::XlsxCell& cell = row[c];
+            // Money shows grouped with two decimals (#,##0.00).
+            const std::string money = iit::FormatMoney(cell.money);
+            const std::size_t digits = money.size() - (cell.money < 0 ? 4 : 3);
+            const std::size_t width = cell.kind == ledger::XlsxCell::Kind::kMoney
+                ? money.size() + (digits - 1) / 3
+                : TextWidth(cell.text, TextEncoding::kUtf8);
+            if (sheet.columnWidths.size() <= c)
+                sheet.columnWidths.resize(c + 1, 0);
+            // A little room beside the text, and bold headings run wider.
+            sheet.columnWidths[c] = std::max(sheet.columnWidths[c], static_cast<double>(width) + 2);
+        }
 }
 
 std::string LayoutText(const TableCells& cells, const MoneyLayout& layout)

@@ -13,6 +13,10 @@
 
 #include "core/TableText.h"
 
+namespace ledger {
+struct XlsxSheet;
+}
+
 namespace payrun {
 
 enum class MoneyFileFormat { kText, kCsv, kJson, kXlsx };
@@ -75,6 +79,10 @@ std::string Encoded(std::string utf8, TextEncoding encoding);
 // How wide fixed-width text takes the UTF-8 text: in GB18030, its bytes; in UTF-8, an ASCII
 // character 1 and any other 2 (as a CJK character shows).
 std::size_t TextWidth(std::string_view utf8, TextEncoding encoding);
+
+// Each column of the sheet as wide as its widest cell, so that a spreadsheet shows dates,
+// summaries and account numbers whole rather than cut off by the next column.
+void FitColumns(ledger::XlsxSheet& sheet);
 
 // The table (headings first where the layout has them) as the layout's text: fixed-width when every
 // column has a width, the cells padded (right-aligned where the column says) and a cell too wide

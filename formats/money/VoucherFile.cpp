@@ -125,6 +125,7 @@ void WriteVouchers(const std::vector<Voucher>& vouchers, ledger::YearMonth month
                     row.push_back(ledger::XlsxCell::Text(CellText(column, voucher, line, layout)));
             }
         }
+    FitColumns(sheet);
     ledger::WriteXlsxSheet(sheet, path);
 }
 

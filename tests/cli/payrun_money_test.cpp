@@ -220,6 +220,23 @@ TEST_F(PayrunMoney, TheBankFileHasEveryonePaidAndRefusesBadAccounts)
     EXPECT_NE(r.err.find("员工2"), std::string::npos) << r.err;
 }
 
+TEST_F(PayrunMoney, APersonWithNothingToPayIsNamedOnStandardErrorAndLeftOut)
+{
+    // 员工1's 1000 less 596.80 pension (on the floor) and 135 housing fund leaves 268.20, all of it
+    // taken by 房租: nothing to pay, so no account is needed either.
+    ASSERT_EQ(RunMonth(Person(1, "1000", "268.20,,,") + Person(2, "9000", ",,4111111111111111,")).status, 0);
+    const std::string report = Run("payrun", {"report", "--month", "2025-01"}).out;
+    const Result r = Run("payrun", {"bank", "--month", "2025-01", "--format", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(
+        r.out.find(R"({"month": "2025-01", "count": 1, "total": ")" + TotalOf(report, "实发工资") + "\""),
+        std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("员工1"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("实发工资为 0，不在代发文件中：员工1：实发工资 0.00"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("员工2"), std::string::npos) << r.err;
+}
+
 TEST_F(PayrunMoney, TheWageListsNewColumnsAreChecked)
 {
     const std::string before = ledger_test::ReadBytes(Ledger());

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "formats/Sheet.h"
+#include "formats/XlsxSheet.h"
 #include "money_files.h"
 #include "money_fixture.h"
 
@@ -170,6 +171,22 @@ TEST(MoneyLayout, RefusesWhatItDoesNotKnow)
             EXPECT_EQ(std::string(e.what()), std::string("格式文件 my.json 有误：") + c.message);
         }
     }
+}
+
+// A spreadsheet cuts a cell off at the next one: each column is as wide as its widest cell shows
+// (a CJK character counts 2, money grouped with two decimals), with a little room.
+TEST(FitColumns, EachColumnAsWideAsItsWidestCellShows)
+{
+    using ledger::XlsxCell;
+    ledger::XlsxSheet sheet;
+    sheet.rows = {
+        {XlsxCell::Text("日期", true), XlsxCell::Text("摘要", true), XlsxCell::Text("借方金额", true)},
+        {XlsxCell::Text("2026-01-31"), XlsxCell::Text("计提2026年1月工资"), XlsxCell::Money(123456789)},
+        {XlsxCell{}, XlsxCell{}, XlsxCell::Money(-100000)},
+        {XlsxCell{}, XlsxCell{}, XlsxCell{}, XlsxCell::Money(5)}};
+    payrun::FitColumns(sheet);
+    // 2026-01-31; 计提2026年1月工资; 1,234,567.89; 0.05.
+    EXPECT_EQ(sheet.columnWidths, (std::vector<double>{12, 19, 14, 6}));
 }
 
 } // namespace
