@@ -31,43 +31,31 @@ ParsedSheet<Row> Parse(const Sheet& sheet, const std::array<AmountColumn, N>& am
     required.push_back(amounts[0].heading);
     columns.Require(required);
     ParsedSheet<Row> parsed;
-    if (!columns.unknown.empty())
-        parsed.warnings.push_back("已忽略无法识别的列：" + Joined(columns.unknown));
-    if (std::optional<std::string> hidden = HiddenRowsWarning(sheet, headerIndex))
-        parsed.warnings.push_back(std::move(*hidden));
+    AddSheetWarnings(columns, sheet, headerIndex, parsed);
     const PersonColumns personAt(columns);
     const std::array<std::optional<std::size_t>, N> amountAt = AmountsAt(columns, amounts);
     const std::optional<std::size_t> itemAt = columns.Find(kItem);
 
     FirstRows firstRowOf(oncePerPerson ? sheet.size() : 0);
-    for (std::size_t r = headerIndex + 1; r < sheet.size(); ++r) {
-        const Sheet::Row line = sheet[r];
-        if (!HasAnything(line))
-            continue;
-        ++parsed.dataRows;
-        const std::size_t badBefore = parsed.bad.size();
-        const BadCell bad = [&](std::string_view column, std::string reason) {
-            parsed.bad.push_back(BadRow{line.number, std::string(column), std::move(reason)});
-        };
-        Row& row = parsed.rows.emplace_back();
-        ReadPerson(line, personAt, row, bad);
-        if (oncePerPerson)
-            firstRowOf.Check(line, personAt, row, bad);
-        if constexpr (std::is_same_v<Row, LabourRow>) {
-            row.kind = Trim(line[*itemAt]);
-            if (row.kind.empty())
-                bad(kItem, "必填，但为空");
-            else if (!LabourKind(row.kind))
-                bad(kItem, "不是按次计税的劳务报酬所得项目：" + Shown(row.kind));
-        }
-        ReadAmounts(line, amountAt, amounts, std::size_t{0}, row.amounts, bad);
-        // More tax-free than income would hide the rest of the payment's tax.
-        if (!HasBadCell(parsed.bad, badBefore, amounts[0].heading) && row.amounts[1] > row.amounts[0])
-            bad(amounts[1].heading,
-                "大于" + std::string(amounts[0].heading) + "：" + Shown(Trim(line[*amountAt[1]])));
-        if (parsed.bad.size() != badBefore)
-            parsed.rows.pop_back();
-    }
+    ReadSheetRows(
+        sheet, headerIndex, parsed,
+        [&](const Sheet::Row& line, Row& row, const BadCell& bad, std::size_t badBefore) {
+            ReadPerson(line, personAt, row, bad);
+            if (oncePerPerson)
+                firstRowOf.Check(line, personAt, row, bad);
+            if constexpr (std::is_same_v<Row, LabourRow>) {
+                row.kind = Trim(line[*itemAt]);
+                if (row.kind.empty())
+                    bad(kItem, "必填，但为空");
+                else if (!LabourKind(row.kind))
+                    bad(kItem, "不是按次计税的劳务报酬所得项目：" + Shown(row.kind));
+            }
+            ReadAmounts(line, amountAt, amounts, std::size_t{0}, row.amounts, bad);
+            // More tax-free than income would hide the rest of the payment's tax.
+            if (!HasBadCell(parsed.bad, badBefore, amounts[0].heading) && row.amounts[1] > row.amounts[0])
+                bad(amounts[1].heading,
+                    "大于" + std::string(amounts[0].heading) + "：" + Shown(Trim(line[*amountAt[1]])));
+        });
     return parsed;
 }
 

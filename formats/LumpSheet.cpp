@@ -46,10 +46,7 @@ ParsedSheet<LumpRow> ParseLumpSheet(const Sheet& sheet, SheetKind kind)
         required.push_back(kYears);
     columns.Require(required);
     ParsedSheet<LumpRow> parsed;
-    if (!columns.unknown.empty())
-        parsed.warnings.push_back("已忽略无法识别的列：" + Joined(columns.unknown));
-    if (std::optional<std::string> hidden = HiddenRowsWarning(sheet, headerIndex))
-        parsed.warnings.push_back(std::move(*hidden));
+    AddSheetWarnings(columns, sheet, headerIndex, parsed);
     const PersonColumns personAt(columns);
     const auto amountAt = AmountsAt(columns, kLumpColumns);
     const std::optional<std::size_t> yearsAt = columns.Find(kYears);
@@ -57,38 +54,30 @@ ParsedSheet<LumpRow> ParseLumpSheet(const Sheet& sheet, SheetKind kind)
     const std::string_view income = kLumpColumns[kLumpIncome].heading;
 
     FirstRows firstRowOf(sheet.size());
-    for (std::size_t r = headerIndex + 1; r < sheet.size(); ++r) {
-        const Sheet::Row line = sheet[r];
-        if (!HasAnything(line))
-            continue;
-        ++parsed.dataRows;
-        const std::size_t badBefore = parsed.bad.size();
-        const BadCell bad = [&](std::string_view column, std::string reason) {
-            parsed.bad.push_back(BadRow{line.number, std::string(column), std::move(reason)});
-        };
-        LumpRow& row = parsed.rows.emplace_back();
-        ReadPerson(line, personAt, row, bad);
-        firstRowOf.Check(line, personAt, row, bad);
-        ReadAmounts(line, amountAt, kLumpColumns, std::size_t{kLumpIncome}, row.amounts, bad);
-        if (kind != SheetKind::kSeverance && row.amounts[kLumpExempt] != 0)
-            bad(exempt, "只适用于" + std::string(LumpKindText(SheetKind::kSeverance)));
-        else if (!HasBadCell(parsed.bad, badBefore, income) &&
-                 row.amounts[kLumpExempt] > row.amounts[kLumpIncome])
-            bad(exempt, "大于" + std::string(income) + "：" + Shown(Trim(line[*amountAt[kLumpExempt]])));
-        const std::string_view years = yearsAt ? Trim(line[*yearsAt]) : std::string_view();
-        if (kind == SheetKind::kEarlyRetirement) {
-            if (years.empty())
-                bad(kYears, "必填，但为空");
-            else if (const std::optional<int> n = ReadYears(years))
-                row.years = *n;
-            else
-                bad(kYears, "不是 1 到 " + std::to_string(kMostLumpYears) + " 之间的整数：" + Shown(years));
-        } else if (!years.empty()) {
-            bad(kYears, "只适用于" + std::string(LumpKindText(SheetKind::kEarlyRetirement)));
-        }
-        if (parsed.bad.size() != badBefore)
-            parsed.rows.pop_back();
-    }
+    ReadSheetRows(
+        sheet, headerIndex, parsed,
+        [&](const Sheet::Row& line, LumpRow& row, const BadCell& bad, std::size_t badBefore) {
+            ReadPerson(line, personAt, row, bad);
+            firstRowOf.Check(line, personAt, row, bad);
+            ReadAmounts(line, amountAt, kLumpColumns, std::size_t{kLumpIncome}, row.amounts, bad);
+            if (kind != SheetKind::kSeverance && row.amounts[kLumpExempt] != 0)
+                bad(exempt, "只适用于" + std::string(LumpKindText(SheetKind::kSeverance)));
+            else if (!HasBadCell(parsed.bad, badBefore, income) &&
+                     row.amounts[kLumpExempt] > row.amounts[kLumpIncome])
+                bad(exempt, "大于" + std::string(income) + "：" + Shown(Trim(line[*amountAt[kLumpExempt]])));
+            const std::string_view years = yearsAt ? Trim(line[*yearsAt]) : std::string_view();
+            if (kind == SheetKind::kEarlyRetirement) {
+                if (years.empty())
+                    bad(kYears, "必填，但为空");
+                else if (const std::optional<int> n = ReadYears(years))
+                    row.years = *n;
+                else
+                    bad(kYears,
+                        "不是 1 到 " + std::to_string(kMostLumpYears) + " 之间的整数：" + Shown(years));
+            } else if (!years.empty()) {
+                bad(kYears, "只适用于" + std::string(LumpKindText(SheetKind::kEarlyRetirement)));
+            }
+        });
     return parsed;
 }
 

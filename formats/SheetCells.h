@@ -133,4 +133,37 @@ private:
     std::deque<std::string> capitalised_;
 };
 
+// What a sheet's reader says of its columns and rows before the rows: the headings it ignored and
+// the rows hidden below the header.
+template <class Row>
+void AddSheetWarnings(const Columns& columns, const Sheet& sheet, std::size_t headerIndex,
+                      ParsedSheet<Row>& parsed)
+{
+    if (!columns.unknown.empty())
+        parsed.warnings.push_back("已忽略无法识别的列：" + Joined(columns.unknown));
+    if (std::optional<std::string> hidden = HiddenRowsWarning(sheet, headerIndex))
+        parsed.warnings.push_back(std::move(*hidden));
+}
+
+// Reads every row below the header that holds anything: `read(line, row, bad, badBefore)` fills a
+// row made in its place, which is taken back when any of its cells was bad.
+template <class Row, class Read>
+void ReadSheetRows(const Sheet& sheet, std::size_t headerIndex, ParsedSheet<Row>& parsed, const Read& read)
+{
+    for (std::size_t r = headerIndex + 1; r < sheet.size(); ++r) {
+        const Sheet::Row line = sheet[r];
+        if (!HasAnything(line))
+            continue;
+        ++parsed.dataRows;
+        const std::size_t badBefore = parsed.bad.size();
+        const BadCell bad = [&](std::string_view column, std::string reason) {
+            parsed.bad.push_back(BadRow{line.number, std::string(column), std::move(reason)});
+        };
+        Row& row = parsed.rows.emplace_back();
+        read(line, row, bad, badBefore);
+        if (parsed.bad.size() != badBefore)
+            parsed.rows.pop_back();
+    }
+}
+
 } // namespace ledger::cells

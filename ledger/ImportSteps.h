@@ -19,6 +19,7 @@
 #include "payroll/YearMonth.h"
 #include "store/History.h"
 #include "store/ImportPeople.h"
+#include "store/IncomeTables.h"
 #include "store/Sql.h"
 #include "core/TextIndex.h"
 #include "payroll/ImportChecks.h"
@@ -290,6 +291,30 @@ inline history::Entry SheetEntry(std::string action, std::int64_t company, YearM
 {
     return {std::move(action),         company,           YearMonthText(month),
             sheet.filename().string(), std::move(sha256), static_cast<std::int64_t>(rows)};
+}
+
+// An income sheet's import once its rows are written: its line in income_sheets, the record's line,
+// and the commit (or, cancelled meanwhile, the rollback the transaction's end gives).
+inline void EndIncomeSheet(Connection* db, const fs::path& path, Transaction& tx, std::int64_t company,
+                           YearMonth month, const std::string& stored, bool replacing, const fs::path& sheet,
+                           const std::string& sha256, std::size_t total, const ImportOptions& options,
+                           ImportResult& result)
+{
+    Statement record(
+        db, "INSERT INTO income_sheets(company, month, kind, rows, imported) VALUES(?, ?, ?, ?, ?)", path);
+    record.Bind(1, company).Bind(2, IncomeMonthKey(month)).Bind(3, stored);
+    record.Bind(4, static_cast<std::int64_t>(total)).Bind(5, ImportedAt()).Run();
+    history::Record(
+        db, path,
+        SheetEntry((replacing ? "replace-" : "import-") + stored, company, month, sheet, sha256, total));
+    if (Cancelled(options)) {
+        result.status = ImportStatus::kCancelled;
+        return;
+    }
+    tx.Commit();
+    if (options.progress)
+        options.progress(total, total);
+    result.people = total;
 }
 
 } // namespace ledger::steps

@@ -167,23 +167,8 @@ ImportResult Ledger::ImportIncome(SheetKind kind, YearMonth month, const fs::pat
         }
         insert.Run();
     }
-    Statement record(db_,
-                     "INSERT INTO income_sheets(company, month, kind, rows, imported) "
-                     "VALUES(?, ?, ?, ?, ?)",
-                     path_);
-    record.Bind(1, company).Bind(2, IncomeMonthKey(month)).Bind(3, stored);
-    record.Bind(4, static_cast<std::int64_t>(total)).Bind(5, ImportedAt()).Run();
-    history::Record(
-        db_, path_,
-        SheetEntry((replacing ? "replace-" : "import-") + stored, company, month, sheetPath, sha256, total));
-    if (Cancelled(options)) {
-        result.status = ImportStatus::kCancelled;
-        return result;
-    }
-    tx.Commit();
-    if (options.progress)
-        options.progress(total, total);
-    result.people = total;
+    EndIncomeSheet(db_, path_, tx, company, month, stored, replacing, sheetPath, sha256, total, options,
+                   result);
     return result;
 }
 
